@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The two things a developer does with this project on a Debian machine:
+#   ./run.sh demo   build, then run the stand-in host with its sample score and the plug-in
+#   ./run.sh test   build, then run every test under Wine in a virtual X display
+# Each installs the packages it needs first when they are missing.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${ORVO_BUILD_DIR:-$here/build}
+
+as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+
+install_packages() {
+    local packages="g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev cmake make
+                    googletest wine wine32:i386 xvfb xauth"
+    local missing=""
+    for p in $packages; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    done
+    [ -z "$missing" ] && return 0
+    echo "Installing:$missing"
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then as_root dpkg --add-architecture i386; fi
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+}
+
+configure_and_build() {
+    cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-i686-mingw.cmake" \
+          -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$build" -j "$(nproc)"
+}
+
+# Wine with the build's own prefix; created once, quietly, before anything runs in it.
+wine_env() {
+    export WINEPREFIX="$build/wineprefix" WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEDEBUG="${WINEDEBUG:--all}"
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        wineboot -i >/dev/null 2>&1 || true
+        # Without a window manager, Wine would wait on every hidden window for one to answer.
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    fi
+    wineserver -w
+}
+
+# Wine's helper processes outlive the first program and would hold its output pipe open, so a
+# throwaway program starts them first.
+in_display() {
+    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c \
+        'wineserver -p; wine cmd /c exit >/dev/null 2>&1; "$@"; status=$?; wineserver -k; exit $status' in_display "$@"
+}
+
+case "${1:-}" in
+demo)
+    install_packages
+    configure_and_build
+    wine_env
+    cd "$build/host" && in_display wine FINALE.EXE
+    ;;
+test)
+    install_packages
+    configure_and_build
+    wine_env
+    cd "$build" && in_display ctest --output-on-failure
+    ;;
+*)
+    echo "usage: $0 demo|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,73 @@
+// The stand-in host program: its main window with a status bar, the plug-in folder, loading the
+// companion and the plug-in as the real host does, and watching what the plug-in asks of Windows.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "testbed.h"
+
+namespace testbed {
+
+// The plug-in's six entry points as the host calls them.
+struct PluginEntryPoints {
+    uint32_t(__stdcall* Version)(uint32_t);
+    int16_t(__stdcall* Init)(uint32_t, uint32_t);
+    int16_t(__stdcall* Enumerate)(uint32_t, uint32_t index, void* record);
+    int16_t(__stdcall* Invoke)(uint32_t, uint32_t, uint32_t, uint32_t);
+    uint32_t(__stdcall* Terminate)(uint32_t);
+    int16_t(__stdcall* GetMenuStatus)(uint32_t);
+};
+
+// The host's dialog service: the plug-in's five-cell procedure and the window made for it.
+typedef int16_t(__stdcall* PluginDialogProc)(HWND, UINT, WPARAM, LPARAM, uint32_t);
+
+struct MessageBoxRecord {
+    std::string text;
+    std::string caption;
+    UINT style;
+    HWND owner;
+};
+
+Document& Doc();
+HostState& Host();
+CallLog& Log();
+
+// Creates the main window and its status bar, registers the common control classes and starts
+// a fresh call log.
+bool StartHost();
+// Destroys the host's windows and forgets the document.
+void StopHost();
+
+// Folder of the running FINALE.EXE, with a trailing backslash.
+std::string ExeFolder();
+// The plug-in folder beside the host: <exe folder>..\Plug-ins\ .
+std::string PluginFolder();
+
+// Loads the companion from a folder by full path and calls its FinaleExtensionInit, as the host
+// does for every plug-in in its folder. Returns the module, or null.
+HMODULE LoadCompanion(const std::string& folder);
+void UnloadCompanion();
+
+// Loads the plug-in, watches its imports, and returns its entry points (all null on failure).
+// Does not call Init.
+HMODULE LoadPlugin(const std::string& path, PluginEntryPoints* entries);
+void UnloadPlugin();
+HMODULE PluginModule();
+
+// The dialog the plug-in had the host create (null when none) and the procedure it gave.
+HWND PluginDialog();
+PluginDialogProc PluginDialogProcedure();
+
+// Calls the companion's registered notify hook like the host does; 0 when none is registered.
+int32_t FireHostEvent(int32_t event, int16_t data);
+
+// Message boxes the plug-in asked for; none is shown.
+std::vector<MessageBoxRecord>& MessageBoxes();
+
+// Dispatches pending messages the way the host's message loop does.
+void PumpMessages();
+
+}  // namespace testbed

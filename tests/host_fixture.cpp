@@ -1,0 +1,106 @@
+#include "host_fixture.h"
+
+#include <sstream>
+
+namespace testbed {
+
+const char kSettingsKey[] = "Software\\OrvoPlugins\\OrvoPlayback100";
+const char kSettingsValue[] = "UserDialog";
+
+std::string VariantFolder(const std::string& variant) {
+    if (variant.empty()) return PluginFolder();
+    return ExeFolder() + "..\\companion-variants\\" + variant + "\\";
+}
+
+std::string PluginPath() { return PluginFolder() + "orvoplayback9798.fxt"; }
+
+void DeleteSettingsKey() { RegDeleteKeyA(HKEY_CURRENT_USER, kSettingsKey); }
+
+void StoreSettingsValue(const void* bytes, DWORD size) {
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr,
+                                             &key, nullptr));
+    RegSetValueExA(key, kSettingsValue, 0, REG_BINARY, static_cast<const BYTE*>(bytes), size);
+    RegCloseKey(key);
+}
+
+std::vector<uint8_t> ReadSettingsValue() {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    std::vector<uint8_t> bytes(256);
+    DWORD size = static_cast<DWORD>(bytes.size()), type = 0;
+    LONG status = RegQueryValueExA(key, kSettingsValue, nullptr, &type, bytes.data(), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS) return {};
+    bytes.resize(size);
+    return bytes;
+}
+
+std::vector<Call> CallsOf(const std::vector<std::string>& names) {
+    std::vector<Call> out;
+    for (const Call& c : Log().calls)
+        for (const std::string& n : names)
+            if (c.fn == n) out.push_back(c);
+    return out;
+}
+
+uint32_t Cell(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+
+namespace {
+std::string Show(const std::string& fn, const std::vector<uint32_t>& args, const char* text) {
+    std::ostringstream s;
+    s << fn << "(";
+    for (size_t i = 0; i < args.size(); ++i) s << (i ? ", " : "") << static_cast<int32_t>(args[i]);
+    s << ")";
+    if (text) s << " \"" << text << "\"";
+    return s.str();
+}
+}  // namespace
+
+::testing::AssertionResult SameCalls(const std::vector<Call>& actual, const std::vector<ExpectedCall>& expected) {
+    bool same = actual.size() == expected.size();
+    for (size_t i = 0; same && i < actual.size(); ++i)
+        same = actual[i].fn == expected[i].fn && actual[i].args == expected[i].args &&
+               (!expected[i].text || actual[i].text == expected[i].text);
+    if (same) return ::testing::AssertionSuccess();
+    std::ostringstream s;
+    s << "\nexpected:\n";
+    for (const ExpectedCall& e : expected) s << "  " << Show(e.fn, e.args, e.text) << "\n";
+    s << "actual:\n";
+    for (const Call& a : actual) s << "  " << Show(a.fn, a.args, a.text.c_str()) << "\n";
+    return ::testing::AssertionFailure() << s.str();
+}
+
+void HostTest::SetUp() {
+    DeleteSettingsKey();
+    ASSERT_TRUE(StartHost());
+}
+
+void HostTest::TearDown() {
+    UnloadPlugin();
+    UnloadCompanion();
+    StopHost();
+    DeleteSettingsKey();
+}
+
+void HostTest::Boot(CompanionPlacement placement, const std::string& variant) {
+    std::string folder = VariantFolder(variant);
+    if (placement == CompanionPlacement::LoadedByHost) {
+        ASSERT_NE(nullptr, LoadCompanion(folder));
+    }
+    if (placement == CompanionPlacement::SearchableOnly) {
+        typedef void*(WINAPI * AddDllDirectoryFn)(PCWSTR);
+        AddDllDirectoryFn add = reinterpret_cast<AddDllDirectoryFn>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleA("kernel32.dll"), "AddDllDirectory")));
+        ASSERT_NE(nullptr, add);
+        std::wstring wide(folder.begin(), folder.end());
+        ASSERT_NE(nullptr, add(wide.c_str()));
+        SetDllDirectoryA(folder.c_str());
+    }
+    ASSERT_NE(nullptr, LoadPlugin(PluginPath(), &plugin)) << PluginPath();
+    ASSERT_TRUE(plugin.Version && plugin.Init && plugin.Enumerate && plugin.Invoke && plugin.Terminate &&
+                plugin.GetMenuStatus);
+    plugin.Init(0, 0);
+}
+
+}  // namespace testbed

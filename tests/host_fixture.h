@@ -1,0 +1,56 @@
+// The test fixture: a fresh stand-in host per test, with the companion placed as the test needs
+// and the real plug-in loaded from the plug-in folder.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host_runtime.h"
+
+namespace testbed {
+
+// Where the companion is when the plug-in looks for it.
+enum class CompanionPlacement {
+    LoadedByHost,   // the host loaded and initialised it from its folder, as the real host does
+    SearchableOnly, // not loaded, but its folder is on the DLL search path
+    Absent,         // nowhere to be found
+};
+
+std::string VariantFolder(const std::string& variant);  // "" is the plug-in folder's own companion
+std::string PluginPath();
+
+// The plug-in's registry key and value.
+extern const char kSettingsKey[];
+extern const char kSettingsValue[];
+void DeleteSettingsKey();
+void StoreSettingsValue(const void* bytes, DWORD size);
+std::vector<uint8_t> ReadSettingsValue();  // empty when there is none
+
+// Calls of the given function names, in order.
+std::vector<Call> CallsOf(const std::vector<std::string>& names);
+
+// Expected call: the name, the argument cells, and optionally the text.
+struct ExpectedCall {
+    std::string fn;
+    std::vector<uint32_t> args;
+    const char* text = nullptr;  // null: not compared
+};
+// Compares whole sequences and prints both at the caller's place on a mismatch.
+::testing::AssertionResult SameCalls(const std::vector<Call>& actual, const std::vector<ExpectedCall>& expected);
+
+uint32_t Cell(const void* p);
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Places the companion, loads the plug-in and calls its Init, as the host does at start-up.
+    void Boot(CompanionPlacement placement = CompanionPlacement::LoadedByHost, const std::string& variant = "");
+    int16_t Invoke() { return plugin.Invoke(0x11111111, 0x22222222, 0x33333333, 0x44444444); }
+
+    PluginEntryPoints plugin = {};
+};
+
+}  // namespace testbed
