@@ -1,0 +1,6 @@
+// Play request.
+#include "play_request.h"
+
+void PlayRequest(HWND) {
+    // Not built yet.
+}
