@@ -58,6 +58,7 @@ int16_t __stdcall HostOrd14_NextDetail(uint32_t tag, int16_t* keys, void* buffer
 HWND __stdcall HostOrd15_CreateModelessDialog(int32_t resourceId, PluginDialogProc proc, HWND parent,
                                               int32_t a, int32_t b) {
     Log().Add("ord15", {C(resourceId), P(reinterpret_cast<void*>(proc)), P(parent), C(a), C(b)});
+    if (Host().dialogCreationFails) return nullptr;
     return CreatePluginDialog(resourceId, proc, parent);
 }
 

@@ -144,6 +144,7 @@ struct HostState {
     int32_t loadOtherAnswer = 1;    // what FTX_LoadOther answers for an entry it copied
     bool measureToStringFails = false;
     LONG registryCreateError = 0;   // nonzero: the plug-in's RegCreateKeyExA fails with it
+    bool dialogCreationFails = false;  // host ordinal 15 makes no window and gives null
 };
 
 struct Services {
