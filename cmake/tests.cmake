@@ -33,9 +33,10 @@ add_executable(plugin_tests
   tests/host_fixture.cpp
   tests/shell_tests.cpp
   tests/settings_tests.cpp
-  testbed/host/host.def
+  tests/bindings_tests.cpp
 )
 target_include_directories(plugin_tests PRIVATE tests)
+target_compile_definitions(plugin_tests PRIVATE ORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_libraries(plugin_tests PRIVATE testbed_host gtest)
 target_link_options(plugin_tests PRIVATE ${STATIC_RUNTIME})
 set_target_properties(plugin_tests PROPERTIES OUTPUT_NAME FINALE SUFFIX .EXE RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
