@@ -37,6 +37,8 @@ wine_env() {
         wineboot -i >/dev/null 2>&1 || true
         # Without a window manager, Wine would wait on every hidden window for one to answer.
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+        # A crash prints its backtrace and ends the program instead of waiting in a dialog.
+        wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
     fi
     wineserver -w
 }

@@ -33,11 +33,12 @@ add_executable(plugin_tests
   tests/host_fixture.cpp
   tests/shell_tests.cpp
   tests/settings_tests.cpp
+  tests/bindings_tests.cpp
   tests/dialog_tests.cpp
   tests/png_writer.cpp
-  testbed/host/host.def
 )
 target_include_directories(plugin_tests PRIVATE tests plugin/dialog)
+target_compile_definitions(plugin_tests PRIVATE ORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_libraries(plugin_tests PRIVATE testbed_host gtest)
 target_link_options(plugin_tests PRIVATE ${STATIC_RUNTIME})
 set_target_properties(plugin_tests PROPERTIES OUTPUT_NAME FINALE SUFFIX .EXE RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -4,6 +4,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "companion.h"
 #include "settings.h"
 
 namespace {
@@ -52,8 +53,10 @@ int16_t __stdcall FinaleExtensionEnumerate(uint32_t, uint32_t index, void* recor
 }
 
 int16_t __stdcall FinaleExtensionInvoke(uint32_t, uint32_t, uint32_t, uint32_t) {
-    // The companion handshake is not built yet, and without it nothing may be opened.
-    return 0;
+    // Binds the companion at the first success; a failed binding or a refused handshake opens
+    // nothing.
+    if (!HandShakeStep(2, 4)) return 0;
+    return 1;
 }
 
 uint32_t __stdcall FinaleExtensionTerminate(uint32_t) {

@@ -198,12 +198,18 @@ void UnloadCompanion() {
     gHost.companion = nullptr;
 }
 
-HMODULE LoadPlugin(const std::string& path, PluginEntryPoints* entries) {
-    *entries = PluginEntryPoints();
+HMODULE LoadWatchedModule(const std::string& path) {
     HMODULE module = LoadLibraryA(path.c_str());
     if (!module) return nullptr;
     WatchPluginImports(module);
     gHost.plugin = module;
+    return module;
+}
+
+HMODULE LoadPlugin(const std::string& path, PluginEntryPoints* entries) {
+    *entries = PluginEntryPoints();
+    HMODULE module = LoadWatchedModule(path);
+    if (!module) return nullptr;
     entries->Version = ProcAs<uint32_t(__stdcall*)(uint32_t)>(module, "FinaleExtensionVersion");
     entries->Init = ProcAs<int16_t(__stdcall*)(uint32_t, uint32_t)>(module, "FinaleExtensionInit");
     entries->Enumerate = ProcAs<int16_t(__stdcall*)(uint32_t, uint32_t, void*)>(module, "FinaleExtensionEnumerate");

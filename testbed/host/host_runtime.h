@@ -55,6 +55,8 @@ void UnloadCompanion();
 // Does not call Init.
 HMODULE LoadPlugin(const std::string& path, PluginEntryPoints* entries);
 void UnloadPlugin();
+// Loads any module built from the plug-in's code the same way, watched, as the plug-in.
+HMODULE LoadWatchedModule(const std::string& path);
 HMODULE PluginModule();
 
 // The dialog the plug-in had the host create (null when none) and the procedure it gave.

@@ -1,4 +1,29 @@
-// Test-only exports over the plug-in's own code, for what no entry point reaches yet.
+// Test-only exports over the plug-in's own binding code, so tests can call the wrappers with
+// values the plug-in's dialog would never pass and see the cells the companion receives.
+#include "companion.h"
 #include "fennix_bindings.h"
 
-extern "C" FennixBindings* __stdcall Probe_Bindings(void) { return &gFennix; }
+extern "C" {
+FennixBindings* __stdcall Probe_Bindings(void) { return &gFennix; }
+int32_t __stdcall Probe_HandShakeStep(int32_t requested, int32_t second) { return HandShakeStep(requested, second); }
+int32_t __stdcall Probe_CountItems(int32_t kind) { return FTX_CountItems(kind); }
+int32_t __stdcall Probe_ShowControl(HWND dialog, int32_t control, int32_t show) {
+    return FTX_ShowControl(dialog, control, show);
+}
+int32_t __stdcall Probe_LoadOther(uint32_t tag, int32_t list, int32_t position, void* buffer, int32_t size) {
+    return FTX_LoadOther(tag, list, position, buffer, size);
+}
+int32_t __stdcall Probe_IsPageView(void) { return FTX_IsPageView(); }
+const char* __stdcall Probe_TranslateID(int32_t word, int32_t a, int32_t b, int32_t c) {
+    return FTX_TranslateID(word, a, b, c);
+}
+const char* __stdcall Probe_TranslateWord(const char* word, int32_t a, int32_t b, int32_t c, int32_t d) {
+    return FTX_TranslateWord(word, a, b, c, d);
+}
+const char* __stdcall Probe_TranslateFromTable(const void* table, int32_t pairs, int32_t a, int32_t b, int32_t c) {
+    return FTX_TranslateFromTable(table, pairs, a, b, c);
+}
+int32_t __stdcall Probe_PrintfTwo(const char* format, int32_t a, int32_t b) { return FTX_printfOutput(format, a, b); }
+int32_t __stdcall Probe_PrintfText(const char* format, const char* text) { return FTX_printfOutput(format, text); }
+int32_t __stdcall Probe_ErrorBeep(void) { return FTX_ErrorBeep(); }
+}
