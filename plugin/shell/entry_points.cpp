@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "companion.h"
+#include "playback_dialog.h"
 #include "settings.h"
 
 namespace {
@@ -56,6 +57,10 @@ int16_t __stdcall FinaleExtensionInvoke(uint32_t, uint32_t, uint32_t, uint32_t) 
     // Binds the companion at the first success; a failed binding or a refused handshake opens
     // nothing.
     if (!HandShakeStep(2, 4)) return 0;
+    OpenPlaybackDialog();
+    // Again at every invocation, also when the dialog was only brought back; the companion's
+    // answer changes nothing.
+    RegisterNotifyHook();
     return 1;
 }
 
