@@ -259,7 +259,10 @@ TEST_F(DialogTest, TheHostBuildsTheWindowWithTheControlsInTemplateOrderAndTheirC
         EXPECT_EQ(Lower(ClassNameOf(expected)), Lower(ClassOf(child)));
         LONG childStyle = GetWindowLongA(child, GWL_STYLE);
         EXPECT_TRUE(childStyle & WS_CHILD);
-        EXPECT_EQ(expected.style & (WS_TABSTOP | WS_GROUP | WS_BORDER), childStyle & (WS_TABSTOP | WS_GROUP | WS_BORDER));
+        EXPECT_EQ(expected.style & (WS_TABSTOP | WS_GROUP), childStyle & (WS_TABSTOP | WS_GROUP));
+        // The dialog manager draws a bordered control with a sunken client edge instead.
+        bool bordered = (childStyle & WS_BORDER) || (GetWindowLongA(child, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+        EXPECT_EQ((expected.style & WS_BORDER) != 0, bordered);
         // The bits that decide each control's kind; the rest some classes adjust at creation.
         LONG kindMask = expected.classAtom == kButton    ? BS_TYPEMASK
                         : expected.classAtom == kListBox  ? LBS_NOTIFY | LBS_MULTIPLESEL
@@ -272,6 +275,13 @@ TEST_F(DialogTest, TheHostBuildsTheWindowWithTheControlsInTemplateOrderAndTheirC
     EXPECT_EQ((std::vector<int>{102, 115, 116, 117, 104, 107, 109, 111, 113, 1, 8, 101}), tabStops);
 }
 
+RECT PlaceInDialog(HWND dialog, HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
 TEST_F(DialogTest, ControlsThatDoNotMoveSitWhereTheTemplatePutsThemAndTheListsShareOnePlace) {
     Open();
     for (const TemplateControl& expected : kTemplateControls) {
@@ -279,16 +289,22 @@ TEST_F(DialogTest, ControlsThatDoNotMoveSitWhereTheTemplatePutsThemAndTheListsSh
         // combo box's template height includes its dropped-down list.
         if (!expected.classAtom || expected.classAtom == kEdit || expected.classAtom == kComboBox) continue;
         SCOPED_TRACE("control " + std::to_string(expected.id));
-        RECT want = {expected.x, expected.y, expected.x + expected.cx, expected.y + expected.cy};
-        MapDialogRect(dialog, &want);
-        RECT have;
-        GetWindowRect(Item(expected.id), &have);
-        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&have), 2);
-        EXPECT_EQ(want.left, have.left);
-        EXPECT_EQ(want.top, have.top);
-        EXPECT_EQ(want.right, have.right);
-        EXPECT_EQ(want.bottom, have.bottom);
+        // The dialog manager converts position and size each on its own.
+        RECT units = {expected.x, expected.y, expected.cx, expected.cy};
+        MapDialogRect(dialog, &units);
+        RECT have = PlaceInDialog(dialog, Item(expected.id));
+        EXPECT_EQ(units.left, have.left);
+        EXPECT_EQ(units.top, have.top);
+        EXPECT_EQ(units.right, have.right - have.left);
+        // A list box without LBS_NOINTEGRALHEIGHT trims itself to whole rows.
+        if (expected.classAtom == kListBox) {
+            EXPECT_NEAR(units.bottom, have.bottom - have.top, 16);
+        } else {
+            EXPECT_EQ(units.bottom, have.bottom - have.top);
+        }
     }
+    RECT single = PlaceInDialog(dialog, Item(IDC_SCOPE_LIST)), multiple = PlaceInDialog(dialog, Item(IDC_SPECIFIC_LIST));
+    EXPECT_TRUE(EqualRect(&single, &multiple));
 }
 
 TEST_F(DialogTest, EachSpinTakesTheEditBeforeItAsBuddyAndSitsAtItsRightEdge) {
@@ -346,6 +362,32 @@ TEST_F(DialogTest, ClickingAMeasureRadioPutsTheCaretInItsEditWithTheWholeTextSel
     EXPECT_EQ(2u, last);
 }
 
+struct SpinRangeCase {
+    int16_t lower, upper;
+};
+
+TEST_F(DialogTest, SetSpinRangeGivesTheSpinItsLowerAndUpperBound) {
+    Open();
+    // The plug-in's own operation, built into the probe, on the plug-in's dialog.
+    HMODULE probe = LoadLibraryA((ExeFolder() + "..\\probe\\orvoprobe.dll").c_str());
+    ASSERT_NE(nullptr, probe);
+    typedef LRESULT(__stdcall * SetSpinRangeFn)(HWND, int16_t, int16_t, int16_t);
+    SetSpinRangeFn setSpinRange =
+        reinterpret_cast<SetSpinRangeFn>(reinterpret_cast<void*>(GetProcAddress(probe, "Probe_SetSpinRange")));
+    ASSERT_NE(nullptr, setSpinRange);
+    const SpinRangeCase cases[] = {{1, 24}, {1, 1}, {3, 2}, {-5, 300}, {1, 32767}};
+    for (const SpinRangeCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lower) + ".." + std::to_string(c.upper));
+        setSpinRange(dialog, IDC_START_MEASURE_SPIN, c.lower, c.upper);
+        INT lower = 0x7777, upper = 0x7777;
+        SendMessageA(Item(IDC_START_MEASURE_SPIN), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower),
+                     reinterpret_cast<LPARAM>(&upper));
+        EXPECT_EQ(c.lower, lower);
+        EXPECT_EQ(c.upper, upper);
+    }
+    FreeLibrary(probe);
+}
+
 // ---- the procedure's routing -------------------------------------------------------------------
 
 // The calls by which the routes show themselves.
@@ -370,6 +412,17 @@ std::vector<ExpectedCall> Closes(uint32_t d, POINT at) {
 }
 
 WPARAM Command(int id, int code = 0) { return MAKEWPARAM(id, code); }
+
+// The calls up to the host's destruction of the dialog; what the window's own end brings after
+// it (deactivation, a last position change) belongs to the destruction.
+std::vector<Call> UpToDestruction(std::vector<Call> calls) {
+    for (size_t i = 0; i < calls.size(); ++i)
+        if (calls[i].fn == "ord16") {
+            calls.resize(i + 1);
+            break;
+        }
+    return calls;
+}
 
 TEST_F(DialogTest, TheProcedureRoutesEachMessageAndControlAndGivesItsResult) {
     const RouteCase cases[] = {
@@ -437,7 +490,7 @@ TEST_F(DialogTest, TheProcedureRoutesEachMessageAndControlAndGivesItsResult) {
         POINT at = Position();
         Log().calls.clear();
         EXPECT_EQ(c.result, Deliver(c.message, c.wParam, lParam));
-        EXPECT_TRUE(SameCalls(CallsOf(kRouteCalls), c.expected(Cell(dialog), at)));
+        EXPECT_TRUE(SameCalls(UpToDestruction(CallsOf(kRouteCalls)), c.expected(Cell(dialog), at)));
         EXPECT_EQ(!c.closes, IsWindow(dialog) != 0);
     }
 }
@@ -782,7 +835,7 @@ TEST_F(DialogTest, HostEventsWithTheDialogOpenActOnItAndTheHookAnswers0) {
         POINT at = Position();
         Log().calls.clear();
         EXPECT_EQ(0, FireHostEvent(c.event, c.data));
-        std::vector<Call> calls = CallsOf(kEventCalls);
+        std::vector<Call> calls = UpToDestruction(CallsOf(kEventCalls));
         for (Call& call : calls)
             if (call.fn == "FTX_printfOutput") call.args.clear();  // the text's address is the plug-in's
         EXPECT_TRUE(SameCalls(calls, c.expected(Cell(dialog), state, at)));
@@ -845,7 +898,15 @@ TEST_F(DialogTest, TheDumpOfEvent102WithNoDialogSaysSoAndDoesNothingElse) {
     const std::vector<std::string> expected = {"========\n", "FTXNE_DEBUG2 was sent to Orvo Playback.\n",
                                                "The modeless dialog is not open.\n", "========\n"};
     EXPECT_EQ(expected, PrintedLines());
-    EXPECT_EQ(expected.size(), Log().calls.size()) << "nothing but the four lines";
+    // The C runtime looks up a formatting helper of its own the first time; that is not the dump's.
+    std::vector<Call> calls;
+    for (const Call& c : Log().calls)
+        if (c.fn != "GetProcAddress") calls.push_back(Call{c.fn, {}, c.text});
+    EXPECT_TRUE(SameCalls(calls, {{"FTX_printfOutput", {}, expected[0].c_str()},
+                                        {"FTX_printfOutput", {}, expected[1].c_str()},
+                                        {"FTX_printfOutput", {}, expected[2].c_str()},
+                                        {"FTX_printfOutput", {}, expected[3].c_str()}}))
+        << "nothing but the four lines";
 }
 
 // ---- a picture for people ----------------------------------------------------------------------------

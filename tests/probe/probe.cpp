@@ -1,6 +1,7 @@
-// Test-only exports over the plug-in's own binding code, so tests can call the wrappers with
+// Test-only exports over the plug-in's own code (bindings, shared dialog operations), so tests can call the wrappers with
 // values the plug-in's dialog would never pass and see the cells the companion receives.
 #include "companion.h"
+#include "dialog_controls.h"
 #include "fennix_bindings.h"
 
 extern "C" {
@@ -26,4 +27,8 @@ const char* __stdcall Probe_TranslateFromTable(const void* table, int32_t pairs,
 int32_t __stdcall Probe_PrintfTwo(const char* format, int32_t a, int32_t b) { return FTX_printfOutput(format, a, b); }
 int32_t __stdcall Probe_PrintfText(const char* format, const char* text) { return FTX_printfOutput(format, text); }
 int32_t __stdcall Probe_ErrorBeep(void) { return FTX_ErrorBeep(); }
+// The dialog's spin range operation, which nothing of the dialog calls yet, on any dialog.
+LRESULT __stdcall Probe_SetSpinRange(HWND window, int16_t id, int16_t lower, int16_t upper) {
+    return SetSpinRange(window, id, lower, upper);
+}
 }
