@@ -3,6 +3,7 @@
 #include "companion.h"
 #include "dialog_controls.h"
 #include "fennix_bindings.h"
+#include "text_tables.h"
 
 extern "C" {
 FennixBindings* __stdcall Probe_Bindings(void) { return &gFennix; }
@@ -30,5 +31,11 @@ int32_t __stdcall Probe_ErrorBeep(void) { return FTX_ErrorBeep(); }
 // The dialog's spin range operation, which nothing of the dialog calls yet, on any dialog.
 LRESULT __stdcall Probe_SetSpinRange(HWND window, int16_t id, int16_t lower, int16_t upper) {
     return SetSpinRange(window, id, lower, upper);
+}
+// The tables that only the list fills and the staff-system information show.
+const TextTableEntry* __stdcall Probe_TextTable(int32_t which) {
+    const TextTableEntry* const tables[] = {NoStaffSetsText, NoGroupsText, SystemRangeErrorText, PageSystemRangeText,
+                                            DocumentSystemCountText};
+    return which >= 0 && which < 5 ? tables[which] : nullptr;
 }
 }

@@ -1,0 +1,275 @@
+// The dialog's texts in the user language, as the controls show them and as the companion is
+// asked for them.
+#include <string.h>
+
+#include "host_fixture.h"
+
+namespace testbed {
+namespace {
+
+const int kTranslatedControls[] = {1, 8, 101, 107, 111, 106, 108, 110, 112, 115, 116, 117};
+
+std::string ControlText(int id) {
+    char text[256] = "";
+    GetDlgItemTextA(PluginDialog(), id, text, sizeof(text));
+    return text;
+}
+
+std::string WithoutShortcut(const std::string& text) {
+    std::string plain;
+    for (char c : text)
+        if (c != '&') plain += c;
+    return plain;
+}
+
+std::vector<std::string> ComboItems() {
+    HWND combo = GetDlgItem(PluginDialog(), 102);
+    std::vector<std::string> items;
+    int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[256] = "";
+        SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        items.push_back(text);
+    }
+    return items;
+}
+
+// The text the plug-in last set on a control through the host.
+std::string LastSetText(int id) {
+    std::string text;
+    for (const Call& c : CallsOf({"ord60"}))
+        if (c.args.size() == 2 && static_cast<int>(c.args[1]) == id) text = c.text;
+    return text;
+}
+
+class TextsTest : public HostTest {
+protected:
+    // An open dialog, translated once for the user language through host event 1.
+    void OpenTranslated(int32_t language) {
+        Boot();
+        Host().userLanguage = language;
+        ASSERT_EQ(1, Invoke());
+        ASSERT_NE(nullptr, PluginDialog());
+        Log().calls.clear();
+        FireHostEvent(1, 0);
+    }
+};
+
+TEST_F(TextsTest, TranslationSetsTheTwelveTextsInOrderThenRefillsTheComboThenResolvesShortcuts) {
+    OpenTranslated(0);
+    SendDlgItemMessageA(PluginDialog(), 102, CB_SETCURSEL, 2, 0);  // the third scope is chosen
+    Log().calls.clear();
+    FireHostEvent(1, 0);
+
+    uint32_t dialog = Cell(PluginDialog());
+    const char* english[] = {"Play",    "Close",   "Options...",   "Measure", "Measure", "Start at",
+                             "Leftmost measure", "Stop at", "End of piece", "All", "None", "Invert"};
+    std::vector<ExpectedCall> expected;
+    for (int i = 0; i < 12; ++i)
+        expected.push_back({"ord60", {dialog, static_cast<uint32_t>(kTranslatedControls[i])}, english[i]});
+    expected.push_back({"ord57", {dialog, 102, 0}});
+    expected.push_back({"ord58", {dialog, 102, 0, 3}});
+    EXPECT_TRUE(SameCalls(CallsOf({"ord60", "ord57", "ord58"}), expected));
+
+    std::vector<Call> resolve = CallsOf({"FTXW_ResolveShortcuts"});
+    ASSERT_EQ(1u, resolve.size());
+    EXPECT_EQ("FTXW_ResolveShortcuts", Log().calls.back().fn) << "shortcuts come last";
+    EXPECT_EQ(dialog, resolve[0].args[0]);
+    EXPECT_EQ((std::vector<uint32_t>{10, 0, 1}), std::vector<uint32_t>(resolve[0].args.begin() + 2, resolve[0].args.end()));
+    EXPECT_EQ("8,1,101,107,108,111,112,115,116,117", resolve[0].text) << "the two frames get no shortcut";
+}
+
+TEST_F(TextsTest, TheCompanionIsAskedWithTheFixedArguments) {
+    OpenTranslated(0);
+    std::vector<Call> byId = CallsOf({"FTX_TranslateID"});
+    ASSERT_EQ(5u, byId.size());
+    const uint32_t words[] = {14, 7, 16, 12, 13};
+    for (size_t i = 0; i < byId.size(); ++i)
+        EXPECT_EQ((std::vector<uint32_t>{words[i], 1, 10000, 0, 0, 0, 0}), byId[i].args);
+    std::vector<Call> byWord = CallsOf({"FTX_TranslateWord"});
+    ASSERT_EQ(2u, byWord.size());
+    for (const Call& c : byWord) {
+        EXPECT_EQ((std::vector<uint32_t>{1, 10000, 0, 0, 0}), std::vector<uint32_t>(c.args.begin() + 1, c.args.end()));
+        EXPECT_EQ("Measure", c.text);
+    }
+    std::vector<Call> byTable = CallsOf({"FTX_TranslateFromTable"});
+    ASSERT_EQ(12u, byTable.size()) << "five captions and seven scope names";
+    for (const Call& c : byTable)
+        EXPECT_EQ((std::vector<uint32_t>{9, 0, 10000, 0, 0}), std::vector<uint32_t>(c.args.begin() + 1, c.args.end()));
+}
+
+struct LanguageCase {
+    int32_t language;
+    std::vector<std::string> scopes;
+    const char* startAt;
+    const char* leftmost;
+    const char* stopAt;
+    const char* endOfPiece;
+    const char* invert;
+};
+
+TEST_F(TextsTest, EveryLanguageReachesTheControlsAsWindows1252Bytes) {
+    const LanguageCase cases[] = {
+        {0,
+         {"Full Score", "Staff Set", "Selected measures", "Single Staff", "Group", "Staff System", "Specific staves"},
+         "Start at", "Leftmost measure", "Stop at", "End of piece", "Invert"},
+        {4,
+         {"Partition enti\xE8" "re", "Ensemble de port\xE9" "es", "S\xE9" "lection", "Port\xE9" "e unique", "Groupe",
+          "Syst\xE8" "me", "Certaines port\xE9" "es"},
+         "Commencer \xE0", "Mesure la plus \xE0 gauche", "Arr\xEAter \xE0", "Fin de la pi\xE8" "ce", "Inverser"},
+        {7,
+         {"Hela partituret", "Set av notsystem", "Markerade takter", "Ett notsystem", "Grupp", "Partitursystem",
+          "Valfria notsystem"},
+         "B\xF6rja vid", "F\xF6rsta synliga takten", "Stoppa vid", "Slutet av stycket", "Invertera"},
+        {10,
+         {"Volledige partituur", "Notenbalkenset", "Geselecteerde maten", "Enkelvoudige notenbalk", "Groep", "Systeem",
+          "Geselecteerde notenbalken"},
+         "Van", "Linker maat", "Tot", "Einde", "Omkeren"},
+        {9,
+         {"Alle balken", "Set van balken", "Geselecteerde maten", "Een enkele balk", "Groep", "Systeem",
+          "Willekeurige balken"},
+         "Begin bij", "Eerste maat op scherm", "Stop bij", "Eind", "Omkeren"},
+        {12,
+         {"Fullt partitur", "Systemutvalg", "Valgte takter", "Et notesystem", "Gruppe", "Notesystem",
+          "Valgfrie systemer"},
+         "Start i", "F\xF8rste synlige takt", "Stopp i", "Slutten av stykket", "Motsatt"},
+        {11,  // no such entry: the stand-in companion falls back to English
+         {"Full Score", "Staff Set", "Selected measures", "Single Staff", "Group", "Staff System", "Specific staves"},
+         "Start at", "Leftmost measure", "Stop at", "End of piece", "Invert"},
+    };
+    for (const LanguageCase& c : cases) {
+        SCOPED_TRACE(c.language);
+        TearDown();
+        SetUp();
+        OpenTranslated(c.language);
+        EXPECT_EQ(c.scopes, ComboItems());
+        EXPECT_EQ(c.startAt, ControlText(106)) << "frames keep their text as set";
+        EXPECT_EQ(c.stopAt, ControlText(110));
+        EXPECT_EQ(c.leftmost, WithoutShortcut(ControlText(108)));
+        EXPECT_EQ(c.endOfPiece, WithoutShortcut(ControlText(112)));
+        EXPECT_EQ(c.invert, WithoutShortcut(ControlText(117)));
+    }
+}
+
+TEST_F(TextsTest, OptionsIsTheTranslatedWordWithAnEllipsisInEveryLanguage) {
+    const struct {
+        int32_t language;
+        const char* options;
+    } cases[] = {{0, "Options..."}, {2, "Optionen..."}, {12, "Options..."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        TearDown();
+        SetUp();
+        OpenTranslated(c.language);
+        EXPECT_EQ(c.options, LastSetText(101));
+    }
+}
+
+TEST_F(TextsTest, AnOverlongOptionsWordIsCutInsteadOfOverrunningItsBuffer) {
+    const struct {
+        size_t length;
+        std::string expected;
+    } cases[] = {
+        {200, std::string(99, 'O')},
+        {97, std::string(97, 'O') + ".."},
+        {96, std::string(96, 'O') + "..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        TearDown();
+        SetUp();
+        Host().wordOverride[16] = std::string(c.length, 'O');
+        OpenTranslated(0);
+        EXPECT_EQ(c.expected, LastSetText(101));
+        EXPECT_EQ("Invert", WithoutShortcut(ControlText(117))) << "the texts after it are still set";
+    }
+}
+
+TEST_F(TextsTest, TheMeasureRadioButtonsGetTheSameWordAndShortcutsFromTheCompanion) {
+    OpenTranslated(2);
+    EXPECT_EQ("Takt", LastSetText(107));
+    EXPECT_EQ("Takt", LastSetText(111));
+    std::string start = ControlText(107), stop = ControlText(111);
+    EXPECT_EQ("Takt", WithoutShortcut(start));
+    EXPECT_EQ("Takt", WithoutShortcut(stop));
+    EXPECT_NE(start, stop) << "each has its own shortcut letter";
+}
+
+TEST_F(TextsTest, TranslatingTwiceLeavesTheSameTextsAndTheSameScope) {
+    OpenTranslated(4);
+    SendDlgItemMessageA(PluginDialog(), 102, CB_SETCURSEL, 4, 0);
+    std::vector<std::string> first;
+    for (int id : kTranslatedControls) first.push_back(ControlText(id));
+    std::vector<std::string> firstItems = ComboItems();
+    FireHostEvent(1, 0);
+    std::vector<std::string> second;
+    for (int id : kTranslatedControls) second.push_back(ControlText(id));
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(firstItems, ComboItems());
+    EXPECT_EQ(7u, ComboItems().size());
+    EXPECT_EQ(4, SendDlgItemMessageA(PluginDialog(), 102, CB_GETCURSEL, 0, 0));
+}
+
+TEST_F(TextsTest, AHostLanguageChangeReTranslatesTheOpenDialog) {
+    OpenTranslated(0);
+    EXPECT_EQ("Full Score", ComboItems().at(0));
+    EXPECT_EQ("Play", LastSetText(1));
+    Host().userLanguage = 2;
+    FireHostEvent(1, 0);
+    EXPECT_EQ("Ganze Partitur", ComboItems().at(0));
+    EXPECT_EQ("Wiedergabe", LastSetText(1));
+    EXPECT_EQ("Von", ControlText(106));
+}
+
+
+// The tables shown in the lists and the staff-system information, entry by entry, as the
+// companion hands them out for each user language.
+TEST_F(TextsTest, EveryEntryOfTheListAndInformationTablesIsReachable) {
+    ASSERT_NE(nullptr, LoadCompanion(VariantFolder("")));
+    ASSERT_NE(nullptr, LoadWatchedModule(ExeFolder() + "..\\probe\\orvoprobe.dll"));
+    HMODULE probe = GetModuleHandleA("orvoprobe.dll");
+    auto handShake = reinterpret_cast<int32_t(__stdcall*)(int32_t, int32_t)>(
+        reinterpret_cast<void*>(GetProcAddress(probe, "Probe_HandShakeStep")));
+    auto table = reinterpret_cast<const void*(__stdcall*)(int32_t)>(
+        reinterpret_cast<void*>(GetProcAddress(probe, "Probe_TextTable")));
+    auto translate = reinterpret_cast<const char*(__stdcall*)(const void*, int32_t, int32_t, int32_t, int32_t)>(
+        reinterpret_cast<void*>(GetProcAddress(probe, "Probe_TranslateFromTable")));
+    ASSERT_EQ(1, handShake(2, 4));
+
+    const int32_t languages[] = {0, 2, 3, 4, 5, 7, 10, 9, 12};
+    const char* expected[5][9] = {
+        {"<No Staff Sets>", "<Keine Stimmensatze>", "<Nessun insieme di pentagrammi>",
+         "<Pas d'ensemble de port\xE9" "es>", "<No hay sets de Pautas>", "<Inga set med notsystem>",
+         "<Bevat geen notenbalkensets>", "<Geen set van balken>", "<Ingen systemutvalg>"},
+        {"<No Groups>", "<Keine Gruppen>", "<Nessun gruppo>", "<Pas de groupes>", "<No hay Grupos>", "<Inga grupper>",
+         "<Bevat geen groepen>", "<Geen groepen>", "<Ingen grupper>"},
+        {"<Error: code = %d>", "<Fehler: Code = %d>", "<Errore: codice=%d>", "<Erreur: code = %d>",
+         "<Error: c\xF3" "digo = %d>", "<Fel: kod = %d>", "<Foutmelding: code = %d>", "<Fout: code = %d>",
+         "<Feil: kode= %d>"},
+        {"(The current page contains staff system %d to %d.\nThe document has %d staff systems.)",
+         "(Die aktuelle Seite enthalt Akkolade %d bis %d.\nDas Dokument hat %d Akkoladen.)",
+         "(La pagina attuale contiene i sistemi da %d a %d.\nIl documento contiene %d sistemi di pentagrammi in "
+         "tutto.)",
+         "(La page courante contient les syst\xE8" "mes %d \xE0 %d.\nLe document comporte %d syst\xE8" "mes.)",
+         "(Esta p\xE1" "gina contiene desde el sistema %d hasta el %d.\nEl documento tiene %d sistemas.)",
+         "(Den nuvarande sidan inneh\xE5" "ller partitursystemen %d till %d.\nDokumentet har %d partitursystem.)",
+         "(Deze bladzijde bevat systeem %d tot %d.\nHet document bevat %d systemen.)",
+         "(De huidige pagina bevat systeem %d tot en met %d.\nHet document bevat %d systemen.)",
+         "(Gjeldende side inneholder notesystem %d til %d.\nDokumentet har %d notesystemer.)"},
+        {"(The document has %d staff systems.)", "(Das Dokument hat %d Akkoladen.)",
+         "(Il documento contiene %d sistemi di pentagrammi in tutto.)", "(Le document comporte %d syst\xE8" "mes.)",
+         "(El documento tiene %d sistemas.)", "(Dokumentet har %d partitursystem.)",
+         "(Het document bevat %d systemen.)", "(Het document bevat %d systemen.)",
+         "(Dokumentet har %d notesystemer.)"},
+    };
+    for (int t = 0; t < 5; ++t) {
+        for (int l = 0; l < 9; ++l) {
+            SCOPED_TRACE(std::to_string(t) + "/" + std::to_string(languages[l]));
+            Host().userLanguage = languages[l];
+            EXPECT_STREQ(expected[t][l], translate(table(t), 9, 0, 10000, 0));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace testbed
