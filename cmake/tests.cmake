@@ -35,7 +35,6 @@ add_executable(plugin_tests
   tests/settings_tests.cpp
   tests/bindings_tests.cpp
   tests/dialog_tests.cpp
-  tests/png_writer.cpp
   tests/texts_tests.cpp
 )
 target_include_directories(plugin_tests PRIVATE tests plugin/dialog)

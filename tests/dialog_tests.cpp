@@ -11,7 +11,7 @@
 
 #include "dialog_ids.h"
 #include "host_fixture.h"
-#include "png_writer.h"
+#include "window_picture.h"
 #include "sample_document.h"
 
 namespace testbed {

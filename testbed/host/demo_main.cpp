@@ -6,8 +6,39 @@
 
 #include "host_runtime.h"
 #include "sample_document.h"
+#include "window_picture.h"
 
 using namespace testbed;
+
+namespace {
+
+// Reports the dialog the plug-in opened, leaves a picture of it, and closes it as a user would.
+void ShowPluginDialog() {
+    HWND dialog = PluginDialog();
+    if (!dialog) {
+        printf("No dialog is open.\n");
+        return;
+    }
+    char caption[128] = "";
+    GetWindowTextA(dialog, caption, sizeof(caption));
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    printf("Dialog \"%s\" open at %ld, %ld (%ld x %ld).\n", caption, frame.left, frame.top, frame.right - frame.left,
+           frame.bottom - frame.top);
+
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    std::string folder = ExeFolder() + "..\\artifacts";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    if (CaptureWindow(dialog, &width, &height, &rgb) && WritePng(folder + "\\demo-dialog.png", width, height, rgb))
+        printf("Picture of the dialog: build/artifacts/demo-dialog.png\n");
+
+    SendMessageA(dialog, WM_CLOSE, 0, 0);
+    PumpMessages();
+    printf("Dialog closed: %s.\n", PluginDialog() ? "no" : "yes");
+}
+
+}  // namespace
 
 int main() {
     if (!StartHost()) {
@@ -38,6 +69,7 @@ int main() {
     int16_t invoked = plugin.Invoke(0, 0, 0, 0);
     printf("Invoke: %d\n", invoked);
     PumpMessages();
+    ShowPluginDialog();
 
     printf("Terminate: %u\n", plugin.Terminate(0));
     UnloadPlugin();
