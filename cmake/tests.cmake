@@ -36,6 +36,7 @@ add_executable(plugin_tests
   tests/bindings_tests.cpp
   tests/dialog_tests.cpp
   tests/texts_tests.cpp
+  tests/testbed_tests.cpp
 )
 target_include_directories(plugin_tests PRIVATE tests plugin/dialog)
 target_compile_definitions(plugin_tests PRIVATE ORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

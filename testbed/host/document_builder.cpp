@@ -1,0 +1,93 @@
+#include "document_builder.h"
+
+namespace testbed {
+
+namespace {
+IUEntry EntryOf(int16_t staff) {
+    IUEntry entry = {};
+    entry.staff = staff;
+    for (int i = 0; i < 10; ++i) entry.hostData[i] = static_cast<uint8_t>(staff * 16 + i);  // copied, never read
+    return entry;
+}
+const uint16_t kFirstSystemIUList = 1000;  // the stand-in's numbering of system IU lists
+}  // namespace
+
+DocumentBuilder& DocumentBuilder::Staves(int count) {
+    doc_.staves.clear();
+    std::vector<IUEntry>& score = doc_.iuLists[kScoreIUList];
+    score.clear();
+    for (int16_t n = 1; n <= count; ++n) {
+        doc_.staves.push_back(Staff{n, "Staff " + std::to_string(n)});
+        score.push_back(EntryOf(n));
+    }
+    return *this;
+}
+
+DocumentBuilder& DocumentBuilder::Music(int16_t staff, int16_t measure, int layer) {
+    doc_.music.insert(std::make_tuple(staff, measure, layer));
+    return *this;
+}
+
+DocumentBuilder& DocumentBuilder::MusicRange(int16_t staff, int16_t first, int16_t last) {
+    for (int16_t m = first; m <= last; ++m) Music(staff, m);
+    return *this;
+}
+
+DocumentBuilder& DocumentBuilder::NoRecord(int16_t staff, int16_t measure, int layer) {
+    doc_.noRecord.insert(std::make_tuple(staff, measure, layer));
+    return *this;
+}
+
+DocumentBuilder& DocumentBuilder::StaffSet(int16_t set, std::initializer_list<int16_t> staves,
+                                           const std::string& name) {
+    std::vector<IUEntry>& list = doc_.iuLists[static_cast<uint16_t>(kFirstStaffSetIUList + set - 1)];
+    list.clear();
+    for (int16_t staff : staves) list.push_back(EntryOf(staff));
+    if (!name.empty()) doc_.staffSetNames[set] = name;
+    return *this;
+}
+
+DocumentBuilder& DocumentBuilder::Group(int16_t number, int16_t firstStaff, int16_t lastStaff, const std::string& name,
+                                        int16_t firstKey) {
+    GroupRecord record = {};
+    record.firstStaff = firstStaff;
+    record.lastStaff = lastStaff;
+    doc_.groups[std::make_pair(firstKey, number)] = record;
+    if (!name.empty()) doc_.groupNames[number] = name;
+    return *this;
+}
+
+DocumentBuilder& DocumentBuilder::System(int16_t firstMeasure, int16_t lastMeasure,
+                                         std::initializer_list<int16_t> staves) {
+    uint16_t list = static_cast<uint16_t>(kFirstSystemIUList + doc_.systems.size());
+    std::vector<IUEntry>& entries = doc_.iuLists[list];
+    entries.clear();
+    for (int16_t staff : staves) entries.push_back(EntryOf(staff));
+    doc_.systems.push_back(StaffSystem{list, firstMeasure, lastMeasure});
+    return *this;
+}
+
+DocumentBuilder& DocumentBuilder::Page(int16_t firstSystem, int16_t lastSystem) {
+    doc_.pages.push_back(testbed::Page{firstSystem, lastSystem});
+    return *this;
+}
+
+DocumentBuilder& DocumentBuilder::PageView(int16_t currentPage) {
+    doc_.pageView = true;
+    doc_.currentPage = currentPage;
+    return *this;
+}
+
+DocumentBuilder& DocumentBuilder::Selection(int16_t firstSlot, int16_t lastSlot, int16_t startMeasure,
+                                            int16_t endMeasure, uint16_t iuList) {
+    doc_.selection.present = true;
+    doc_.selection.region = SelectionRegion();
+    doc_.selection.region.iuList = static_cast<int16_t>(iuList);
+    doc_.selection.region.firstSlot = firstSlot;
+    doc_.selection.region.lastSlot = lastSlot;
+    doc_.selection.region.startMeasure = startMeasure;
+    doc_.selection.region.endMeasure = endMeasure;
+    return *this;
+}
+
+}  // namespace testbed
