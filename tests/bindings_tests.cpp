@@ -226,6 +226,20 @@ Fn ProbeFn(const char* name) {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(probe, name)));
 }
 
+TEST_F(BindingTest, AVersionOneCompanionLeavesTheSecondTierEmpty) {
+    ASSERT_NE(nullptr, LoadCompanion(VariantFolder("version1")));
+    ASSERT_NE(nullptr, LoadWatchedModule(ExeFolder() + "..\\probe\\orvoprobe.dll"));
+    EXPECT_EQ(0, ProbeFn<int32_t(__stdcall*)(int32_t, int32_t)>("Probe_HandShakeStep")(2, 4));
+    void** table = ProbeFn<void**(__stdcall*)(void)>("Probe_Bindings")();
+    for (int order = 0; order < 85; ++order) {
+        SCOPED_TRACE(order);
+        if (order <= 52)
+            EXPECT_NE(nullptr, table[order]);
+        else
+            EXPECT_EQ(nullptr, table[order]);
+    }
+}
+
 class WrapperTest : public HostTest {
 protected:
     void SetUp() override {

@@ -1,6 +1,7 @@
 // The six entry points the host calls, and the DLL entry point, which must do nothing: all
 // start-up happens in the host's calls, in the order the host makes them.
 #include <windows.h>
+#include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
