@@ -220,15 +220,9 @@ TEST_F(BindingTest, OnlyTheLowHalfOfTheHandshakeAnswerCounts) {
 
 // ---- the wrappers, through the probe built from the plug-in's own code ----------------------------
 
-template <typename Fn>
-Fn ProbeFn(const char* name) {
-    HMODULE probe = GetModuleHandleA("orvoprobe.dll");
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(probe, name)));
-}
-
 TEST_F(BindingTest, AVersionOneCompanionLeavesTheSecondTierEmpty) {
     ASSERT_NE(nullptr, LoadCompanion(VariantFolder("version1")));
-    ASSERT_NE(nullptr, LoadWatchedModule(ExeFolder() + "..\\probe\\orvoprobe.dll"));
+    ASSERT_NE(nullptr, LoadProbe());
     EXPECT_EQ(0, ProbeFn<int32_t(__stdcall*)(int32_t, int32_t)>("Probe_HandShakeStep")(2, 4));
     void** table = ProbeFn<void**(__stdcall*)(void)>("Probe_Bindings")();
     for (int order = 0; order < 85; ++order) {
@@ -245,7 +239,7 @@ protected:
     void SetUp() override {
         HostTest::SetUp();
         ASSERT_NE(nullptr, LoadCompanion(VariantFolder("")));
-        ASSERT_NE(nullptr, LoadWatchedModule(ExeFolder() + "..\\probe\\orvoprobe.dll"));
+        ASSERT_NE(nullptr, LoadProbe());
     }
     void Bind(int32_t requestedVersion) {
         auto handShake = ProbeFn<int32_t(__stdcall*)(int32_t, int32_t)>("Probe_HandShakeStep");

@@ -369,11 +369,8 @@ struct SpinRangeCase {
 TEST_F(DialogTest, SetSpinRangeGivesTheSpinItsLowerAndUpperBound) {
     Open();
     // The plug-in's own operation, built into the probe, on the plug-in's dialog.
-    HMODULE probe = LoadLibraryA((ExeFolder() + "..\\probe\\orvoprobe.dll").c_str());
-    ASSERT_NE(nullptr, probe);
-    typedef LRESULT(__stdcall * SetSpinRangeFn)(HWND, int16_t, int16_t, int16_t);
-    SetSpinRangeFn setSpinRange =
-        reinterpret_cast<SetSpinRangeFn>(reinterpret_cast<void*>(GetProcAddress(probe, "Probe_SetSpinRange")));
+    ASSERT_NE(nullptr, LoadProbe());
+    auto setSpinRange = ProbeFn<LRESULT(__stdcall*)(HWND, int16_t, int16_t, int16_t)>("Probe_SetSpinRange");
     ASSERT_NE(nullptr, setSpinRange);
     const SpinRangeCase cases[] = {{1, 24}, {1, 1}, {3, 2}, {-5, 300}, {1, 32767}};
     for (const SpinRangeCase& c : cases) {
@@ -385,7 +382,6 @@ TEST_F(DialogTest, SetSpinRangeGivesTheSpinItsLowerAndUpperBound) {
         EXPECT_EQ(c.lower, lower);
         EXPECT_EQ(c.upper, upper);
     }
-    FreeLibrary(probe);
 }
 
 // ---- the procedure's routing -------------------------------------------------------------------

@@ -46,6 +46,8 @@ std::vector<Call> CallsOf(const std::vector<std::string>& names) {
 
 uint32_t Cell(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 
+HMODULE LoadProbe() { return LoadWatchedModule(ExeFolder() + "..\\probe\\orvoprobe.dll"); }
+
 namespace {
 std::string Show(const std::string& fn, const std::vector<uint32_t>& args, const char* text) {
     std::ostringstream s;

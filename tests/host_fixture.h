@@ -41,6 +41,14 @@ struct ExpectedCall {
 
 uint32_t Cell(const void* p);
 
+// The test-only probe built from the plug-in's own code, loaded watched; null on failure.
+HMODULE LoadProbe();
+// One of the probe's exports, typed as the test calls it.
+template <typename Fn>
+Fn ProbeFn(const char* name) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("orvoprobe.dll"), name)));
+}
+
 class HostTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -226,14 +226,11 @@ TEST_F(TextsTest, AHostLanguageChangeReTranslatesTheOpenDialog) {
 // companion hands them out for each user language.
 TEST_F(TextsTest, EveryEntryOfTheListAndInformationTablesIsReachable) {
     ASSERT_NE(nullptr, LoadCompanion(VariantFolder("")));
-    ASSERT_NE(nullptr, LoadWatchedModule(ExeFolder() + "..\\probe\\orvoprobe.dll"));
-    HMODULE probe = GetModuleHandleA("orvoprobe.dll");
-    auto handShake = reinterpret_cast<int32_t(__stdcall*)(int32_t, int32_t)>(
-        reinterpret_cast<void*>(GetProcAddress(probe, "Probe_HandShakeStep")));
-    auto table = reinterpret_cast<const void*(__stdcall*)(int32_t)>(
-        reinterpret_cast<void*>(GetProcAddress(probe, "Probe_TextTable")));
-    auto translate = reinterpret_cast<const char*(__stdcall*)(const void*, int32_t, int32_t, int32_t, int32_t)>(
-        reinterpret_cast<void*>(GetProcAddress(probe, "Probe_TranslateFromTable")));
+    ASSERT_NE(nullptr, LoadProbe());
+    auto handShake = ProbeFn<int32_t(__stdcall*)(int32_t, int32_t)>("Probe_HandShakeStep");
+    auto table = ProbeFn<const void*(__stdcall*)(int32_t)>("Probe_TextTable");
+    auto translate =
+        ProbeFn<const char*(__stdcall*)(const void*, int32_t, int32_t, int32_t, int32_t)>("Probe_TranslateFromTable");
     ASSERT_EQ(1, handShake(2, 4));
 
     const int32_t languages[] = {0, 2, 3, 4, 5, 7, 10, 9, 12};

@@ -76,7 +76,6 @@ extern "C" {
 uint32_t __stdcall FinaleExtensionVersion(uint32_t) { return 0x03800000; }
 int16_t __stdcall FinaleExtensionInit(uint32_t, uint32_t) {
     gCompanion.initialisedByHost = true;
-    if (S()) Host().companionInitialised = true;
     return 1;
 }
 

@@ -22,6 +22,7 @@ struct HostRecords {
     Services services;               // what the companion reaches through the host
     HMODULE companion;               // the companion module the host loaded, or null
     HMODULE plugin;                  // the plug-in module, or null
+    std::vector<HMODULE> watched;    // every module loaded with watched imports, the plug-in included
     HWND dialog;                     // the dialog made through ordinal 15
     PluginDialogProc dialogProc;     // the plug-in's five-cell procedure for it
     std::vector<MessageBoxRecord> messageBoxes;  // captured instead of shown
@@ -202,7 +203,7 @@ HMODULE LoadWatchedModule(const std::string& path) {
     HMODULE module = LoadLibraryA(path.c_str());
     if (!module) return nullptr;
     WatchPluginImports(module);
-    gHost.plugin = module;
+    gHost.watched.push_back(module);
     return module;
 }
 
@@ -210,6 +211,7 @@ HMODULE LoadPlugin(const std::string& path, PluginEntryPoints* entries) {
     *entries = PluginEntryPoints();
     HMODULE module = LoadWatchedModule(path);
     if (!module) return nullptr;
+    gHost.plugin = module;
     entries->Version = ProcAs<uint32_t(__stdcall*)(uint32_t)>(module, "FinaleExtensionVersion");
     entries->Init = ProcAs<int16_t(__stdcall*)(uint32_t, uint32_t)>(module, "FinaleExtensionInit");
     entries->Enumerate = ProcAs<int16_t(__stdcall*)(uint32_t, uint32_t, void*)>(module, "FinaleExtensionEnumerate");
@@ -223,7 +225,8 @@ void UnloadPlugin() {
     if (gHost.dialog && IsWindow(gHost.dialog)) DestroyWindow(gHost.dialog);
     gHost.dialog = nullptr;
     gHost.dialogProc = nullptr;
-    if (gHost.plugin) FreeLibrary(gHost.plugin);
+    for (HMODULE module : gHost.watched) FreeLibrary(module);
+    gHost.watched.clear();
     gHost.plugin = nullptr;
 }
 

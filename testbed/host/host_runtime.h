@@ -54,8 +54,10 @@ void UnloadCompanion();
 // Loads the plug-in, watches its imports, and returns its entry points (all null on failure).
 // Does not call Init.
 HMODULE LoadPlugin(const std::string& path, PluginEntryPoints* entries);
+// Releases the plug-in and every other watched module.
 void UnloadPlugin();
-// Loads any module built from the plug-in's code the same way, watched, as the plug-in.
+// Loads any module built from the plug-in's code with its imports watched like the plug-in's;
+// UnloadPlugin releases it too.
 HMODULE LoadWatchedModule(const std::string& path);
 HMODULE PluginModule();
 

@@ -134,7 +134,6 @@ struct HostState {
     HWND mainWindow = nullptr;      // parent of the plug-in dialog, holds the status bar
     HWND statusBar = nullptr;
     HWND documentWindow = nullptr;  // null: no document open
-    bool companionInitialised = false;
     // The companion's registered notify hook, to fire host events.
     int32_t(__stdcall* notifyHook)(int32_t event, int32_t value, const int16_t* data) = nullptr;
     int notifyHookRegistrations = 0;
