@@ -38,7 +38,7 @@ add_executable(plugin_tests
   tests/texts_tests.cpp
   tests/testbed_tests.cpp
 )
-target_include_directories(plugin_tests PRIVATE tests plugin/dialog)
+target_include_directories(plugin_tests PRIVATE tests plugin)
 target_compile_definitions(plugin_tests PRIVATE ORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_libraries(plugin_tests PRIVATE testbed_host gtest)
 target_link_options(plugin_tests PRIVATE ${STATIC_RUNTIME})

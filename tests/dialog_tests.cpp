@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_ids.h"
+#include "dialog/dialog_ids.h"
 #include "host_fixture.h"
 #include "window_picture.h"
 #include "sample_document.h"

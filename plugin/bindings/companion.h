@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-#include "companion_api.h"
+#include "bindings/companion_api.h"
 
 // Binds the companion at the first successful call, then asks it at every call whether it
 // serves the requested interface version. False after a failed binding or a refusal.

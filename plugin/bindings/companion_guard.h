@@ -3,7 +3,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "companion_api.h"
+#include "bindings/companion_api.h"
 
 inline Cell Cell8(int32_t value) { return static_cast<uint8_t>(value); }
 inline Cell Cell8Signed(int32_t value) { return static_cast<Cell>(static_cast<int32_t>(static_cast<int8_t>(value))); }

@@ -1,9 +1,9 @@
 // The companion loader. It keeps no library reference: the host keeps the companion loaded for
 // its whole run, and only the instance the host initialised is accepted, so the bound addresses
 // outlive the handle released at the end of every attempt.
-#include "companion_loader.h"
+#include "bindings/companion_loader.h"
 
-#include "fennix_bindings.h"
+#include "bindings/fennix_bindings.h"
 
 #ifndef LOAD_LIBRARY_SEARCH_DEFAULT_DIRS
 #define LOAD_LIBRARY_SEARCH_DEFAULT_DIRS 0x00001000

@@ -1,13 +1,13 @@
 // One wrapper per called companion function. Each puts its values into their cells at the
 // companion's widths; second-tier wrappers check the requested version first.
-#include "companion.h"
+#include "bindings/companion.h"
 
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "companion_guard.h"
-#include "fennix_bindings.h"
+#include "bindings/companion_guard.h"
+#include "bindings/fennix_bindings.h"
 
 // ---- first tier ---------------------------------------------------------------------------------
 int32_t FTX_FinaleVersion() { return gFennix.pFTX_FinaleVersion(); }

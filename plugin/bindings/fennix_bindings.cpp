@@ -1,5 +1,5 @@
 // The binding table itself and its lookup names, generated from the one list in the header.
-#include "fennix_bindings.h"
+#include "bindings/fennix_bindings.h"
 
 FennixBindings gFennix;
 

@@ -3,7 +3,7 @@
 // (the first tier) always, orders 53..84 (the second tier) only for companion version 2 or more.
 #pragma once
 #include <stddef.h>
-#include "companion_api.h"
+#include "bindings/companion_api.h"
 
 // X(order, name, type): the field is "p" name, and so is the exported lookup name.
 #define FENNIX_BINDING_LIST(X) \

@@ -1,9 +1,9 @@
 // The handshake step every invocation runs first, and the check the second-tier wrappers make.
-#include "companion_guard.h"
+#include "bindings/companion_guard.h"
 
-#include "companion.h"
-#include "companion_loader.h"
-#include "fennix_bindings.h"
+#include "bindings/companion.h"
+#include "bindings/companion_loader.h"
+#include "bindings/fennix_bindings.h"
 
 namespace {
 

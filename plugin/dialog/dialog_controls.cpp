@@ -1,5 +1,5 @@
 // Control operations that live with the dialog template.
-#include "dialog_controls.h"
+#include "dialog/dialog_controls.h"
 
 #include <commctrl.h>
 

@@ -1,9 +1,9 @@
 // Measure range entry.
-#include "measure_range.h"
+#include "dialog/measure_range.h"
 
-#include "dialog_controls.h"
-#include "dialog_ids.h"
-#include "host_api.h"
+#include "dialog/dialog_controls.h"
+#include "dialog/dialog_ids.h"
+#include "bindings/host_api.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 // The playback dialog's lifecycle, message routing and host events. What the controls hold
 // belongs to the scope modes, the measure range and the texts; this file only calls them.
-#include "playback_dialog.h"
+#include "dialog/playback_dialog.h"
 
 #include <commctrl.h>
 #include <string.h>
 
-#include "companion.h"
-#include "dialog_ids.h"
-#include "dialog_texts.h"
-#include "host_api.h"
-#include "measure_range.h"
-#include "play_request.h"
-#include "scope_modes.h"
-#include "settings.h"
+#include "bindings/companion.h"
+#include "dialog/dialog_ids.h"
+#include "texts/dialog_texts.h"
+#include "bindings/host_api.h"
+#include "dialog/measure_range.h"
+#include "playback/play_request.h"
+#include "dialog/scope_modes.h"
+#include "shell/settings.h"
 
 namespace {
 

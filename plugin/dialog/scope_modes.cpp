@@ -1,9 +1,9 @@
 // Scope modes and control states.
-#include "scope_modes.h"
+#include "dialog/scope_modes.h"
 
-#include "dialog_ids.h"
-#include "host_api.h"
-#include "settings.h"
+#include "dialog/dialog_ids.h"
+#include "bindings/host_api.h"
+#include "shell/settings.h"
 
 void SwitchScopeMode(HWND, uint8_t, uint8_t, uint8_t) {
     // Not built yet.

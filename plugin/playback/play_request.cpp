@@ -1,5 +1,5 @@
 // Play request.
-#include "play_request.h"
+#include "playback/play_request.h"
 
 void PlayRequest(HWND) {
     // Not built yet.

@@ -5,9 +5,9 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "companion.h"
-#include "playback_dialog.h"
-#include "settings.h"
+#include "bindings/companion.h"
+#include "dialog/playback_dialog.h"
+#include "shell/settings.h"
 
 namespace {
 

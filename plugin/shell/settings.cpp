@@ -1,5 +1,5 @@
 // Defaults and registry persistence of PlaybackSettings.
-#include "settings.h"
+#include "shell/settings.h"
 
 PlaybackSettings gSettings;
 

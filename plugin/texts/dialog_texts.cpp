@@ -1,14 +1,14 @@
 // The dialog's texts in the host's user language: the companion translates its own words and
 // the plug-in's text tables, then sorts out the shortcut letters.
-#include "dialog_texts.h"
+#include "texts/dialog_texts.h"
 
 #include <stdint.h>
 #include <string.h>
 
-#include "companion.h"
-#include "dialog_ids.h"
-#include "host_api.h"
-#include "text_tables.h"
+#include "bindings/companion.h"
+#include "dialog/dialog_ids.h"
+#include "bindings/host_api.h"
+#include "texts/text_tables.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // The source stays pure ASCII; letters outside ASCII are written as
 // Windows-1252 byte escapes. Each escape closes its literal so that a
 // following letter cannot be read as another hex digit.
-#include "text_tables.h"
+#include "texts/text_tables.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Test-only exports over the plug-in's own code (bindings, shared dialog operations), so tests can call the wrappers with
 // values the plug-in's dialog would never pass and see the cells the companion receives.
-#include "companion.h"
-#include "dialog_controls.h"
-#include "fennix_bindings.h"
-#include "text_tables.h"
+#include "bindings/companion.h"
+#include "dialog/dialog_controls.h"
+#include "bindings/fennix_bindings.h"
+#include "texts/text_tables.h"
 
 extern "C" {
 FennixBindings* __stdcall Probe_Bindings(void) { return &gFennix; }
