@@ -1,0 +1,14 @@
+// The temporary IU list: the staves of a selection, a staff system, a group or a set of chosen
+// staves, copied into one host list for the length of one playback.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+void ClearTemporaryIUList();
+// Each fill empties the list first and leaves it empty when it fails.
+bool FillFromSelection(int16_t* startMeasure, int16_t* endMeasure);
+bool FillFromStaffSystem(int16_t system, int16_t* firstMeasure, int16_t* lastMeasure);
+bool FillFromGroup(int16_t group);
+bool FillFromSpecificStaves(HWND dialog, int16_t count);
+// The group number of the n-th group record in the host's order, 0 when there is none.
+int16_t NthGroupNumber(int16_t n);
