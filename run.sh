@@ -2,6 +2,7 @@
 # The two things a developer does with this project on a Debian machine:
 #   ./run.sh demo   build, then run the stand-in host with its sample score and the plug-in
 #   ./run.sh test   build, then run every test under Wine in a virtual X display
+#                   (further arguments go to ctest, e.g. -R Dialog)
 # Each installs the packages it needs first when they are missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -61,7 +62,8 @@ test)
     install_packages
     configure_and_build
     wine_env
-    cd "$build" && in_display ctest --output-on-failure
+    shift
+    cd "$build" && in_display ctest --output-on-failure "$@"
     ;;
 *)
     echo "usage: $0 demo|test" >&2
