@@ -69,6 +69,12 @@ void __stdcall HostOrd16_DestroyModelessDialog(HWND dialog) {
 
 int32_t __stdcall HostOrd17_PlayMeasures(int16_t first, int16_t last, int16_t staff, uint16_t list) {
     Log().Add("ord17", {C(first), C(last), C(staff), list});
+    PlayedRequest play{first, last, staff, list, {}};
+    // The plug-in empties a temporary list right after the call, so its staves are kept now.
+    for (int position = 0; const IUEntry* entry = Doc().Entry(list, position); ++position)
+        play.staves.push_back(entry->staff);
+    Host().plays.push_back(play);
+    if (Host().onPlay) Host().onPlay(Host().plays.back());
     return 0;
 }
 

@@ -36,6 +36,14 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+// Every text set into part 0 of the status bar, kept so that a run can tell what it showed.
+WNDPROC gStatusBarProc = nullptr;
+LRESULT CALLBACK StatusBarRecorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == SB_SETTEXTA && LOBYTE(wParam) == 0)
+        gHost.state.statusTexts.push_back(lParam ? reinterpret_cast<const char*>(lParam) : "");
+    return CallWindowProcA(gStatusBarProc, window, message, wParam, lParam);
+}
+
 // ---- import watching ---------------------------------------------------------------------------
 
 // Replaces one imported function of a module by name; returns the original, or null.
@@ -156,6 +164,9 @@ bool StartHost() {
                                     main, nullptr, wc.hInstance, nullptr);
     gHost.state.mainWindow = main;
     gHost.state.statusBar = status;
+    if (status)
+        gStatusBarProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StatusBarRecorder)));
     gHost.state.documentWindow = document;
     gHost.services = Services{&gHost.document, &gHost.state, &gHost.log};
     SetActiveWindow(main);

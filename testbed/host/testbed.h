@@ -127,6 +127,15 @@ struct CallLog {
     }
 };
 
+// ---- what the host was asked to play --------------------------------------------------------------
+struct PlayedRequest {
+    int16_t first;
+    int16_t last;
+    int16_t staff;               // 0: every staff of the list
+    uint16_t iuList;
+    std::vector<int16_t> staves; // the list's staves at the moment of the call
+};
+
 // ---- the host's own state ------------------------------------------------------------------------
 struct HostState {
     int32_t finaleVersion = 2001;
@@ -144,6 +153,9 @@ struct HostState {
     bool measureToStringFails = false;
     LONG registryCreateError = 0;   // nonzero: the plug-in's RegCreateKeyExA fails with it
     bool dialogCreationFails = false;  // host ordinal 15 makes no window and gives null
+    std::vector<PlayedRequest> plays;  // every host ordinal 17, in order
+    void (*onPlay)(const PlayedRequest&) = nullptr;  // told of each play as it is asked
+    std::vector<std::string> statusTexts;  // every text set into part 0 of the status bar, in order
 };
 
 struct Services {
