@@ -60,6 +60,10 @@ TEST_F(TextsTest, TranslationSetsTheTwelveTextsInOrderThenRefillsTheComboThenRes
     SendDlgItemMessageA(PluginDialog(), 102, CB_SETCURSEL, 2, 0);  // the third scope is chosen
     Log().calls.clear();
     FireHostEvent(1, 0);
+    // Event 1 goes on with the scope switch; the translation ends with the shortcuts.
+    std::vector<Call>& calls = Log().calls;
+    for (size_t i = 0; i < calls.size(); ++i)
+        if (calls[i].fn == "FTXW_ResolveShortcuts") calls.resize(i + 1);
 
     uint32_t dialog = Cell(PluginDialog());
     const char* english[] = {"Play",    "Close",   "Options...",   "Measure", "Measure", "Start at",

@@ -2,7 +2,9 @@
 // values the plug-in's dialog would never pass and see the cells the companion receives.
 #include "bindings/companion.h"
 #include "dialog/dialog_controls.h"
+#include "dialog/measure_range.h"
 #include "bindings/fennix_bindings.h"
+#include "shell/settings.h"
 #include "texts/text_tables.h"
 
 extern "C" {
@@ -38,4 +40,10 @@ const TextTableEntry* __stdcall Probe_TextTable(int32_t which) {
                                             DocumentSystemCountText};
     return which >= 0 && which < 5 ? tables[which] : nullptr;
 }
+// The range validation, which only the play request calls, on any dialog; it writes the probe's
+// own copy of the settings.
+int32_t __stdcall Probe_ValidateMeasureRange(HWND window, int16_t* start, int16_t* stop) {
+    return ValidateMeasureRange(window, start, stop);
+}
+PlaybackSettings* __stdcall Probe_Settings(void) { return &gSettings; }
 }
