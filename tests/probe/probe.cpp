@@ -30,7 +30,7 @@ const char* __stdcall Probe_TranslateFromTable(const void* table, int32_t pairs,
 int32_t __stdcall Probe_PrintfTwo(const char* format, int32_t a, int32_t b) { return FTX_printfOutput(format, a, b); }
 int32_t __stdcall Probe_PrintfText(const char* format, const char* text) { return FTX_printfOutput(format, text); }
 int32_t __stdcall Probe_ErrorBeep(void) { return FTX_ErrorBeep(); }
-// The dialog's spin range operation, which nothing of the dialog calls yet, on any dialog.
+// The dialog's spin range operation, with bounds the dialog itself never passes.
 LRESULT __stdcall Probe_SetSpinRange(HWND window, int16_t id, int16_t lower, int16_t upper) {
     return SetSpinRange(window, id, lower, upper);
 }
