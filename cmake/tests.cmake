@@ -37,6 +37,7 @@ add_executable(plugin_tests
   tests/dialog_tests.cpp
   tests/texts_tests.cpp
   tests/testbed_tests.cpp
+  tests/companion_fault_tests.cpp
 )
 target_include_directories(plugin_tests PRIVATE tests plugin)
 target_compile_definitions(plugin_tests PRIVATE ORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
@@ -56,3 +57,25 @@ gtest_discover_tests(plugin_tests
 find_program(MINGW_OBJDUMP NAMES ${TOOLCHAIN_PREFIX}-objdump REQUIRED)
 add_test(NAME PluginDllShape
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${MINGW_OBJDUMP} -DDLL=$<TARGET_FILE:orvoplayback> -P ${CMAKE_SOURCE_DIR}/cmake/check_plugin_dll.cmake)
+
+# ---- companion faults: one variant per missing lookup name, and per reported version ------------
+# Folders companion-variants/missing/<order> and companion-variants/version/<version>-<tiers>;
+# the table-driven tests in companion_fault_tests.cpp walk the same lists.
+set(FAULT_VARIANT_TARGETS)
+foreach(row IN LISTS COMPANION_EXPORT_ROWS)
+  string(REGEX MATCH "^([0-9]+)[ \t]+([A-Za-z_0-9]+)" _ "${row}")
+  add_companion_variant(companion_missing_${CMAKE_MATCH_1} ${VARIANTS}/missing/${CMAKE_MATCH_1}
+    OMIT ${CMAKE_MATCH_2})
+  list(APPEND FAULT_VARIANT_TARGETS companion_missing_${CMAKE_MATCH_1})
+endforeach()
+set(COMPANION_FAULT_VERSIONS -1 0 1 2 3 10000)
+foreach(version IN LISTS COMPANION_FAULT_VERSIONS)
+  string(REPLACE "-" "m" name ${version})
+  add_companion_variant(companion_version_${name}_first ${VARIANTS}/version/${version}-first-tier
+    LAST_ORDER 52 DEFINES FENNIX_STANDIN_VERSION=${version})
+  add_companion_variant(companion_version_${name}_both ${VARIANTS}/version/${version}-both-tiers
+    DEFINES FENNIX_STANDIN_VERSION=${version})
+  list(APPEND FAULT_VARIANT_TARGETS companion_version_${name}_first companion_version_${name}_both)
+endforeach()
+add_dependencies(plugin_tests ${FAULT_VARIANT_TARGETS})
+
