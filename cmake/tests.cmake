@@ -38,6 +38,7 @@ add_executable(plugin_tests
   tests/texts_tests.cpp
   tests/testbed_tests.cpp
   tests/companion_fault_tests.cpp
+  tests/stored_settings_tests.cpp
 )
 target_include_directories(plugin_tests PRIVATE tests plugin)
 target_compile_definitions(plugin_tests PRIVATE ORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
