@@ -118,12 +118,17 @@ set_target_properties(hardened_tests PROPERTIES OUTPUT_NAME FINALE SUFFIX .EXE
 add_dependencies(hardened_tests orvoplayback_hardened companion companion_long_texts)
 # Wine checks block tails and freed blocks only for programs whose image options ask for it
 # (tail, free, parameter and whole-heap checks); WINEDEBUG=warn+heap then reports each fault.
-# Both test programs are named FINALE.EXE, so the plain tests get the checks too, silently.
+# Both test programs are named FINALE.EXE, so the checks are on only around the hardened tests.
 add_test(NAME HardenedHeapChecking
   COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${WINE_PREFIX} reg add
     [=[HKLM\Software\Microsoft\Windows NT\CurrentVersion\Image File Execution Options\FINALE.EXE]=]
     /v GlobalFlag /t REG_DWORD /d 0xF0 /f)
+# Off again afterwards: checking the whole heap at every call slows the plain tests several times.
+add_test(NAME HardenedHeapCheckingOff
+  COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${WINE_PREFIX} reg delete
+    [=[HKLM\Software\Microsoft\Windows NT\CurrentVersion\Image File Execution Options\FINALE.EXE]=] /f)
 set_tests_properties(HardenedHeapChecking PROPERTIES FIXTURES_SETUP heap_checking RUN_SERIAL TRUE)
+set_tests_properties(HardenedHeapCheckingOff PROPERTIES FIXTURES_CLEANUP heap_checking RUN_SERIAL TRUE)
 gtest_discover_tests(hardened_tests
   TEST_PREFIX Hardened.
   DISCOVERY_MODE PRE_TEST

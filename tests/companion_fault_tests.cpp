@@ -17,6 +17,9 @@ struct FaultCase {
     int16_t invokeResult;
 };
 
+// CTest names each case with this.
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.variant; }
+
 // A test name from a folder: "version\\-1-first-tier" becomes "version_minus1_first_tier".
 std::string CaseName(const std::string& variant) {
     std::string name;
