@@ -35,6 +35,9 @@ add_executable(plugin_tests
   tests/settings_tests.cpp
   tests/bindings_tests.cpp
   tests/dialog_tests.cpp
+  tests/dialog_fixture.cpp
+  tests/scope_mode_tests.cpp
+  tests/measure_range_tests.cpp
   tests/texts_tests.cpp
   tests/testbed_tests.cpp
   tests/companion_fault_tests.cpp

@@ -2,7 +2,9 @@
 // values the plug-in's dialog would never pass and see the cells the companion receives.
 #include "bindings/companion.h"
 #include "dialog/dialog_controls.h"
+#include "dialog/measure_range.h"
 #include "bindings/fennix_bindings.h"
+#include "shell/settings.h"
 #include "texts/text_tables.h"
 
 extern "C" {
@@ -28,7 +30,7 @@ const char* __stdcall Probe_TranslateFromTable(const void* table, int32_t pairs,
 int32_t __stdcall Probe_PrintfTwo(const char* format, int32_t a, int32_t b) { return FTX_printfOutput(format, a, b); }
 int32_t __stdcall Probe_PrintfText(const char* format, const char* text) { return FTX_printfOutput(format, text); }
 int32_t __stdcall Probe_ErrorBeep(void) { return FTX_ErrorBeep(); }
-// The dialog's spin range operation, which nothing of the dialog calls yet, on any dialog.
+// The dialog's spin range operation, with bounds the dialog itself never passes.
 LRESULT __stdcall Probe_SetSpinRange(HWND window, int16_t id, int16_t lower, int16_t upper) {
     return SetSpinRange(window, id, lower, upper);
 }
@@ -38,4 +40,10 @@ const TextTableEntry* __stdcall Probe_TextTable(int32_t which) {
                                             DocumentSystemCountText};
     return which >= 0 && which < 5 ? tables[which] : nullptr;
 }
+// The range validation, which only the play request calls, on any dialog; it writes the probe's
+// own copy of the settings.
+int32_t __stdcall Probe_ValidateMeasureRange(HWND window, int16_t* start, int16_t* stop) {
+    return ValidateMeasureRange(window, start, stop);
+}
+PlaybackSettings* __stdcall Probe_Settings(void) { return &gSettings; }
 }
