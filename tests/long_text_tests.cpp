@@ -179,14 +179,33 @@ TEST_F(LongTextTest, PlaceholderRowsAreWholeToo) {
     EXPECT_EQ(std::vector<std::string>{Stretched("<No Groups>")}, Rows(IDC_SCOPE_LIST));
 }
 
-TEST_F(LongTextTest, TheStaffSystemInformationIsCutToItsBuffer) {
-    Open();
-    ChooseScope(5);
-    SendMessageA(dialog, WM_ACTIVATE, WA_ACTIVE, 0);
-    PumpMessages();
-    // The translated format fills its 200-byte buffer: 199 characters of the formatted text.
-    std::string full = "(The document has 3 staff systems.)" + std::string(kLongText - 36, '#');
-    EXPECT_EQ(full.substr(0, 199), Shown(Item(IDC_STAFF_SYSTEM_INFO)));
+struct InformationCase {
+    const char* name;
+    bool pageView;
+    int16_t page;
+    std::string shown;  // the translated format with its numbers filled in
+};
+
+TEST_F(LongTextTest, TheStaffSystemInformationShowsTheWholeFormattedText) {
+    const std::string page = "(The current page contains staff system 2 to 3.\nThe document has 3 staff systems.)";
+    const InformationCase cases[] = {
+        {"scroll view", false, 1, "(The document has 3 staff systems.)" + std::string(kLongText - 36, '#')},
+        {"page view", true, 2, page + std::string(kLongText - (page.size() + 3), '#')},
+        {"a page the companion does not know", true, 9, "<Error: code = 7>" + std::string(kLongText - 18, '#')},
+    };
+    for (const InformationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        DocumentBuilder(Doc()).Page(1, 1).Page(2, 3);
+        if (c.pageView) DocumentBuilder(Doc()).PageView(c.page);
+        Open();
+        ChooseScope(5);
+        SendMessageA(dialog, WM_ACTIVATE, WA_ACTIVE, 0);
+        PumpMessages();
+        // Its buffer holds all that wsprintfA can write (1,024 characters), so nothing is cut.
+        EXPECT_EQ(c.shown, Shown(Item(IDC_STAFF_SYSTEM_INFO)));
+    }
 }
 
 TEST_F(LongTextTest, EveryScopeSurvivesPlayActivationAndHostEvents) {
