@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <stdlib.h>
+
 #include <string>
 
 #include "dialog/dialog_ids.h"
@@ -88,6 +90,18 @@ TEST_F(LongTextTest, TheHardenedBuildIsTheOneLoaded) {
     char path[MAX_PATH] = "";
     GetModuleFileNameA(PluginModule(), path, MAX_PATH);
     EXPECT_NE(std::string::npos, std::string(path).find("Plug-ins-hardened")) << path;
+}
+
+// How a driver that has no fixture option of its own picks the hardened build.
+TEST_F(LongTextTest, TheEnvironmentCanChooseTheHardenedBuild) {
+    UsePluginFolder("");
+    _putenv("ORVO_PLUGIN_FOLDER=Plug-ins-hardened");
+    Boot();
+    _putenv("ORVO_PLUGIN_FOLDER=");
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(PluginModule(), path, MAX_PATH);
+    EXPECT_NE(std::string::npos, std::string(path).find("Plug-ins-hardened")) << path;
+    EXPECT_EQ(std::string::npos, PluginPath().find("Plug-ins-hardened")) << "the default again";
 }
 
 struct TranslatedControl {
