@@ -20,7 +20,7 @@ struct FaultCase {
 // CTest names each case with this.
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.variant; }
 
-// A test name from a folder: "version\\-1-first-tier" becomes "version_minus1_first_tier".
+// A test name from a folder: version\-1-first-tier becomes version_minus1_first_tier.
 std::string CaseName(const std::string& variant) {
     std::string name;
     for (size_t i = 0; i < variant.size(); ++i) {

@@ -158,6 +158,14 @@ TEST_F(LongTextTest, MeasureEditsHoldTheWholeMeasureTextTheBufferAllows) {
     // The companion fills the 100-byte buffer it is given: the number, then spaces.
     EXPECT_EQ(Stretched("1", ' ').substr(0, 99), Shown(Item(IDC_START_MEASURE_EDIT)));
     EXPECT_EQ(Stretched("40", ' ').substr(0, 99), Shown(Item(IDC_STOP_MEASURE_EDIT)));
+    // A spin step reads the whole text back through its 100-byte buffer and writes the next one.
+    NMUPDOWN step = {};
+    step.hdr.hwndFrom = Item(IDC_START_MEASURE_SPIN);
+    step.hdr.idFrom = IDC_START_MEASURE_SPIN;
+    step.hdr.code = UDN_DELTAPOS;
+    step.iDelta = 1;
+    SendMessageA(dialog, WM_NOTIFY, IDC_START_MEASURE_SPIN, reinterpret_cast<LPARAM>(&step));
+    EXPECT_EQ(Stretched("2", ' ').substr(0, 99), Shown(Item(IDC_START_MEASURE_EDIT)));
 }
 
 struct ListScope {
