@@ -3,6 +3,7 @@
 #   ./run.sh demo   build, then run the stand-in host with its sample score and the plug-in
 #   ./run.sh test   build, then run every test under Wine in a virtual X display
 #                   (further arguments go to ctest, e.g. -R Dialog)
+#   ./run.sh package  build, then pack build/orvoplayback9798-VERSION-win32.zip for Windows users
 # Each installs the packages it needs first when they are missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -73,8 +74,14 @@ test)
     shift
     cd "$build" && in_display ctest --output-on-failure "$@"
     ;;
+package)
+    install_packages
+    configure_and_build
+    cd "$build" && cpack -G ZIP --config CPackConfig.cmake >/dev/null
+    ls "$build"/orvoplayback9798-*-win32.zip
+    ;;
 *)
-    echo "usage: $0 demo|test" >&2
+    echo "usage: $0 demo|test|package" >&2
     exit 2
     ;;
 esac
