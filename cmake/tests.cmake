@@ -84,3 +84,6 @@ gtest_discover_tests(package_tests
   DISCOVERY_TIMEOUT 120
   NO_PRETTY_VALUES
   PROPERTIES RUN_SERIAL TRUE TIMEOUT 120 FIXTURES_REQUIRED release_unpacked)
+
+# The interactive host window, run over the sample document under Xvfb.
+target_sources(plugin_tests PRIVATE tests/interactive_view_tests.cpp)
