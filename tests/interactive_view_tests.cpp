@@ -194,6 +194,36 @@ TEST_F(InteractiveViewTest, TheLogListsEveryPlayAndTheStaffViewShowsMusicSelecti
     WritePng(ArtifactPath("interactive-view.png"), width, height, rgb);
 }
 
+TEST_F(InteractiveViewTest, ALongScoreStillShowsEveryMeasureWithMusic) {
+    Doc() = Document();
+    DocumentBuilder(Doc()).Staves(12).Measures(400).MusicRange(7, 1, 400).Music(3, 399);
+    PluginEntryPoints none = {};
+    ASSERT_TRUE(OpenInteractiveView(none));
+    HWND view = InteractiveStaffView();
+    RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Settle();
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(CaptureWindow(view, &width, &height, &rgb));
+    RECT frame;
+    GetWindowRect(view, &frame);
+    POINT origin = {0, 0};
+    ClientToScreen(view, &origin);
+    auto middle = [&](int row, int16_t measure) {
+        RECT cell = {};
+        EXPECT_TRUE(StaffViewCell(row, measure, &cell));
+        int x = (cell.left + cell.right) / 2 + origin.x - frame.left, y = (cell.top + cell.bottom) / 2 + origin.y - frame.top;
+        EXPECT_LT(x, width) << "measure " << measure << " is in the window";
+        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        return RGB(p[0], p[1], p[2]);
+    };
+    EXPECT_EQ(kViewMusic, middle(6, 1));
+    EXPECT_EQ(kViewMusic, middle(6, 400));
+    EXPECT_EQ(kViewMusic, middle(2, 399));
+    EXPECT_EQ(kViewEmpty, middle(2, 398));
+    WritePng(ArtifactPath("interactive-long-score.png"), width, height, rgb);
+}
+
 // Stands in for a person's hand while the menu is open: takes the picture, then presses Enter
 // on the item the keyboard opened the menu at.
 void CALLBACK PictureTheOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {

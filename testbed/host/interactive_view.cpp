@@ -50,6 +50,7 @@ struct Grid {
     int left;        // x of measure 1
     int top;         // y of the first staff
     int labelStep;   // measure numbers every so many measures
+    int labelWidth;  // room for one measure number
 };
 
 Grid MeasureGrid(HWND view, HDC dc) {
@@ -73,6 +74,7 @@ Grid MeasureGrid(HWND view, HDC dc) {
     g.top = kMargin + kHeaderHeight;
     SIZE digits = {};
     GetTextExtentPoint32A(dc, "0000", 4, &digits);
+    g.labelWidth = digits.cx;
     // Measure numbers every 1, 2, 5, 10, 20, 50 ... measures, as many as fit.
     const int steps[] = {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000};
     g.labelStep = 1000;
@@ -179,7 +181,8 @@ void PaintStaffView(HWND view, HDC target) {
         char label[8];
         wsprintfA(label, "%d", m);
         RECT r = CellRect(g, 0, m);
-        RECT box = {r.left - g.cellWidth * 2, kMargin, r.right + g.cellWidth * 2, g.top};
+        int centre = (r.left + r.right) / 2;
+        RECT box = {centre - g.labelWidth, kMargin, centre + g.labelWidth, g.top};
         DrawTextA(dc, label, -1, &box, DT_SINGLELINE | DT_CENTER | DT_BOTTOM);
     }
 
@@ -189,9 +192,12 @@ void PaintStaffView(HWND view, HDC target) {
             RECT r = CellRect(g, row, m);
             COLORREF back = LastPlayed(staff, m) ? kViewPlayed : InSelection(staff, m) ? kViewSelected : kViewEmpty;
             Fill(dc, r, back);
-            Frame(dc, r, RGB(0xD0, 0xD0, 0xD0), 1);
-            if (HoldsMusic(staff, m) && g.cellWidth > 6 && g.rowHeight > 6) {
-                RECT note = {r.left + 3, r.top + g.rowHeight / 3, r.right - 3, r.bottom - g.rowHeight / 3};
+            // Cells of a long score get too small for a mark inside a frame; the mark fills them.
+            bool roomy = g.cellWidth > 6 && g.rowHeight > 6;
+            if (roomy) Frame(dc, r, RGB(0xD0, 0xD0, 0xD0), 1);
+            if (HoldsMusic(staff, m)) {
+                RECT note = r;
+                if (roomy) note = {r.left + 3, r.top + g.rowHeight / 3, r.right - 3, r.bottom - g.rowHeight / 3};
                 Fill(dc, note, kViewMusic);
             }
         }
@@ -223,16 +229,17 @@ void PaintStaffView(HWND view, HDC target) {
     DeleteDC(dc);
 }
 
+void OnPaintStaffView(HWND view) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(view, &ps);
+    PaintStaffView(view, dc);
+    EndPaint(view, &ps);
+}
+
 LRESULT CALLBACK StaffViewProc(HWND view, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(view, &ps);
-        PaintStaffView(view, dc);
-        EndPaint(view, &ps);
-        return 0;
-    }
+    case WM_PAINT: OnPaintStaffView(view); return 0;
     }
     return CallWindowProcA(gView.documentProc, view, message, wParam, lParam);
 }

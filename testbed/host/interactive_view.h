@@ -20,7 +20,8 @@ int RunInteractiveView();
 // Gives the main window its own procedure and the play handler back; the window stays.
 void CloseInteractiveView();
 
-// Open, run, close: the whole interactive session of a host program.
+// Open, run, close: the whole interactive session of a host program. The caller terminates and
+// unloads the plug-in afterwards as usual.
 int RunInteractiveSession(const PluginEntryPoints& plugin);
 
 // The menu command that invokes the plug-in's item of that index.
