@@ -3,6 +3,7 @@
 #   ./run.sh demo   build, then run the stand-in host with its sample score and the plug-in
 #   ./run.sh test   build, then run every test under Wine in a virtual X display
 #                   (further arguments go to ctest, e.g. -R Dialog)
+#   ./run.sh soak STEPS [SEED]   random use of the real dialog, invariants checked at every step
 #   ./run.sh package  build, then pack build/orvoplayback9798-VERSION-win32.zip for Windows users
 # Each installs the packages it needs first when they are missing.
 set -euo pipefail
@@ -74,6 +75,16 @@ test)
     shift
     cd "$build" && in_display ctest --output-on-failure "$@"
     ;;
+soak)
+    # ./run.sh soak STEPS [SEED]: random use of the real dialog; a failure prints the seed and
+    # step that replay it.
+    [ $# -ge 2 ] || { echo "usage: $0 soak STEPS [SEED]" >&2; exit 2; }
+    install_packages
+    configure_and_build
+    wine_env
+    shift
+    cd "$build/soak" && in_display wine FINALE.EXE "$@"
+    ;;
 package)
     install_packages
     configure_and_build
@@ -81,7 +92,7 @@ package)
     ls "$build"/orvoplayback9798-*-win32.zip
     ;;
 *)
-    echo "usage: $0 demo|test|package" >&2
+    echo "usage: $0 demo|test|soak|package" >&2
     exit 2
     ;;
 esac

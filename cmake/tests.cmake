@@ -37,6 +37,7 @@ add_executable(plugin_tests
   tests/dialog_tests.cpp
   tests/texts_tests.cpp
   tests/testbed_tests.cpp
+  tests/playback_tests.cpp
 )
 target_include_directories(plugin_tests PRIVATE tests plugin)
 target_compile_definitions(plugin_tests PRIVATE ORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

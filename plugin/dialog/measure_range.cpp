@@ -36,6 +36,11 @@ void InitDialogControls(HWND) {
     // Not built yet.
 }
 
+bool ValidateMeasureRange(HWND, int16_t*, int16_t*) {
+    // Not built yet.
+    return false;
+}
+
 void HandleMeasureSpin(HWND, int16_t, const NMUPDOWN*) {
     // Not built yet.
 }

@@ -4,6 +4,17 @@
 #include <windows.h>
 #include <stdint.h>
 
+// The scope of a playback, as stored and as the combo box lists it.
+enum PlaybackScope : int16_t {
+    FullScore = 0,
+    StaffSet = 1,
+    SelectedMeasures = 2,
+    SingleStaff = 3,
+    Group = 4,
+    StaffSystem = 5,
+    SpecificStaves = 6,
+};
+
 // Operations of ChangeSpecificSelection on the multiple-selection staff list.
 enum SpecificSelection : int16_t {
     SelectNone = 0,

@@ -18,19 +18,19 @@ void AppendToTemporary(int32_t position, IUEntry* entry) {
     FTX_SaveOther(IU_ENTRY_TAG, TEMPORARY_IU_LIST, static_cast<uint16_t>(position), entry, sizeof(IUEntry));
 }
 
+}  // namespace
+
 // A list has no count query: its length is the first position that does not load. Counted in
 // 32 bits so that a full 16-bit list still ends.
-int32_t CountEntries(uint16_t list) {
+int32_t CountListEntries(uint16_t list) {
     IUEntry scratch;
     int32_t n = 0;
     while (n <= 0xFFFF && LoadEntry(list, n, &scratch)) ++n;
     return n;
 }
 
-}  // namespace
-
 void ClearTemporaryIUList() {
-    for (int32_t position = CountEntries(TEMPORARY_IU_LIST) - 1; position >= 0; --position)
+    for (int32_t position = CountListEntries(TEMPORARY_IU_LIST) - 1; position >= 0; --position)
         FTX_DeleteOther(IU_ENTRY_TAG, TEMPORARY_IU_LIST, static_cast<uint16_t>(position));
 }
 

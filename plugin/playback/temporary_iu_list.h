@@ -4,6 +4,9 @@
 #include <windows.h>
 #include <stdint.h>
 
+// Entries of a list: positions load from 0 up to the first that does not.
+int32_t CountListEntries(uint16_t list);
+
 void ClearTemporaryIUList();
 // Each fill empties the list first and leaves it empty when it fails.
 bool FillFromSelection(int16_t* startMeasure, int16_t* endMeasure);

@@ -3,6 +3,11 @@
 #include "bindings/companion.h"
 #include "dialog/dialog_controls.h"
 #include "bindings/fennix_bindings.h"
+#include "playback/measure_trimming.h"
+#include "playback/play_request.h"
+#include "playback/status_bar.h"
+#include "playback/temporary_iu_list.h"
+#include "shell/settings.h"
 #include "texts/text_tables.h"
 
 extern "C" {
@@ -38,4 +43,32 @@ const TextTableEntry* __stdcall Probe_TextTable(int32_t which) {
                                             DocumentSystemCountText};
     return which >= 0 && which < 5 ? tables[which] : nullptr;
 }
+// The playback run's pieces, with the settings a test chooses instead of a dialog's.
+void __stdcall Probe_PlayRequest(HWND window, const PlaybackSettings* settings) {
+    gSettings = *settings;
+    PlayRequest(window);
+}
+void __stdcall Probe_RunPlayback(HWND window, int16_t start, int16_t stop, int16_t staff, uint16_t list) {
+    RunPlayback(window, start, stop, staff, list);
+}
+int32_t __stdcall Probe_AdjustFirstMeasure(int32_t start, int32_t stop, int16_t staff, uint16_t list) {
+    AdjustFirstMeasure(&start, stop, staff, list);
+    return start;
+}
+int32_t __stdcall Probe_AdjustLastMeasure(int32_t stop, int32_t start, int16_t staff, uint16_t list) {
+    AdjustLastMeasure(&stop, start, staff, list);
+    return stop;
+}
+int16_t __stdcall Probe_StatusBarText(int8_t operation, char* text) { return StatusBarText(operation, text); }
+const char* __stdcall Probe_SavedStatusText(void) { return SavedStatusText(); }
+void __stdcall Probe_ClearTemporaryIUList(void) { ClearTemporaryIUList(); }
+int32_t __stdcall Probe_FillFromSelection(int16_t* start, int16_t* end) { return FillFromSelection(start, end); }
+int32_t __stdcall Probe_FillFromStaffSystem(int16_t system, int16_t* first, int16_t* last) {
+    return FillFromStaffSystem(system, first, last);
+}
+int32_t __stdcall Probe_FillFromGroup(int16_t group) { return FillFromGroup(group); }
+int32_t __stdcall Probe_FillFromSpecificStaves(HWND dialog, int16_t count) {
+    return FillFromSpecificStaves(dialog, count);
+}
+int16_t __stdcall Probe_NthGroupNumber(int16_t n) { return NthGroupNumber(n); }
 }
