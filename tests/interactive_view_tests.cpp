@@ -224,6 +224,12 @@ TEST_F(InteractiveViewTest, ALongScoreStillShowsEveryMeasureWithMusic) {
     WritePng(ArtifactPath("interactive-long-score.png"), width, height, rgb);
 }
 
+// Should Enter not reach the item, the menu is closed rather than left waiting for a hand.
+void CALLBACK CloseAnyMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    EndMenu();
+}
+
 // Stands in for a person's hand while the menu is open: takes the picture, then presses Enter
 // on the item the keyboard opened the menu at.
 void CALLBACK PictureTheOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
@@ -232,6 +238,7 @@ void CALLBACK PictureTheOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
     GetWindowRect(Host().mainWindow, &area);
     WriteScreenPicture(area, "interactive-menu.png");
     PostMessageA(Host().mainWindow, WM_KEYDOWN, VK_RETURN, 0);
+    SetTimer(nullptr, 0, 3000, CloseAnyMenu);
 }
 
 TEST_F(InteractiveViewTest, ChoosingTheMenuItemAndPressingPlayLeavesAPictureOfTheWindow) {
