@@ -63,10 +63,8 @@ add_test(NAME PluginDllShape
 # unpacked Plug-ins folder starts the zip's plug-in the normal way.
 set(PACKAGE_CHECK ${CMAKE_BINARY_DIR}/package-check)
 add_executable(package_tests tests/test_main.cpp tests/host_fixture.cpp tests/package_tests.cpp)
-target_include_directories(package_tests PRIVATE tests)
-target_compile_definitions(package_tests PRIVATE ORVO_RELEASE_TOP="${RELEASE_ZIP_NAME}"
-  ORVO_VERSION_MAJOR=${PROJECT_VERSION_MAJOR} ORVO_VERSION_MINOR=${PROJECT_VERSION_MINOR}
-  ORVO_VERSION_PATCH=${PROJECT_VERSION_PATCH} ORVO_VERSION_TEXT="${PROJECT_VERSION}")
+target_include_directories(package_tests PRIVATE tests ${CMAKE_BINARY_DIR}/generated)
+target_compile_definitions(package_tests PRIVATE ORVO_RELEASE_TOP="${RELEASE_ZIP_NAME}")
 target_link_libraries(package_tests PRIVATE testbed_host gtest version)
 target_link_options(package_tests PRIVATE ${STATIC_RUNTIME})
 set_target_properties(package_tests PROPERTIES OUTPUT_NAME FINALE SUFFIX .EXE RUNTIME_OUTPUT_DIRECTORY ${PACKAGE_CHECK}/host)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host_fixture.h"
+#include "shell/version.h"
 
 namespace testbed {
 namespace {

@@ -345,7 +345,7 @@ std::string DescribePlay(int number, const PlayedRequest& play) {
 
 bool StaffViewCell(int row, int16_t measure, RECT* cell) {
     HWND view = InteractiveStaffView();
-    if (!view || row < 0 || row >= static_cast<int>(Doc().staves.size()) || measure < 1 ||
+    if (!view || !cell || row < 0 || row >= static_cast<int>(Doc().staves.size()) || measure < 1 ||
         measure > Doc().measureCount)
         return false;
     HDC dc = GetDC(view);
