@@ -189,8 +189,10 @@ TEST_F(InteractiveViewTest, TheLogListsEveryPlayAndTheStaffViewShowsMusicSelecti
         EXPECT_EQ(c.background, pixel(cell.left + 2, cell.top + 2));
         EXPECT_EQ(c.middle, pixel((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
     }
-    EXPECT_FALSE(StaffViewCell(5, 1, nullptr)) << "the sample has five staves";
-    EXPECT_FALSE(StaffViewCell(0, 25, nullptr)) << "and 24 measures";
+    RECT outside;
+    EXPECT_FALSE(StaffViewCell(5, 1, &outside)) << "the sample has five staves";
+    EXPECT_FALSE(StaffViewCell(0, 25, &outside)) << "and 24 measures";
+    EXPECT_FALSE(StaffViewCell(0, 0, &outside));
     WritePng(ArtifactPath("interactive-view.png"), width, height, rgb);
 }
 
