@@ -35,9 +35,13 @@ add_executable(plugin_tests
   tests/settings_tests.cpp
   tests/bindings_tests.cpp
   tests/dialog_tests.cpp
+  tests/dialog_fixture.cpp
+  tests/scope_mode_tests.cpp
+  tests/measure_range_tests.cpp
   tests/texts_tests.cpp
   tests/testbed_tests.cpp
   tests/playback_tests.cpp
+  tests/play_scope_tests.cpp
 )
 target_include_directories(plugin_tests PRIVATE tests plugin)
 target_compile_definitions(plugin_tests PRIVATE ORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
@@ -86,3 +90,9 @@ gtest_discover_tests(package_tests
 
 # The interactive host window, run over the sample document under Xvfb.
 target_sources(plugin_tests PRIVATE tests/interactive_view_tests.cpp)
+
+# The soak's bounded share: a few seeds of random use, each a process of its own.
+foreach(seed 1 2 3 4)
+  add_test(NAME Soak.Seed${seed} COMMAND soak_host 2000 ${seed})
+  set_tests_properties(Soak.Seed${seed} PROPERTIES RUN_SERIAL TRUE TIMEOUT 600)
+endforeach()
