@@ -122,13 +122,15 @@ TEST_F(InteractiveViewTest, WithoutPluginItemsTheMenuSaysSoAndInvokesNothing) {
     EXPECT_NE(0u, GetMenuState(items, 0, MF_BYPOSITION) & MF_GRAYED);
 }
 
-// Background of a cell, away from its music mark, and its middle, where the mark is.
+// Background of a cell, away from its music mark, its middle, where the mark is, and its foot,
+// where a selection under the last play shows.
 struct CellCase {
     const char* name;
     int row;          // 0 = staff 1
     int16_t measure;
     COLORREF background;
     COLORREF middle;
+    COLORREF foot;
 };
 
 TEST_F(InteractiveViewTest, TheLogListsEveryPlayAndTheStaffViewShowsMusicSelectionAndTheLastPlay) {
@@ -143,11 +145,11 @@ TEST_F(InteractiveViewTest, TheLogListsEveryPlayAndTheStaffViewShowsMusicSelecti
     PlayMeasuresFn play = HostPlayMeasures();
     ASSERT_NE(nullptr, play);
     play(3, 10, 0, kScoreIUList);
-    play(12, 14, 3, kScoreIUList);
+    play(8, 14, 3, kScoreIUList);
     EXPECT_EQ(2, chainedPlays) << "the handler set before the view still hears every play";
     EXPECT_EQ((std::vector<std::string>{
                   "Play 1: measures 3 to 10 of staves 1, 2, 3, 4, 5 (IU list 0, every staff)",
-                  "Play 2: measures 12 to 14 of staff 3 (IU list 0, one staff)",
+                  "Play 2: measures 8 to 14 of staff 3 (IU list 0, one staff)",
               }),
               LogLines());
 
@@ -171,14 +173,15 @@ TEST_F(InteractiveViewTest, TheLogListsEveryPlayAndTheStaffViewShowsMusicSelecti
 
     // Music in the sample: staff s holds music in measures 3..23 where (measure + s) % 4 != 0.
     const CellCase cases[] = {
-        {"staff 3 in the last play", 2, 13, kViewPlayed, kViewPlayed},
-        {"staff 3 played with music", 2, 14, kViewPlayed, kViewMusic},
-        {"staff 2 beside the last play", 1, 13, kViewEmpty, kViewMusic},
-        {"staff 3 selected, played only before", 2, 6, kViewSelected, kViewMusic},
-        {"staff 2 selected, empty", 1, 6, kViewSelected, kViewSelected},
-        {"staff 1 outside the selection", 0, 6, kViewEmpty, kViewMusic},
-        {"staff 1 empty measure", 0, 3, kViewEmpty, kViewEmpty},
-        {"staff 5 before the music starts", 4, 1, kViewEmpty, kViewEmpty},
+        {"staff 3 in the last play", 2, 13, kViewPlayed, kViewPlayed, kViewPlayed},
+        {"staff 3 played with music", 2, 14, kViewPlayed, kViewMusic, kViewPlayed},
+        {"staff 3 played and selected", 2, 8, kViewPlayed, kViewMusic, kViewSelected},
+        {"staff 2 beside the last play", 1, 13, kViewEmpty, kViewMusic, kViewEmpty},
+        {"staff 3 selected, played only before", 2, 6, kViewSelected, kViewMusic, kViewSelected},
+        {"staff 2 selected, empty", 1, 6, kViewSelected, kViewSelected, kViewSelected},
+        {"staff 1 outside the selection", 0, 6, kViewEmpty, kViewMusic, kViewEmpty},
+        {"staff 1 empty measure", 0, 3, kViewEmpty, kViewEmpty, kViewEmpty},
+        {"staff 5 before the music starts", 4, 1, kViewEmpty, kViewEmpty, kViewEmpty},
     };
     for (const CellCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,6 +191,7 @@ TEST_F(InteractiveViewTest, TheLogListsEveryPlayAndTheStaffViewShowsMusicSelecti
         ASSERT_GT(cell.bottom - cell.top, 8);
         EXPECT_EQ(c.background, pixel(cell.left + 2, cell.top + 2));
         EXPECT_EQ(c.middle, pixel((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+        EXPECT_EQ(c.foot, pixel(cell.left + 2, cell.bottom - 2));
     }
     RECT outside;
     EXPECT_FALSE(StaffViewCell(5, 1, &outside)) << "the sample has five staves";
@@ -269,9 +273,13 @@ TEST_F(InteractiveViewTest, ChoosingTheMenuItemAndPressingPlayLeavesAPictureOfTh
     SendMessageA(GetDlgItem(dialog, IDC_PLAY_BUTTON), BM_CLICK, 0, 0);
     Settle();
     EXPECT_TRUE(IsWindow(dialog) && IsWindowVisible(dialog)) << "the dialog is back after the Play";
-    std::vector<std::string> lines = LogLines();
-    ASSERT_EQ(Host().plays.size(), lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(DescribePlay(static_cast<int>(i + 1), Host().plays[i]), lines[i]);
+    // The stored defaults: the full score from the leftmost measure to the end, trimmed to the
+    // sample's measures with music.
+    ASSERT_EQ(1u, Host().plays.size());
+    EXPECT_EQ(3, Host().plays[0].first);
+    EXPECT_EQ(23, Host().plays[0].last);
+    EXPECT_EQ((std::vector<std::string>{"Play 1: measures 3 to 23 of staves 1, 2, 3, 4, 5 (IU list 0, every staff)"}),
+              LogLines());
 
     EXPECT_TRUE(WriteScreenPicture(Union(Main(), dialog), "interactive.png"));
 }

@@ -190,8 +190,13 @@ void PaintStaffView(HWND view, HDC target) {
         int16_t staff = doc.staves[row].number;
         for (int16_t m = 1; m <= doc.measureCount; ++m) {
             RECT r = CellRect(g, row, m);
-            COLORREF back = LastPlayed(staff, m) ? kViewPlayed : InSelection(staff, m) ? kViewSelected : kViewEmpty;
-            Fill(dc, r, back);
+            bool played = LastPlayed(staff, m), selected = InSelection(staff, m);
+            Fill(dc, r, played ? kViewPlayed : selected ? kViewSelected : kViewEmpty);
+            // A selection under the last play still shows, as a band along the cell's foot.
+            if (played && selected && g.rowHeight > 12) {
+                RECT band = {r.left, r.bottom - 4, r.right, r.bottom};
+                Fill(dc, band, kViewSelected);
+            }
             // Cells of a long score get too small for a mark inside a frame; the mark fills them.
             bool roomy = g.cellWidth > 6 && g.rowHeight > 6;
             if (roomy) Frame(dc, r, RGB(0xD0, 0xD0, 0xD0), 1);
