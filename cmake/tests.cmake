@@ -70,7 +70,7 @@ add_test(NAME PluginDllShape
 set(PACKAGE_CHECK ${CMAKE_BINARY_DIR}/package-check)
 add_executable(package_tests tests/test_main.cpp tests/host_fixture.cpp tests/package_tests.cpp)
 target_include_directories(package_tests PRIVATE tests ${CMAKE_BINARY_DIR}/generated)
-target_compile_definitions(package_tests PRIVATE ORVO_RELEASE_TOP="${RELEASE_ZIP_NAME}")
+target_compile_definitions(package_tests PRIVATE ORVO_RELEASE_TOP="${RELEASE_ZIP_NAME}" ORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_libraries(package_tests PRIVATE testbed_host gtest version)
 target_link_options(package_tests PRIVATE ${STATIC_RUNTIME})
 set_target_properties(package_tests PROPERTIES OUTPUT_NAME FINALE SUFFIX .EXE RUNTIME_OUTPUT_DIRECTORY ${PACKAGE_CHECK}/host)
@@ -96,7 +96,8 @@ target_sources(plugin_tests PRIVATE tests/interactive_view_tests.cpp)
 # The soak's bounded share: a few seeds of random use, each a process of its own.
 foreach(seed 1 2 3 4)
   add_test(NAME Soak.Seed${seed} COMMAND soak_host 2000 ${seed})
-  set_tests_properties(Soak.Seed${seed} PROPERTIES RUN_SERIAL TRUE TIMEOUT 600)
+  # After the hardened tests have switched the heap checks off again.
+  set_tests_properties(Soak.Seed${seed} PROPERTIES RUN_SERIAL TRUE TIMEOUT 600 DEPENDS HardenedHeapCheckingOff)
 endforeach()
 # ---- companion faults: one variant per missing lookup name, and per reported version ------------
 # Folders companion-variants/missing/<order> and companion-variants/version/<version>-<tiers>;
@@ -128,7 +129,7 @@ set(HARDENING -fstack-protector-strong -D_FORTIFY_SOURCE=2)
 get_target_property(_core_sources orvo_core SOURCES)
 get_target_property(_plugin_sources orvoplayback SOURCES)
 add_library(orvoplayback_hardened SHARED ${_core_sources} ${_plugin_sources})
-target_include_directories(orvoplayback_hardened PRIVATE plugin)
+target_include_directories(orvoplayback_hardened PRIVATE plugin ${CMAKE_BINARY_DIR}/generated)
 target_compile_options(orvoplayback_hardened PRIVATE -fno-exceptions -fno-rtti ${HARDENING})
 target_link_libraries(orvoplayback_hardened PRIVATE finale_host advapi32 user32 kernel32)
 target_link_options(orvoplayback_hardened PRIVATE ${STATIC_RUNTIME} -fstack-protector-strong)

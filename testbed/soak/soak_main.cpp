@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <exception>
 #include <map>
 #include <random>
 #include <string>
@@ -365,6 +366,7 @@ int main(int argc, char** argv) {
     }
     setvbuf(stdout, nullptr, _IONBF, 0);
     SetUnhandledExceptionFilter(OnCrash);
+    std::set_terminate([] { Fail("the host program ended abnormally (an exception or abort)"); });
     gSoak.rng.seed(gSoak.options.seed);
     gSoak.stepStartedAt = static_cast<LONG>(GetTickCount());
     CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr);
@@ -376,9 +378,12 @@ int main(int argc, char** argv) {
     StartPlugin();
     for (gSoak.step = 1; gSoak.step <= gSoak.options.steps; ++gSoak.step) {
         gSoak.stepStartedAt = static_cast<LONG>(GetTickCount());
+        // The host's records grow with every call; a long run keeps only the step's own.
         Log().calls.clear();
+        Host().statusTexts.clear();
         Step(RandomAction());
         CheckInvariants();
+        if (gSoak.step % 10000 == 0) printf("soak: seed %u, %ld steps so far\n", gSoak.options.seed, gSoak.step);
     }
     gSoak.action = kRestart;
     StopPlugin();
