@@ -56,3 +56,8 @@ gtest_discover_tests(plugin_tests
 find_program(MINGW_OBJDUMP NAMES ${TOOLCHAIN_PREFIX}-objdump REQUIRED)
 add_test(NAME PluginDllShape
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${MINGW_OBJDUMP} -DDLL=$<TARGET_FILE:orvoplayback> -P ${CMAKE_SOURCE_DIR}/cmake/check_plugin_dll.cmake)
+
+# Score import and MIDI files, on the real scores read where they lie.
+target_sources(plugin_tests PRIVATE tests/score_files.cpp tests/score_import_tests.cpp tests/midi_tests.cpp)
+target_link_libraries(plugin_tests PRIVATE testbed_score)
+target_compile_definitions(plugin_tests PRIVATE ORVO_SCORES_DIR="${ORVO_SCORES_DIR}")

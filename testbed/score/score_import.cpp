@@ -220,11 +220,29 @@ bool WalkXml(const std::vector<uint8_t>& bytes, XmlHandler* handler, std::string
     std::vector<std::wstring> texts; // their text so far
     std::vector<Attribute> attributes;
     bool rootClosed = false;
+    // Wine's reader, at an end of input inside an element, hands out the last node again and
+    // again; a node that comes back at the same place, or more nodes than bytes, ends the walk.
+    UINT lastLine = 0, lastColumn = 0;
+    XmlNodeType lastType = XmlNodeType_None;
+    int repeats = 0;
+    size_t reads = 0;
+    bool stuck = false;
     XmlNodeType type;
     HRESULT hr;
     while (!handler->stop && (hr = reader.p->Read(&type)) == S_OK) {
         const WCHAR* value = nullptr;
         UINT length = 0;
+        UINT line = 0, column = 0;
+        reader.p->GetLineNumber(&line);
+        reader.p->GetLinePosition(&column);
+        repeats = type == lastType && line == lastLine && column == lastColumn ? repeats + 1 : 0;
+        lastType = type;
+        lastLine = line;
+        lastColumn = column;
+        if (repeats >= 2 || ++reads > bytes.size() + 64) {
+            stuck = true;
+            break;
+        }
         switch (type) {
         case XmlNodeType_Element: {
             if (rootClosed) break;  // the reader reports a second root itself
@@ -274,6 +292,11 @@ bool WalkXml(const std::vector<uint8_t>& bytes, XmlHandler* handler, std::string
     if (handler->stop) {
         if (handler->failure.empty()) return true;
         *error = handler->failure;
+        return false;
+    }
+    if (stuck) {
+        *error = open.empty() ? "not well-formed XML (the reader stopped advancing)"
+                              : "truncated (the XML ends inside an element)";
         return false;
     }
     if (FAILED(hr)) {
@@ -701,19 +724,27 @@ bool BuildMusic(const ScoreHandler& score, const std::vector<size_t>& order, con
     bool tooLong = false;
     auto Tick = [&](double quarters) {
         double t = std::floor(quarters * static_cast<double>(ticks) + 0.5);
-        if (t > 2147483647.0) {
+        if (!(t >= 0 && t <= 2147483647.0)) {  // also a time that is not a number at all
             tooLong = true;
             return static_cast<int32_t>(0);
         }
         return static_cast<int32_t>(t);
     };
 
-    const RawPart* longest = nullptr;
-    for (size_t p : order)
-        if (!longest || score.parts[p].measureStart.size() > longest->measureStart.size()) longest = &score.parts[p];
+    // Parts keep their own count of time, and exported files do not always agree on how long a
+    // measure is; each measure lasts as long as its longest part, and every part starts it together.
+    std::vector<double> length(static_cast<size_t>(measures), 0.0);
+    for (size_t p : order) {
+        const RawPart& part = score.parts[p];
+        for (size_t m = 0; m < part.measureStart.size(); ++m) {
+            double end = m + 1 < part.measureStart.size() ? part.measureStart[m + 1] : part.end;
+            length[m] = std::max(length[m], end - part.measureStart[m]);
+        }
+    }
+    std::vector<double> start(static_cast<size_t>(measures) + 1, 0.0);
+    for (size_t m = 0; m < length.size(); ++m) start[m + 1] = start[m] + length[m];
     music->measureStart.clear();
-    for (int16_t m = 0; m < measures; ++m) music->measureStart.push_back(Tick(longest->measureStart[m]));
-    music->measureStart.push_back(Tick(longest->end));
+    for (double q : start) music->measureStart.push_back(Tick(q));
 
     music->staves.clear();
     for (const Staff& staff : doc.staves) music->staves.push_back(StaffMusic{staff.name, -1, -1, {}});
@@ -730,7 +761,8 @@ bool BuildMusic(const ScoreHandler& score, const std::vector<size_t>& order, con
             if (raw.rest || raw.pitch < 0) continue;
             int staff = std::min(raw.partStaff, part.staves);
             StaffMusic& target = music->staves[firstStaff[k] - 1 + staff - 1];
-            int32_t onset = Tick(raw.onset), end = Tick(raw.onset + raw.length);
+            double at = start[raw.measure - 1] + (raw.onset - part.measureStart[raw.measure - 1]);
+            int32_t onset = Tick(at), end = Tick(at + raw.length);
             if (raw.tieStop && !raw.grace) {
                 auto head = ties.find({staff, {raw.voice, raw.pitch}});
                 if (head == ties.end()) {  // ties across voices happen in exported files
