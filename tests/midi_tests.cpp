@@ -248,5 +248,86 @@ TEST_F(MidiTest, StavesOrMeasuresOutsideTheScoreWriteNothing) {
     }
 }
 
+// ---- a score written here, every timing rule at once ---------------------------------------------
+
+const char kTimingScore[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise><part-list>"
+    "<score-part id=\"P1\"><part-name>Clarinet in Bb</part-name>"
+    "<midi-instrument id=\"P1-I1\"><midi-channel>3</midi-channel><midi-program>72</midi-program></midi-instrument>"
+    "</score-part>"
+    "<score-part id=\"P2\"><part-name>Drums</part-name><score-instrument id=\"P2-I36\"/>"
+    "<midi-instrument id=\"P2-I36\"><midi-channel>10</midi-channel><midi-unpitched>37</midi-unpitched>"
+    "</midi-instrument></score-part></part-list>"
+    "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>2</divisions>"
+    "<transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose></attributes>"
+    "<note><pitch><step>D</step><octave>5</octave></pitch><duration>2</duration><voice>1</voice></note>"
+    "<note><grace/><pitch><step>F</step><alter>1</alter><octave>5</octave></pitch><voice>1</voice></note>"
+    "<note><pitch><step>F</step><alter>1</alter><octave>5</octave></pitch><duration>1</duration><voice>1</voice></note>"
+    "<note><chord/><pitch><step>A</step><octave>5</octave></pitch><duration>1</duration><voice>1</voice></note>"
+    "<forward><duration>1</duration></forward>"
+    "<note><cue/><pitch><step>C</step><octave>4</octave></pitch><duration>2</duration><voice>1</voice></note>"
+    "<backup><duration>6</duration></backup>"
+    "<note><pitch><step>G</step><octave>3</octave></pitch><duration>4</duration><tie type=\"start\"/><voice>2</voice></note>"
+    "<note><rest/><duration>2</duration><voice>2</voice></note></measure>"
+    "<measure number=\"2\">"
+    "<note><pitch><step>G</step><octave>3</octave></pitch><duration>2</duration><tie type=\"stop\"/><voice>2</voice></note>"
+    "<note><pitch><step>B</step><alter>-1</alter><octave>4</octave></pitch><duration>2</duration><voice>2</voice></note>"
+    "</measure></part>"
+    "<part id=\"P2\"><measure number=\"1\"><attributes><divisions>1</divisions></attributes>"
+    "<note><unpitched><display-step>F</display-step><display-octave>4</display-octave></unpitched>"
+    "<duration>1</duration><instrument id=\"P2-I36\"/></note><note><rest/><duration>2</duration></note></measure>"
+    "<measure number=\"2\"><note><unpitched><display-step>E</display-step><display-octave>4</display-octave>"
+    "</unpitched><duration>3</duration></note></measure></part></score-partwise>";
+
+struct ExpectedNote {
+    int key;
+    uint32_t onset, duration;
+};
+
+void ExpectNotes(const MidiTrack& track, int channel, const std::vector<ExpectedNote>& expected) {
+    ASSERT_EQ(expected.size(), track.notes.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("note " + std::to_string(i + 1));
+        EXPECT_EQ(expected[i].key, track.notes[i].key);
+        EXPECT_EQ(expected[i].onset, track.notes[i].onset);
+        EXPECT_EQ(expected[i].duration, track.notes[i].duration);
+        EXPECT_EQ(channel, track.notes[i].channel);
+    }
+}
+
+// Two ticks a quarter (divisions 2 and 1). The clarinet sounds a whole tone below its written
+// notes; its grace and cue notes do not sound; the tied G3 lasts from the first beat of measure 1
+// to the second of measure 2. The drum's first note takes its key from its instrument, the second
+// has none and sounds as written.
+TEST(MidiTimingTest, ChordsBackupForwardTiesAndTranspositionGiveTheseNotes) {
+    TempFolder temp;
+    Document doc;
+    ScoreMusic music;
+    std::string error;
+    ASSERT_TRUE(ImportScore(temp.Write("timing.musicxml", kTimingScore), ImportOptions(), &doc, &music, &error)) << error;
+    ASSERT_EQ(2, music.ticksPerQuarter);
+    ASSERT_EQ(std::vector<int32_t>({0, 6, 12}), music.measureStart);
+
+    std::string path = temp.Path("all.mid");
+    ASSERT_TRUE(WritePlayMidi(music, 1, 2, {1, 2}, path, &error)) << error;
+    MidiFile midi = ReadMidi(ReadFileBytes(path));
+    ASSERT_EQ("", midi.problem);
+    ASSERT_EQ(3u, midi.tracks.size());
+    EXPECT_EQ(std::vector<uint32_t>{500000}, midi.tracks[0].tempos);  // no tempo in the file: 120
+    EXPECT_EQ("Clarinet in Bb", midi.tracks[1].name);
+    EXPECT_EQ(71, midi.tracks[1].program);
+    ExpectNotes(midi.tracks[1], 2, {{72, 0, 2}, {53, 0, 8}, {76, 2, 1}, {79, 2, 1}, {68, 8, 2}});
+    EXPECT_EQ("Drums", midi.tracks[2].name);
+    EXPECT_EQ(-1, midi.tracks[2].program);
+    ExpectNotes(midi.tracks[2], 9, {{36, 0, 2}, {64, 6, 6}});
+
+    // Measure 2 alone: the end of the tie belongs to the note that began in measure 1.
+    ASSERT_TRUE(WritePlayMidi(music, 2, 2, {1}, path, &error)) << error;
+    midi = ReadMidi(ReadFileBytes(path));
+    ASSERT_EQ("", midi.problem);
+    ASSERT_EQ(2u, midi.tracks.size());
+    ExpectNotes(midi.tracks[1], 2, {{68, 2, 2}});
+}
+
 }  // namespace
 }  // namespace testbed

@@ -95,9 +95,10 @@ bool WritePlayMidi(const ScoreMusic& music, int16_t firstMeasure, int16_t lastMe
         std::vector<NoteEvent> events;
         for (const ScoreNote& note : staff.notes) {
             if (note.measure < firstMeasure || note.measure > lastMeasure || note.grace || note.cue) continue;
+            if (note.duration <= 0) continue;  // nothing to hear, and its end would sort before its start
             uint32_t on = static_cast<uint32_t>(std::max(0, note.onset - origin));
             events.push_back(NoteEvent{on, true, note.pitch});
-            events.push_back(NoteEvent{on + static_cast<uint32_t>(std::max(0, note.duration)), false, note.pitch});
+            events.push_back(NoteEvent{on + static_cast<uint32_t>(note.duration), false, note.pitch});
         }
         // A note that ends where the next begins lets go first, or the next would be cut short.
         std::stable_sort(events.begin(), events.end(), [](const NoteEvent& a, const NoteEvent& b) {

@@ -17,7 +17,7 @@ struct ImportOptions {
 // One sounding note, tied notes joined into the first of them.
 struct ScoreNote {
     int16_t measure;   // 1..N, the measure the note starts in
-    int32_t onset;     // ticks from the start of the score
+    int32_t onset;     // ticks from the start of the score, on the common measure grid
     int32_t duration;  // ticks, the whole tie chain
     uint8_t pitch;     // MIDI key, alterations and the part's transposition applied
     int layer;         // 0..3, as the document model has it
@@ -35,7 +35,9 @@ struct StaffMusic {
 struct ScoreMusic {
     int ticksPerQuarter = 480;
     double tempo = 120;                // quarter notes per minute, from the first <sound tempo>
-    std::vector<int32_t> measureStart; // tick of measure m at index m - 1; one more for the end
+    // Tick of measure m at index m - 1, one more for the end. Every part starts a measure at the
+    // same tick, and a measure lasts as long as its longest part.
+    std::vector<int32_t> measureStart;
     std::vector<StaffMusic> staves;    // staff n at index n - 1
 };
 
