@@ -279,8 +279,7 @@ bool WalkXml(const std::vector<uint8_t>& bytes, XmlHandler* handler, std::string
             rootClosed = open.empty();
             break;
         case XmlNodeType_Text:
-        case XmlNodeType_CDATA:
-        case XmlNodeType_Whitespace:
+        case XmlNodeType_CDATA:  // whitespace between elements is no value of the score's
             if (open.empty()) break;
             reader.p->GetValue(&value, &length);
             texts.back().append(value, length);

@@ -14,6 +14,14 @@ double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
     QueryPerformanceFrequency(&frequency);
     return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
+// What this thread has spent on the processor, in seconds: steadier than the clock on a busy machine.
+double ThreadSeconds() {
+    FILETIME created, exited, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+    ULONGLONG total = (static_cast<ULONGLONG>(kernel.dwHighDateTime) << 32 | kernel.dwLowDateTime) +
+                      (static_cast<ULONGLONG>(user.dwHighDateTime) << 32 | user.dwLowDateTime);
+    return static_cast<double>(total) / 1e7;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,15 +57,17 @@ int main(int argc, char** argv) {
     std::string path = folder + "\\" + largest;
     const int runs = 5;
     for (int withNotes = 0; withNotes <= 1; ++withNotes) {
-        double first = 0, best = 1e9;
+        double first = 0, best = 1e9, bestCpu = 1e9;
         for (int run = 0; run < runs; ++run) {
             testbed::Document doc;
             testbed::ScoreMusic music;
             std::string error;
             LARGE_INTEGER start, end;
+            double cpuStart = ThreadSeconds();
             QueryPerformanceCounter(&start);
             bool ok = testbed::ImportScore(path, testbed::ImportOptions(), &doc, withNotes ? &music : nullptr, &error);
             QueryPerformanceCounter(&end);
+            bestCpu = std::min(bestCpu, ThreadSeconds() - cpuStart);
             if (!ok) {
                 fprintf(stderr, "score_import_bench: %s: %s\n", largest.c_str(), error.c_str());
                 return 1;
@@ -69,8 +79,8 @@ int main(int argc, char** argv) {
                 printf("%s: %llu bytes, %d staves, %d measures\n", largest.c_str(), largestSize,
                        static_cast<int>(doc.staves.size()), doc.measureCount);
         }
-        printf("import%s: first %.1f ms, best of %d %.1f ms\n", withNotes ? " with notes" : "", first * 1000, runs,
-               best * 1000);
+        printf("import%s: first %.1f ms, best of %d %.1f ms (processor time %.1f ms)\n", withNotes ? " with notes" : "",
+               first * 1000, runs, best * 1000, bestCpu * 1000);
     }
     return 0;
 }
