@@ -186,3 +186,7 @@ add_test(NAME Soak.Hardened COMMAND soak_host 200 7 --plugins ..\\Plug-ins-harde
 set_tests_properties(Soak.Hardened PROPERTIES RUN_SERIAL TRUE TIMEOUT 900 ENVIRONMENT WINEDEBUG=warn+heap
   PASS_REGULAR_EXPRESSION "plug-in: .*Plug-ins-hardened.orvoplayback9798.fxt"
   FIXTURES_REQUIRED heap_checking FAIL_REGULAR_EXPRESSION "err:heap|warn:heap|stack smashing|buffer overflow")
+# Score import and MIDI files, on the real scores read where they lie.
+target_sources(plugin_tests PRIVATE tests/score_files.cpp tests/score_import_tests.cpp tests/midi_tests.cpp)
+target_link_libraries(plugin_tests PRIVATE testbed_score)
+target_compile_definitions(plugin_tests PRIVATE ORVO_SCORES_DIR="${ORVO_SCORES_DIR}")

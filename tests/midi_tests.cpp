@@ -1,0 +1,333 @@
+// MIDI files of a played range of a real score, read back with a reader of the tests' own.
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "midi_file.h"
+#include "score_files.h"
+#include "score_import.h"
+
+namespace testbed {
+namespace {
+
+// ---- a small Standard MIDI File reader ---------------------------------------------------------
+
+struct MidiNote {
+    uint32_t onset;
+    uint32_t duration;
+    int key;
+    int channel;
+};
+struct MidiTrack {
+    std::string name;
+    int program = -1;
+    std::vector<uint32_t> tempos;  // microseconds per quarter note
+    std::vector<MidiNote> notes;   // in the order they start
+    int hangingNotes = 0;          // started and never ended
+};
+struct MidiFile {
+    int format = -1;
+    int division = 0;
+    std::vector<MidiTrack> tracks;
+    std::string problem;  // empty when the file read cleanly
+};
+
+MidiFile ReadMidi(const std::string& text) {
+    MidiFile file;
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(text.data());
+    size_t size = text.size(), at = 0;
+    auto u32 = [&](size_t i) { return static_cast<uint32_t>(b[i] << 24 | b[i + 1] << 16 | b[i + 2] << 8 | b[i + 3]); };
+    auto u16 = [&](size_t i) { return static_cast<int>(b[i] << 8 | b[i + 1]); };
+    if (size < 14 || text.compare(0, 4, "MThd") != 0 || u32(4) != 6) {
+        file.problem = "no header";
+        return file;
+    }
+    file.format = u16(8);
+    int count = u16(10);
+    file.division = u16(12);
+    at = 14;
+    for (int t = 0; t < count; ++t) {
+        if (size - at < 8 || text.compare(at, 4, "MTrk") != 0) {
+            file.problem = "track " + std::to_string(t) + " missing";
+            return file;
+        }
+        size_t end = at + 8 + u32(at + 4);
+        if (end > size) {
+            file.problem = "track " + std::to_string(t) + " runs past the file";
+            return file;
+        }
+        at += 8;
+        MidiTrack track;
+        std::vector<std::pair<size_t, int>> sounding;  // note index, key + 128 * channel
+        uint32_t now = 0;
+        uint8_t status = 0;
+        bool ended = false;
+        while (at < end && !ended) {
+            uint32_t delta = 0;
+            do delta = delta << 7 | (b[at] & 0x7F);
+            while (b[at++] & 0x80 && at < end);
+            now += delta;
+            if (b[at] & 0x80) status = b[at++];
+            if (status == 0xFF) {
+                uint8_t type = b[at++];
+                uint32_t length = 0;
+                do length = length << 7 | (b[at] & 0x7F);
+                while (b[at++] & 0x80);
+                std::string data(text, at, length);
+                at += length;
+                if (type == 0x03) track.name = data;
+                if (type == 0x51 && length == 3)
+                    track.tempos.push_back(static_cast<uint32_t>(b[at - 3] << 16 | b[at - 2] << 8 | b[at - 1]));
+                if (type == 0x2F) ended = true;
+                continue;
+            }
+            int kind = status & 0xF0, channel = status & 0x0F;
+            if (kind == 0xC0 || kind == 0xD0) {
+                if (kind == 0xC0) track.program = b[at];
+                at += 1;
+                continue;
+            }
+            int key = b[at], velocity = b[at + 1];
+            at += 2;
+            if (kind == 0x90 && velocity > 0) {
+                track.notes.push_back(MidiNote{now, 0, key, channel});
+                sounding.push_back({track.notes.size() - 1, key + 128 * channel});
+            } else if (kind == 0x80 || kind == 0x90) {
+                for (auto it = sounding.begin(); it != sounding.end(); ++it)
+                    if (it->second == key + 128 * channel) {
+                        track.notes[it->first].duration = now - track.notes[it->first].onset;
+                        sounding.erase(it);
+                        break;
+                    }
+            }
+        }
+        if (!ended || at != end) {
+            file.problem = "track " + std::to_string(t) + " does not end with its end event";
+            return file;
+        }
+        track.hangingNotes = static_cast<int>(sounding.size());
+        file.tracks.push_back(track);
+    }
+    if (at != size) file.problem = "bytes after the last track";
+    return file;
+}
+
+uint32_t FirstOnset(const MidiTrack& track) { return track.notes.empty() ? 0xFFFFFFFFu : track.notes.front().onset; }
+
+// ---- played ranges of real scores ----------------------------------------------------------------
+
+struct PlayedRange {
+    const char* file;
+    int16_t first, last;
+    std::vector<int16_t> staves;
+    std::vector<std::string> names;
+    std::vector<int> programs;       // midi-program of the part, less one
+    std::vector<size_t> noteCounts;  // sounding notes that start there, tie continuations left out
+    std::vector<uint32_t> firstOnsets;
+    uint32_t microsecondsPerQuarter;
+};
+
+// Counts and first onsets worked out from the files: the song's range starts with the voice and
+// the upper piano staff at once, while the lower staff rests through measure 2 (3 quarters at
+// 24 ticks); the quartet's viola opens measure 22 with the end of a tie from measure 21 (4 of 17
+// divisions, 32 of 136 ticks) and its last note is tied on into measure 25.
+const std::vector<PlayedRange>& Ranges() {
+    static const std::vector<PlayedRange> ranges = {
+        {"tutorial-apres-un-reve.musicxml", 2, 3, {1, 2, 3}, {"Voice", "Piano (1)", "Piano (2)"}, {52, 0, 0},
+         {9, 32, 14}, {0, 0, 72}, 1000000},
+        {"schumann_robert-opus41no1-movement1.xml", 22, 24, {3, 4}, {"Viola", "Cello"}, {41, 42}, {10, 10}, {32, 0},
+         1764706},
+    };
+    return ranges;
+}
+
+class MidiTest : public ::testing::Test {
+protected:
+    void SetUp() override { SKIP_WITHOUT_SCORES(); }
+    TempFolder temp;
+};
+
+TEST_F(MidiTest, APlayedRangeGivesOneTrackPerStaffWithExactlyItsNotes) {
+    for (const PlayedRange& range : Ranges()) {
+        SCOPED_TRACE(range.file);
+        Document doc;
+        ScoreMusic music;
+        std::string error;
+        ASSERT_TRUE(ImportScore(ScorePath(range.file), ImportOptions(), &doc, &music, &error)) << error;
+        std::string path = temp.Path("play.mid");
+        ASSERT_TRUE(WritePlayMidi(music, range.first, range.last, range.staves, path, &error)) << error;
+        MidiFile midi = ReadMidi(ReadFileBytes(path));
+        ASSERT_EQ("", midi.problem);
+        EXPECT_EQ(1, midi.format);
+        EXPECT_EQ(music.ticksPerQuarter, midi.division);
+        ASSERT_EQ(range.staves.size() + 1, midi.tracks.size());  // the tempo track first
+        EXPECT_EQ(std::vector<uint32_t>{range.microsecondsPerQuarter}, midi.tracks[0].tempos);
+        EXPECT_TRUE(midi.tracks[0].notes.empty());
+        uint32_t earliest = 0xFFFFFFFFu;
+        for (size_t t = 0; t < range.staves.size(); ++t) {
+            SCOPED_TRACE("staff " + std::to_string(range.staves[t]));
+            const MidiTrack& track = midi.tracks[t + 1];
+            EXPECT_EQ(range.names[t], track.name);
+            EXPECT_EQ(range.programs[t], track.program);
+            EXPECT_EQ(range.noteCounts[t], track.notes.size());
+            EXPECT_EQ(range.firstOnsets[t], FirstOnset(track));
+            EXPECT_EQ(0, track.hangingNotes);
+            earliest = std::min(earliest, FirstOnset(track));
+        }
+        EXPECT_EQ(0u, earliest);
+    }
+}
+
+// The song's voice in measure 3 opens on E-flat 5 (step E, alter -1, octave 5: key 75), a quarter
+// of 24 divisions tied to an eighth-note triplet of 8: 32 ticks, after the 3 quarters of measure 2.
+TEST_F(MidiTest, ATiedNoteSoundsOnceWithItsPitchAndJoinedDuration) {
+    Document doc;
+    ScoreMusic music;
+    std::string error;
+    ASSERT_TRUE(ImportScore(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
+    ASSERT_EQ(24, music.ticksPerQuarter);
+    std::string path = temp.Path("voice.mid");
+    ASSERT_TRUE(WritePlayMidi(music, 2, 3, {1}, path, &error)) << error;
+    MidiFile midi = ReadMidi(ReadFileBytes(path));
+    ASSERT_EQ("", midi.problem);
+    ASSERT_EQ(2u, midi.tracks.size());
+    const std::vector<MidiNote>& notes = midi.tracks[1].notes;
+    ASSERT_EQ(9u, notes.size());
+    EXPECT_EQ(67, notes[0].key);  // G4, the first note of measure 2
+    EXPECT_EQ(0u, notes[0].onset);
+    EXPECT_EQ(24u, notes[0].duration);
+    EXPECT_EQ(75, notes[3].key);
+    EXPECT_EQ(72u, notes[3].onset);
+    EXPECT_EQ(32u, notes[3].duration);
+    EXPECT_EQ(74, notes[4].key);  // D5 follows where the tie ends
+    EXPECT_EQ(104u, notes[4].onset);
+}
+
+TEST_F(MidiTest, ANoteTiedPastTheRangeKeepsItsWholeLength) {
+    Document doc;
+    ScoreMusic music;
+    std::string error;
+    ASSERT_TRUE(ImportScore(ScorePath("schumann_robert-opus41no1-movement1.xml"), ImportOptions(), &doc, &music, &error))
+        << error;
+    std::string path = temp.Path("viola.mid");
+    ASSERT_TRUE(WritePlayMidi(music, 22, 24, {3}, path, &error)) << error;
+    MidiFile midi = ReadMidi(ReadFileBytes(path));
+    ASSERT_EQ("", midi.problem);
+    ASSERT_EQ(2u, midi.tracks.size());
+    const MidiNote& last = midi.tracks[1].notes.back();
+    EXPECT_EQ(64, last.key);  // E4, tied into measure 25
+    uint32_t rangeEnd = static_cast<uint32_t>(music.measureStart[24] - music.measureStart[21]);
+    EXPECT_GT(last.onset + last.duration, rangeEnd);
+    EXPECT_LT(last.onset, rangeEnd);
+}
+
+TEST_F(MidiTest, StavesOrMeasuresOutsideTheScoreWriteNothing) {
+    Document doc;
+    ScoreMusic music;
+    std::string error;
+    ASSERT_TRUE(ImportScore(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
+    const struct {
+        int16_t first, last;
+        std::vector<int16_t> staves;
+        const char* reason;
+    } cases[] = {
+        {1, 4, {4}, "staff 4 is not in the score"},
+        {1, 4, {0}, "staff 0 is not in the score"},
+        {0, 2, {1}, "measures 0-2 are not in the score"},
+        {3, 5, {1}, "measures 3-5 are not in the score"},
+        {3, 2, {1}, "measures 3-2 are not in the score"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::string path = temp.Path("never.mid");
+        EXPECT_FALSE(WritePlayMidi(music, c.first, c.last, c.staves, path, &error));
+        EXPECT_EQ(c.reason, error);
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
+    }
+}
+
+// ---- a score written here, every timing rule at once ---------------------------------------------
+
+const char kTimingScore[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise><part-list>"
+    "<score-part id=\"P1\"><part-name>Clarinet in Bb</part-name>"
+    "<midi-instrument id=\"P1-I1\"><midi-channel>3</midi-channel><midi-program>72</midi-program></midi-instrument>"
+    "</score-part>"
+    "<score-part id=\"P2\"><part-name>Drums</part-name><score-instrument id=\"P2-I36\"/>"
+    "<midi-instrument id=\"P2-I36\"><midi-channel>10</midi-channel><midi-unpitched>37</midi-unpitched>"
+    "</midi-instrument></score-part></part-list>"
+    "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>2</divisions>"
+    "<transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose></attributes>"
+    "<note><pitch><step>D</step><octave>5</octave></pitch><duration>2</duration><voice>1</voice></note>"
+    "<note><grace/><pitch><step>F</step><alter>1</alter><octave>5</octave></pitch><voice>1</voice></note>"
+    "<note><pitch><step>F</step><alter>1</alter><octave>5</octave></pitch><duration>1</duration><voice>1</voice></note>"
+    "<note><chord/><pitch><step>A</step><octave>5</octave></pitch><duration>1</duration><voice>1</voice></note>"
+    "<forward><duration>1</duration></forward>"
+    "<note><cue/><pitch><step>C</step><octave>4</octave></pitch><duration>2</duration><voice>1</voice></note>"
+    "<backup><duration>6</duration></backup>"
+    "<note><pitch><step>G</step><octave>3</octave></pitch><duration>4</duration><tie type=\"start\"/><voice>2</voice></note>"
+    "<note><rest/><duration>2</duration><voice>2</voice></note></measure>"
+    "<measure number=\"2\">"
+    "<note><pitch><step>G</step><octave>3</octave></pitch><duration>2</duration><tie type=\"stop\"/><voice>2</voice></note>"
+    "<note><pitch><step>B</step><alter>-1</alter><octave>4</octave></pitch><duration>2</duration><voice>2</voice></note>"
+    "</measure></part>"
+    "<part id=\"P2\"><measure number=\"1\"><attributes><divisions>1</divisions></attributes>"
+    "<note><unpitched><display-step>F</display-step><display-octave>4</display-octave></unpitched>"
+    "<duration>1</duration><instrument id=\"P2-I36\"/></note><note><rest/><duration>2</duration></note></measure>"
+    "<measure number=\"2\"><note><unpitched><display-step>E</display-step><display-octave>4</display-octave>"
+    "</unpitched><duration>3</duration></note></measure></part></score-partwise>";
+
+struct ExpectedNote {
+    int key;
+    uint32_t onset, duration;
+};
+
+void ExpectNotes(const MidiTrack& track, int channel, const std::vector<ExpectedNote>& expected) {
+    ASSERT_EQ(expected.size(), track.notes.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("note " + std::to_string(i + 1));
+        EXPECT_EQ(expected[i].key, track.notes[i].key);
+        EXPECT_EQ(expected[i].onset, track.notes[i].onset);
+        EXPECT_EQ(expected[i].duration, track.notes[i].duration);
+        EXPECT_EQ(channel, track.notes[i].channel);
+    }
+}
+
+// Two ticks a quarter (divisions 2 and 1). The clarinet sounds a whole tone below its written
+// notes; its grace and cue notes do not sound; the tied G3 lasts from the first beat of measure 1
+// to the second of measure 2. The drum's first note takes its key from its instrument, the second
+// has none and sounds as written.
+TEST(MidiTimingTest, ChordsBackupForwardTiesAndTranspositionGiveTheseNotes) {
+    TempFolder temp;
+    Document doc;
+    ScoreMusic music;
+    std::string error;
+    ASSERT_TRUE(ImportScore(temp.Write("timing.musicxml", kTimingScore), ImportOptions(), &doc, &music, &error)) << error;
+    ASSERT_EQ(2, music.ticksPerQuarter);
+    ASSERT_EQ(std::vector<int32_t>({0, 6, 12}), music.measureStart);
+
+    std::string path = temp.Path("all.mid");
+    ASSERT_TRUE(WritePlayMidi(music, 1, 2, {1, 2}, path, &error)) << error;
+    MidiFile midi = ReadMidi(ReadFileBytes(path));
+    ASSERT_EQ("", midi.problem);
+    ASSERT_EQ(3u, midi.tracks.size());
+    EXPECT_EQ(std::vector<uint32_t>{500000}, midi.tracks[0].tempos);  // no tempo in the file: 120
+    EXPECT_EQ("Clarinet in Bb", midi.tracks[1].name);
+    EXPECT_EQ(71, midi.tracks[1].program);
+    ExpectNotes(midi.tracks[1], 2, {{72, 0, 2}, {53, 0, 8}, {76, 2, 1}, {79, 2, 1}, {68, 8, 2}});
+    EXPECT_EQ("Drums", midi.tracks[2].name);
+    EXPECT_EQ(-1, midi.tracks[2].program);
+    ExpectNotes(midi.tracks[2], 9, {{36, 0, 2}, {64, 6, 6}});
+
+    // Measure 2 alone: the end of the tie belongs to the note that began in measure 1.
+    ASSERT_TRUE(WritePlayMidi(music, 2, 2, {1}, path, &error)) << error;
+    midi = ReadMidi(ReadFileBytes(path));
+    ASSERT_EQ("", midi.problem);
+    ASSERT_EQ(2u, midi.tracks.size());
+    ExpectNotes(midi.tracks[1], 2, {{68, 2, 2}});
+}
+
+}  // namespace
+}  // namespace testbed
