@@ -3,6 +3,7 @@
 #   ./run.sh demo   build, then run the stand-in host with its sample score and the plug-in
 #   ./run.sh test   build, then run every test under Wine in a virtual X display
 #                   (further arguments go to ctest, e.g. -R Dialog)
+#   ./run.sh bench  build, then run the benchmark and print its table (--quick for a short run)
 # Each installs the packages it needs first when they are missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -65,8 +66,15 @@ test)
     shift
     cd "$build" && in_display ctest --output-on-failure "$@"
     ;;
+bench)
+    install_packages
+    configure_and_build
+    wine_env
+    shift
+    cd "$build/bench" && in_display wine FINALE.EXE "$@"
+    ;;
 *)
-    echo "usage: $0 demo|test" >&2
+    echo "usage: $0 demo|test|bench" >&2
     exit 2
     ;;
 esac
