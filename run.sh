@@ -3,6 +3,7 @@
 #   ./run.sh demo   build, then run the stand-in host with its sample score and the plug-in
 #   ./run.sh test   build, then run every test under Wine in a virtual X display
 #                   (further arguments go to ctest, e.g. -R Dialog)
+#   ./run.sh soak STEPS [SEED]   random use of the real dialog, invariants checked at every step
 #   ./run.sh bench  build, then run the benchmark and print its table (--quick for a short run)
 # Each installs the packages it needs first when they are missing.
 set -euo pipefail
@@ -66,6 +67,16 @@ test)
     shift
     cd "$build" && in_display ctest --output-on-failure "$@"
     ;;
+soak)
+    # ./run.sh soak STEPS [SEED]: random use of the real dialog; a failure prints the seed and
+    # step that replay it.
+    [ $# -ge 2 ] || { echo "usage: $0 soak STEPS [SEED]" >&2; exit 2; }
+    install_packages
+    configure_and_build
+    wine_env
+    shift
+    cd "$build/soak" && in_display wine FINALE.EXE "$@"
+    ;;
 bench)
     install_packages
     configure_and_build
@@ -74,7 +85,7 @@ bench)
     cd "$build/bench" && in_display wine FINALE.EXE "$@"
     ;;
 *)
-    echo "usage: $0 demo|test|bench" >&2
+    echo "usage: $0 demo|test|soak|bench" >&2
     exit 2
     ;;
 esac
