@@ -27,13 +27,17 @@ namespace {
 
 struct BenchOptions {
     bool help = false;
-    int divisor = 1;  // --quick: a tenth of the repetitions and cycles
+    int divisor = 1;   // --quick: a tenth of the repetitions and cycles
+    std::string part;  // --part: only this part of the table; empty: all
 };
 
 const char kUsage[] =
-    "usage: FINALE.EXE [--quick] [--help]\n"
-    "  --quick   a tenth of the repetitions and of the memory cycles, for a fast look\n"
-    "  --help    this text\n";
+    "usage: FINALE.EXE [--quick] [--part play|lists|memory] [--help]\n"
+    "  --quick        a tenth of the repetitions and of the memory cycles, for a fast look\n"
+    "  --part play    only the unit costs and the Play rows\n"
+    "  --part lists   only the dialog openings and Invert\n"
+    "  --part memory  only the memory cycles\n"
+    "  --help         this text\n";
 
 bool ParseOptions(int argc, char** argv, BenchOptions* options) {
     for (int i = 1; i < argc; ++i) {
@@ -41,6 +45,13 @@ bool ParseOptions(int argc, char** argv, BenchOptions* options) {
             options->help = true;
         } else if (strcmp(argv[i], "--quick") == 0) {
             options->divisor = 10;
+        } else if (strcmp(argv[i], "--part") == 0) {
+            std::string part = i + 1 < argc ? argv[++i] : "";
+            if (part != "play" && part != "lists" && part != "memory") {
+                fprintf(stderr, "FINALE.EXE: --part: expected play, lists or memory\n");
+                return false;
+            }
+            options->part = part;
         } else {
             fprintf(stderr, "FINALE.EXE: %s: unknown option\n", argv[i]);
             return false;
@@ -368,6 +379,38 @@ void BaselineInvert(HWND list) {
     SendMessageA(list, WM_SETREDRAW, 1, 0);
 }
 
+// ---- what one action asks of the outside -------------------------------------------------------
+
+// Every host, companion and watched system call of one action, by name, in first-seen order.
+std::string CallProfile(const std::function<void()>& action) {
+    Log().calls.clear();
+    Log().recording = true;
+    action();
+    Log().recording = false;
+    std::vector<std::pair<std::string, int>> counts;
+    for (const Call& call : Log().calls) {
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const std::pair<std::string, int>& c) {
+            return c.first == call.fn;
+        });
+        if (it == counts.end())
+            counts.push_back({call.fn, 1});
+        else
+            ++it->second;
+    }
+    Log().calls.clear();
+    Log().calls.shrink_to_fit();
+    std::string text;
+    for (const auto& c : counts) text += (text.empty() ? "" : ", ") + c.first + " " + std::to_string(c.second);
+    return text;
+}
+
+int CountOf(const std::string& profile, const std::string& fn) {
+    size_t at = profile.find(fn + " ");
+    while (at != std::string::npos && at != 0 && profile.compare(at - 2, 2, ", ") != 0)
+        at = profile.find(fn + " ", at + 1);
+    return at == std::string::npos ? 0 : atoi(profile.c_str() + at + fn.size() + 1);
+}
+
 // ---- the table ------------------------------------------------------------------------------------
 
 void PrintHeader() {
@@ -456,18 +499,25 @@ int ListRows(HWND dialog, int16_t scope) {
     return static_cast<int>(SendDlgItemMessageA(dialog, id, LB_GETCOUNT, 0, 0));
 }
 
+const char* RowNameFunction(int16_t scope) {
+    return scope == 1 ? "FTX_GetStaffsetName" : scope == 4 ? "FTX_GetGroupName" : "FTX_GetInstNameInIUList";
+}
+
 void OpenCase(const char* name, int16_t scope, int repetitions) {
-    HWND dialog = OpenWithSettings(SettingsForScope(scope));
-    int pluginRows = dialog ? ListRows(dialog, scope) : -1;
+    OpenWithSettings(SettingsForScope(scope));
     DestroyBothDialogs();
-    BaselineOpen(scope);
+    int pluginNames = CountOf(CallProfile([] { Invoke(); }), RowNameFunction(scope));
+    int pluginRows = PluginDialog() ? ListRows(PluginDialog(), scope) : -1;
+    DestroyBothDialogs();
+    int baselineNames = CountOf(CallProfile([scope] { BaselineOpen(scope); }), RowNameFunction(scope));
     int baselineRows = ListRows(gBench.baselineDialog, scope);
 
     Side plugin = {DestroyBothDialogs, [] { Invoke(); }, PumpMessages};
     Side baseline = {DestroyBothDialogs, [scope] { BaselineOpen(scope); }, PumpMessages};
     Timing t = Compare(Repetitions(repetitions), plugin, baseline);
     PrintRow(name, "dialog", "-", "-", t,
-             std::to_string(pluginRows) + " rows (baseline " + std::to_string(baselineRows) + ")");
+             std::to_string(pluginRows) + " rows, " + std::to_string(pluginNames) + " names fetched (baseline " +
+                 std::to_string(baselineRows) + ", " + std::to_string(baselineNames) + ")");
 }
 
 void SelectEveryOtherRow(HWND list) {
@@ -500,8 +550,13 @@ void InvertCase(int repetitions) {
     BaselineInvert(list);
     if (!IsEveryOtherRowFromZero(list)) result += "; baseline did not invert";
 
+    // Timed as the button's own notification, so that the button's click handling is not counted.
     HWND button = GetDlgItem(dialog, IDC_SELECT_INVERT_BUTTON);
-    Side plugin = {[list] { SelectEveryOtherRow(list); }, [button] { SendMessageA(button, BM_CLICK, 0, 0); },
+    Side plugin = {[list] { SelectEveryOtherRow(list); },
+                   [dialog, button] {
+                       SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SELECT_INVERT_BUTTON, BN_CLICKED),
+                                    reinterpret_cast<LPARAM>(button));
+                   },
                    PumpMessages};
     Side baseline = {[list] { SelectEveryOtherRow(list); }, [list] { BaselineInvert(list); }, PumpMessages};
     Timing t = Compare(Repetitions(repetitions), plugin, baseline);
@@ -584,9 +639,25 @@ void PrintMemory(const char* what, int cycles, const std::function<void(int)>& c
     fflush(stdout);
 }
 
+// How much of a known allocation each reading shows, so that "no growth" is known to mean it.
+void PrintMemorySensitivity() {
+    MemoryReading before = ReadMemory();
+    std::vector<void*> blocks;
+    for (int i = 0; i < 1024; ++i) {
+        blocks.push_back(malloc(1000));
+        memset(blocks.back(), 0x5A, 1000);
+    }
+    MemoryReading after = ReadMemory();
+    for (void* block : blocks) free(block);
+    printf("%-44s PrivateUsage %+lld KB; committed private %+lld KB\n", "check: 1024 blocks of 1000 bytes kept",
+           (static_cast<long long>(after.privateUsage) - static_cast<long long>(before.privateUsage)) / 1024,
+           (static_cast<long long>(after.committed) - static_cast<long long>(before.committed)) / 1024);
+}
+
 void MemoryCases() {
     printf("\nPrivate memory before and after the cycles (after 10 warm-up cycles; status bar hidden so\n"
            "that the cycles are not spent painting it, messages pumped every 50 Plays):\n");
+    PrintMemorySensitivity();
     DestroyBothDialogs();
     Doc() = Document();
     BuildTypical();
@@ -667,32 +738,37 @@ int main(int argc, char** argv) {
     // The log would keep millions of calls; the host's counters count what the table needs.
     Log().recording = false;
 
+    const std::string& part = gBench.options.part;
     printf("Times are medians of runs taken in turns with the baseline. Path: dialog = Play button or\n"
            "Invoke on the real dialog; probe = the plug-in's playback run (RunPlayback 1..end, whole\n"
-           "score) through the test probe, used when Play through the dialog plays nothing.\n\n");
+           "score) through the test probe, used when Play through the dialog plays nothing.\n");
     Doc() = Document();
     BuildTypical();
     OpenWithSettings(SettingsForScope(0));
     ChoosePlayPath();
-    PrintUnitCosts();
-
-    printf("\n");
-    PrintHeader();
-    PlayCase("Play typical 30x200, status bar shown", BuildTypical, true, 40);
-    PlayCase("Play typical 30x200, status bar hidden", BuildTypical, false, 200);
-    PlayCase("Play worst 200x2000 (m1000), bar shown", BuildWorst, true, 1);
-    PlayCase("Play worst 200x2000 (m1000), bar hidden", BuildWorst, false, 1);
-
-    DestroyBothDialogs();
-    Doc() = Document();
-    BuildLongLists();
-    OpenCase("Open, Staff Set (8 sets, 300 staves)", 1, 60);
-    OpenCase("Open, Single Staff (300 staves)", 3, 60);
-    OpenCase("Open, Group (99 groups)", 4, 60);
-    OpenCase("Open, Specific staves (300 staves)", 6, 60);
-    InvertCase(200);
-
-    MemoryCases();
+    if (part.empty() || part == "play") {
+        PrintUnitCosts();
+        printf("\nCalls of one typical Play (%s): %s\n", PlayPath(), CallProfile(PlayOnce).c_str());
+        PumpMessages();
+        printf("\n");
+        PrintHeader();
+        PlayCase("Play typical 30x200, status bar shown", BuildTypical, true, 40);
+        PlayCase("Play typical 30x200, status bar hidden", BuildTypical, false, 200);
+        PlayCase("Play worst 200x2000 (m1000), bar shown", BuildWorst, true, 1);
+        PlayCase("Play worst 200x2000 (m1000), bar hidden", BuildWorst, false, 1);
+    }
+    if (part.empty() || part == "lists") {
+        DestroyBothDialogs();
+        Doc() = Document();
+        BuildLongLists();
+        if (!part.empty()) printf("\n"), PrintHeader();
+        OpenCase("Open, Staff Set (8 sets, 300 staves)", 1, 60);
+        OpenCase("Open, Single Staff (300 staves)", 3, 60);
+        OpenCase("Open, Group (99 groups)", 4, 60);
+        OpenCase("Open, Specific staves (300 staves)", 6, 60);
+        InvertCase(200);
+    }
+    if (part.empty() || part == "memory") MemoryCases();
 
     DestroyBothDialogs();
     gBench.plugin.Terminate(0);
