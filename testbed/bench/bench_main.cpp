@@ -581,6 +581,7 @@ void PrintUnitCosts() {
     const int n = Repetitions(5000);
     HWND main = Host().mainWindow;
     HWND dialog = PluginDialog();
+    HWND list = GetDlgItem(dialog, IDC_SPECIFIC_LIST);
     const OutsideFunctions& f = gBench.outside;
     struct {
         const char* what;
@@ -600,6 +601,11 @@ void PrintUnitCosts() {
              SetStatusText(i, true);
          }},
         {"host ordinal 2 + ordinal 4", n, [&](int) { f.releaseRecord(f.loadLayerContent(0, 1, 1, 0, 0)); }},
+        {"GetDlgItem of list 114", n, [dialog](int) { GetDlgItem(dialog, IDC_SPECIFIC_LIST); }},
+        {"LB_GETCOUNT by SendDlgItemMessageA", n,
+         [dialog](int) { SendDlgItemMessageA(dialog, IDC_SPECIFIC_LIST, LB_GETCOUNT, 0, 0); }},
+        {"LB_GETCOUNT by SendMessageA to the list", n,
+         [list](int) { SendMessageA(list, LB_GETCOUNT, 0, 0); }},
         {"the dialog hidden and shown again", Repetitions(100), [dialog](int) {
              ShowWindow(dialog, SW_HIDE);
              ShowWindow(dialog, SW_SHOWNORMAL);
