@@ -761,7 +761,7 @@ int main(int argc, char** argv) {
         PlayCase("Play typical 30x200, status bar shown", BuildTypical, true, 40);
         PlayCase("Play typical 30x200, status bar hidden", BuildTypical, false, 200);
         PlayCase("Play worst 200x2000 (m1000), bar shown", BuildWorst, true, 1);
-        PlayCase("Play worst 200x2000 (m1000), bar hidden", BuildWorst, false, 1);
+        PlayCase("Play worst 200x2000 (m1000), bar hidden", BuildWorst, false, 3);
     }
     if (part.empty() || part == "lists") {
         DestroyBothDialogs();
