@@ -97,6 +97,7 @@ struct BenchState {
     OutsideFunctions outside;
     HWND baselineDialog;                // the baseline's window from the same template, or null
     bool dialogPlays;                   // Play through the dialog reaches the host's ordinal 17
+    bool baselineAsPlugin;              // the baseline also does what the plug-in adds (see BaselinePlay)
 };
 BenchState gBench;
 
@@ -271,10 +272,18 @@ const char* PlayPath() { return gBench.dialogPlays ? "dialog" : "probe"; }
 const char kFirstLabel[] = "Adjusting first measure.";
 const char kLastLabel[] = "Adjusting last measure.";
 
+// The status bar as the baseline reaches it: the handle it holds, or, when it does what the
+// plug-in adds, looked up again before every message as the plug-in does.
+LRESULT SendToBar(HWND bar, UINT message, const void* text) {
+    if (gBench.baselineAsPlugin)
+        bar = FindWindowExA(gBench.outside.finaleWindow(), nullptr, STATUSCLASSNAMEA, nullptr);
+    return SendMessageA(bar, message, 0, reinterpret_cast<LPARAM>(text));
+}
+
 bool BaselineMeasureHasMusic(HWND bar, uint16_t list, int16_t slot, int16_t measure, const char* label) {
     char progress[100];
     wsprintfA(progress, "%s Measure = %d", label, measure);
-    SendMessageA(bar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(progress));
+    SendToBar(bar, SB_SETTEXTA, progress);
     for (int16_t layer = 0; layer < 4; ++layer) {
         void* record = gBench.outside.loadLayerContent(list, slot, measure, layer, 0);
         if (!record) return false;
@@ -290,10 +299,10 @@ bool BaselineMeasureHasMusic(HWND bar, uint16_t list, int16_t slot, int16_t meas
 // text put back. The host knows its own lists, so no entries are counted.
 int32_t BaselineTrim(HWND bar, int32_t from, int32_t to, int step, int16_t staff, uint16_t list,
                      const char* label) {
-    int length = LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, 0, 0)) + 1;
+    int length = LOWORD(SendToBar(bar, SB_GETTEXTLENGTHA, nullptr)) + 1;
     std::vector<char> saved(length);
-    SendMessageA(bar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(saved.data()));
-    SendMessageA(bar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(label));
+    SendToBar(bar, SB_GETTEXTA, saved.data());
+    SendToBar(bar, SB_SETTEXTA, label);
     int32_t firstSlot = 1, lastSlot = static_cast<int32_t>(Doc().iuLists[list].size());
     if (staff) firstSlot = lastSlot = gBench.outside.slotInList(staff, list);
     int32_t found = to - step;  // none: one past the other end
@@ -306,17 +315,22 @@ int32_t BaselineTrim(HWND bar, int32_t from, int32_t to, int step, int16_t staff
             break;
         }
     }
-    SendMessageA(bar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(saved.data()));
+    SendToBar(bar, SB_SETTEXTA, saved.data());
     return found;
 }
 
+// Doing what the plug-in adds means: the status bar looked up before each message, and the
+// dialog hidden during the scan and shown again, so that what is left of the difference is the
+// plug-in's own code.
 void BaselinePlay(int16_t start, int16_t stop, int16_t staff, uint16_t list) {
     HWND bar = Host().statusBar;
+    if (gBench.baselineAsPlugin) ShowWindow(PluginDialog(), SW_HIDE);
     if (stop == 0) stop = Doc().measureCount;
     int32_t first = BaselineTrim(bar, start, stop, 1, staff, list, kFirstLabel);
     int32_t last = BaselineTrim(bar, stop, first, -1, staff, list, kLastLabel);
     if (first <= last)
         gBench.outside.playMeasures(static_cast<int16_t>(first), static_cast<int16_t>(last), staff, list);
+    if (gBench.baselineAsPlugin) ShowWindow(PluginDialog(), SW_SHOWNORMAL);
 }
 
 INT_PTR CALLBACK BaselineDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
@@ -466,7 +480,9 @@ void ShowStatusBar(bool shown) { ShowWindow(Host().statusBar, shown ? SW_SHOWNA 
 
 // One Play of the whole score from measure 1 to the end; the counters of each side's runs are
 // compared, so the baseline is known to make the same calls.
-void PlayCase(const char* name, void (*build)(), bool statusBarShown, int repetitions) {
+void PlayCase(const char* name, void (*build)(), bool statusBarShown, int repetitions,
+              bool baselineAsPlugin = false) {
+    gBench.baselineAsPlugin = baselineAsPlugin;
     DestroyBothDialogs();
     Doc() = Document();
     build();
@@ -491,6 +507,7 @@ void PlayCase(const char* name, void (*build)(), bool statusBarShown, int repeti
     if (baselineResult != std::to_string(ord2) + " " + std::to_string(status) + " " + result)
         result += "; baseline differs: " + baselineResult;
     ShowStatusBar(true);
+    gBench.baselineAsPlugin = false;
     PrintRow(name, PlayPath(), std::to_string(ord2), std::to_string(status), t, result);
 }
 
@@ -520,10 +537,13 @@ void OpenCase(const char* name, int16_t scope, int repetitions) {
                  std::to_string(baselineRows) + ", " + std::to_string(baselineNames) + ")");
 }
 
+// Untimed, so without painting each row.
 void SelectEveryOtherRow(HWND list) {
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LB_SETSEL, FALSE, -1);
     int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
     for (int row = 1; row < count; row += 2) SendMessageA(list, LB_SETSEL, TRUE, row);
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
 }
 
 bool IsEveryOtherRowFromZero(HWND list) {
@@ -762,6 +782,10 @@ int main(int argc, char** argv) {
         PlayCase("Play typical 30x200, status bar hidden", BuildTypical, false, 200);
         PlayCase("Play worst 200x2000 (m1000), bar shown", BuildWorst, true, 1);
         PlayCase("Play worst 200x2000 (m1000), bar hidden", BuildWorst, false, 3);
+        printf("Where the difference goes: the baseline also looks the status bar up before each\n"
+               "message and hides and shows the dialog around the scan, as the plug-in does:\n");
+        PlayCase("  typical, bar hidden, baseline as plug-in", BuildTypical, false, 200, true);
+        PlayCase("  worst, bar hidden, baseline as plug-in", BuildWorst, false, 2, true);
     }
     if (part.empty() || part == "lists") {
         DestroyBothDialogs();
