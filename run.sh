@@ -5,6 +5,7 @@
 #                   (further arguments go to ctest, e.g. -R Dialog)
 #   ./run.sh soak STEPS [SEED]   random use of the real dialog, invariants checked at every step
 #   ./run.sh package  build, then pack build/orvoplayback9798-VERSION-win32.zip for Windows users
+#   ./run.sh bench  build, then run the benchmark and print its table (--quick for a short run)
 # Each installs the packages it needs first when they are missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -91,8 +92,15 @@ package)
     cd "$build" && cpack -G ZIP --config CPackConfig.cmake >/dev/null
     ls "$build"/orvoplayback9798-*-win32.zip
     ;;
+bench)
+    install_packages
+    configure_and_build
+    wine_env
+    shift
+    cd "$build/bench" && in_display wine FINALE.EXE "$@"
+    ;;
 *)
-    echo "usage: $0 demo|test|soak|package" >&2
+    echo "usage: $0 demo|test|soak|package|bench" >&2
     exit 2
     ;;
 esac

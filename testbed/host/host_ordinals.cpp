@@ -25,6 +25,7 @@ extern "C" {
 void* __stdcall HostOrd02_LoadLayerContent(uint16_t list, int16_t slot, int16_t measure, int16_t layer,
                                            int32_t last) {
     Log().Add("ord2", {list, C(slot), C(measure), C(layer), C(last)});
+    ++Host().layerContentCalls;
     const IUEntry* entry = SlotEntry(list, slot);
     if (!entry || measure < 1 || measure > Doc().measureCount || layer < 0 || layer > 3) return nullptr;
     auto key = std::make_tuple(entry->staff, measure, static_cast<int>(layer));

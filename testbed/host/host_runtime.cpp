@@ -39,8 +39,11 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 // Every text set into part 0 of the status bar, kept so that a run can tell what it showed.
 WNDPROC gStatusBarProc = nullptr;
 LRESULT CALLBACK StatusBarRecorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == SB_SETTEXTA && LOBYTE(wParam) == 0)
-        gHost.state.statusTexts.push_back(lParam ? reinterpret_cast<const char*>(lParam) : "");
+    if (message == SB_SETTEXTA && LOBYTE(wParam) == 0) {
+        ++gHost.state.statusTextsSet;
+        if (gHost.log.recording)
+            gHost.state.statusTexts.push_back(lParam ? reinterpret_cast<const char*>(lParam) : "");
+    }
     return CallWindowProcA(gStatusBarProc, window, message, wParam, lParam);
 }
 
@@ -154,6 +157,7 @@ PluginDialogProc PluginDialogProcedure() { return gHost.dialogProc; }
 
 bool StartHost() {
     gHost.log.calls.clear();
+    gHost.log.recording = true;
     gHost.messageBoxes.clear();
     INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
     InitCommonControlsEx(&classes);

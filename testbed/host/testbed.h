@@ -123,8 +123,11 @@ struct Call {
 
 struct CallLog {
     std::vector<Call> calls;
+    // Off: nothing is kept, here or in HostState::statusTexts, so that long benchmark runs are
+    // not dominated by the record itself. The host's counters go on counting.
+    bool recording = true;
     void Add(const char* fn, std::vector<uint32_t> args, const std::string& text = std::string()) {
-        calls.push_back(Call{fn, std::move(args), text});
+        if (recording) calls.push_back(Call{fn, std::move(args), text});
     }
 };
 
@@ -158,6 +161,8 @@ struct HostState {
     std::vector<PlayedRequest> plays;  // every host ordinal 17, in order
     void (*onPlay)(const PlayedRequest&) = nullptr;  // told of each play as it is asked
     std::vector<std::string> statusTexts;  // every text set into part 0 of the status bar, in order
+    uint32_t statusTextsSet = 0;     // texts set into part 0, counted also while the log is off
+    uint32_t layerContentCalls = 0;  // host ordinal 2 calls, counted also while the log is off
 };
 
 struct Services {
