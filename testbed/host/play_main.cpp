@@ -188,8 +188,16 @@ int Run(PlayOptions& o) {
 
     // Choosing the menu item.
     if (run.plugin.Invoke(0, 0, 0, 0) != 1) {
+        // The plug-in's own message box says why; the host shows none, so its words go here.
+        std::string why = "orvoplayback9798.fxt: choosing its menu item opened no dialog";
+        for (const MessageBoxRecord& box : MessageBoxes()) {
+            std::string text = box.text;
+            for (char& c : text)
+                if (c == '\r' || c == '\n') c = ' ';
+            why += " (\"" + box.caption + "\": " + text + ")";
+        }
         StopPlugin(run.plugin);
-        return Refuse("orvoplayback9798.fxt: choosing its menu item opened no dialog", kExitRunFailed);
+        return Refuse(why, kExitRunFailed);
     }
     PumpMessages();
     for (const Action& action : o.actions) {
