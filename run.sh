@@ -7,6 +7,7 @@
 #   ./run.sh demo   the same as ./run.sh play
 #   ./run.sh test   build, then run every test under Wine in a virtual X display
 #                   (further arguments go to ctest, e.g. -R Dialog)
+#   ./run.sh soak STEPS [SEED]   random use of the real dialog, invariants checked at every step
 # Each installs the packages it needs first when they are missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -92,8 +93,18 @@ test)
     shift
     cd "$build" && in_display ctest --output-on-failure "$@"
     ;;
+soak)
+    # ./run.sh soak STEPS [SEED]: random use of the real dialog; a failure prints the seed and
+    # step that replay it.
+    [ $# -ge 2 ] || { echo "usage: $0 soak STEPS [SEED]" >&2; exit 2; }
+    install_packages
+    configure_and_build
+    wine_env
+    shift
+    cd "$build/soak" && in_display wine FINALE.EXE "$@"
+    ;;
 *)
-    echo "usage: $0 play [SCORE] [OPTIONS] | demo | test [CTEST OPTIONS]" >&2
+    echo "usage: $0 play [SCORE] [OPTIONS] | demo | test [CTEST OPTIONS] | soak STEPS [SEED]" >&2
     exit 2
     ;;
 esac

@@ -38,8 +38,8 @@ DocumentBuilder& DocumentBuilder::NoRecord(int16_t staff, int16_t measure, int l
     return *this;
 }
 
-DocumentBuilder& DocumentBuilder::StaffSet(int16_t set, std::initializer_list<int16_t> staves,
-                                           const std::string& name) {
+DocumentBuilder& DocumentBuilder::StaffSetOf(int16_t set, const std::vector<int16_t>& staves,
+                                             const std::string& name) {
     std::vector<IUEntry>& list = doc_.iuLists[static_cast<uint16_t>(kFirstStaffSetIUList + set - 1)];
     list.clear();
     for (int16_t staff : staves) list.push_back(EntryOf(staff));
@@ -57,8 +57,8 @@ DocumentBuilder& DocumentBuilder::Group(int16_t number, int16_t firstStaff, int1
     return *this;
 }
 
-DocumentBuilder& DocumentBuilder::System(int16_t firstMeasure, int16_t lastMeasure,
-                                         std::initializer_list<int16_t> staves) {
+DocumentBuilder& DocumentBuilder::SystemOf(int16_t firstMeasure, int16_t lastMeasure,
+                                           const std::vector<int16_t>& staves) {
     uint16_t list = static_cast<uint16_t>(kFirstSystemIUList + doc_.systems.size());
     std::vector<IUEntry>& entries = doc_.iuLists[list];
     entries.clear();

@@ -3,6 +3,7 @@
 #pragma once
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "testbed.h"
 
@@ -22,11 +23,17 @@ public:
     // The host has no layer record at all for that staff, measure and layer.
     DocumentBuilder& NoRecord(int16_t staff, int16_t measure, int layer);
     // Staff set 1..8 with its staves in the given order.
-    DocumentBuilder& StaffSet(int16_t set, std::initializer_list<int16_t> staves, const std::string& name = "");
+    DocumentBuilder& StaffSet(int16_t set, std::initializer_list<int16_t> staves, const std::string& name = "") {
+        return StaffSetOf(set, std::vector<int16_t>(staves), name);
+    }
+    DocumentBuilder& StaffSetOf(int16_t set, const std::vector<int16_t>& staves, const std::string& name = "");
     DocumentBuilder& Group(int16_t number, int16_t firstStaff, int16_t lastStaff, const std::string& name = "",
                            int16_t firstKey = 0);
     // The next staff system: its measures and its staves, in its own IU list.
-    DocumentBuilder& System(int16_t firstMeasure, int16_t lastMeasure, std::initializer_list<int16_t> staves);
+    DocumentBuilder& System(int16_t firstMeasure, int16_t lastMeasure, std::initializer_list<int16_t> staves) {
+        return SystemOf(firstMeasure, lastMeasure, std::vector<int16_t>(staves));
+    }
+    DocumentBuilder& SystemOf(int16_t firstMeasure, int16_t lastMeasure, const std::vector<int16_t>& staves);
     DocumentBuilder& Page(int16_t firstSystem, int16_t lastSystem);
     DocumentBuilder& PageView(int16_t currentPage);
     DocumentBuilder& ScrollView() { doc_.pageView = false; return *this; }

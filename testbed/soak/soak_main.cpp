@@ -1,0 +1,391 @@
+// The soak: the real plug-in in the stand-in host under a long, seeded, random sequence of what
+// users and the host do, with the invariants checked after every step.
+//   FINALE.EXE STEPS [SEED] [--plugins FOLDER]
+// A broken invariant prints its seed and step; the same two numbers replay it.
+#include <windows.h>
+#include <commctrl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dialog/dialog_ids.h"
+#include "host_runtime.h"
+#include "random_document.h"
+
+namespace testbed {
+void DestroyPluginDialog(HWND dialog);  // the host closing the window it made for the plug-in
+}
+
+using namespace testbed;
+
+namespace {
+
+const char kSettingsKey[] = "Software\\OrvoPlugins\\OrvoPlayback100";
+const char kSettingsValue[] = "UserDialog";
+const DWORD kStepTimeLimitMs = 30000;
+
+enum Action {
+    kInvoke, kScope, kRowClick, kStaffClick, kSelectButton, kRadio, kTypeText, kSpin, kActivate, kDeactivate,
+    kHostEvent, kPlay, kClose, kHostDestroys, kDocumentChange, kRestart, kActionCount
+};
+const char* const kActionNames[kActionCount] = {
+    "invoke", "scope", "row click", "staff click", "all/none/invert", "radio", "type", "spin", "activate",
+    "deactivate", "host event", "play", "close", "host destroys dialog", "document change", "terminate and init"};
+// How often each action comes up, in the order above.
+const int kActionWeights[kActionCount] = {4, 10, 8, 8, 5, 6, 10, 8, 4, 3, 5, 10, 2, 1, 2, 1};
+
+struct SoakOptions {
+    long steps = 0;
+    uint32_t seed = 0;
+    std::string pluginFolder;
+};
+
+struct Tally {
+    long actions[kActionCount] = {};
+    long played = 0;       // host ordinal 17 calls
+    long beeps = 0;
+    long restarts = 0;
+};
+
+// The run's state: where it is, for the report of a failure, and what the invariants compare with.
+struct SoakRecords {
+    SoakOptions options;
+    std::mt19937 rng;
+    volatile long step = 0;
+    volatile LONG stepStartedAt = 0;
+    volatile Action action = kInvoke;
+    PluginEntryPoints plugin = {};
+    std::map<uint16_t, std::vector<IUEntry>> listsBefore;  // every list but the temporary one
+    Tally tally;
+};
+SoakRecords gSoak;
+
+int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(gSoak.rng); }
+
+void Fail(const char* what, const std::string& detail = "") {
+    fprintf(stderr, "soak: seed %u, step %ld (%s): %s%s%s\n", gSoak.options.seed, gSoak.step,
+            kActionNames[gSoak.action], what, detail.empty() ? "" : ": ", detail.c_str());
+    fprintf(stderr, "replay: ./run.sh soak %ld %u\n", gSoak.step, gSoak.options.seed);
+    fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), 1);
+}
+
+LONG WINAPI OnCrash(EXCEPTION_POINTERS* info) {
+    char code[32];
+    sprintf(code, "exception 0x%08lX", info->ExceptionRecord->ExceptionCode);
+    Fail("crash", code);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+DWORD WINAPI Watchdog(void*) {
+    for (;;) {
+        Sleep(1000);
+        if (GetTickCount() - static_cast<DWORD>(gSoak.stepStartedAt) > kStepTimeLimitMs) Fail("hang", "no answer in 30 s");
+    }
+}
+
+// ---- the host side ---------------------------------------------------------------------------------
+
+std::map<uint16_t, std::vector<IUEntry>> ListsButTemporary() {
+    std::map<uint16_t, std::vector<IUEntry>> lists = Doc().iuLists;
+    lists.erase(kTemporaryIUList);
+    for (auto it = lists.begin(); it != lists.end();) it = it->second.empty() ? lists.erase(it) : ++it;
+    return lists;
+}
+
+bool SameEntries(const std::vector<IUEntry>& a, const std::vector<IUEntry>& b) {
+    return a.size() == b.size() && memcmp(a.data(), b.data(), a.size() * sizeof(IUEntry)) == 0;
+}
+
+std::string StatusBarShows() {
+    char text[512] = "";
+    SendMessageA(Host().statusBar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+void StoreRandomSettings() {
+    if (Between(0, 9) == 0) {
+        RegDeleteKeyA(HKEY_CURRENT_USER, kSettingsKey);
+        return;
+    }
+    HKEY key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != 0) return;
+    std::vector<BYTE> bytes(Between(0, 64));
+    for (BYTE& b : bytes) b = static_cast<BYTE>(Between(0, 255));
+    // Mostly plausible records with wild fields, sometimes anything at all.
+    if (bytes.size() >= 24 && Between(0, 1)) {
+        int16_t* fields = reinterpret_cast<int16_t*>(bytes.data());
+        for (int i = 0; i < 12; ++i) fields[i] = static_cast<int16_t>(Between(-3, 12));
+    }
+    const DWORD types[] = {REG_BINARY, REG_BINARY, REG_BINARY, REG_DWORD, REG_SZ, REG_NONE};
+    RegSetValueExA(key, kSettingsValue, 0, types[Between(0, 5)], bytes.data(), static_cast<DWORD>(bytes.size()));
+    RegCloseKey(key);
+}
+
+void StartPlugin() {
+    if (!LoadCompanion(gSoak.options.pluginFolder)) Fail("start", "Fennix9798.fxt does not load");
+    std::string path = gSoak.options.pluginFolder + "orvoplayback9798.fxt";
+    if (!LoadPlugin(path, &gSoak.plugin) || !gSoak.plugin.Init) Fail("start", path + " does not load");
+    if (gSoak.plugin.Init(0, 0) != 1) Fail("FinaleExtensionInit did not answer 1");
+}
+
+void StopPlugin() {
+    LONG status = static_cast<LONG>(gSoak.plugin.Terminate(0));
+    if (status != 0) Fail("FinaleExtensionTerminate failed", std::to_string(status));
+    // Settings are whole records after any start, whatever was stored before.
+    HKEY key;
+    DWORD size = 0;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) == 0) {
+        RegQueryValueExA(key, kSettingsValue, nullptr, nullptr, nullptr, &size);
+        RegCloseKey(key);
+    }
+    if (size != 24) Fail("the stored settings are not a 24-byte record", std::to_string(size));
+    UnloadPlugin();
+    UnloadCompanion();
+    Host().notifyHook = nullptr;
+}
+
+// ---- the user side ---------------------------------------------------------------------------------
+
+HWND Dialog() { return PluginDialog(); }
+
+// A control the user can reach: shown and enabled.
+HWND Reachable(int id) {
+    HWND control = GetDlgItem(Dialog(), id);
+    return control && IsWindowVisible(control) && IsWindowEnabled(control) ? control : nullptr;
+}
+
+void Command(int id, int code, HWND control) {
+    SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
+}
+
+std::string RandomText() {
+    switch (Between(0, 7)) {
+    case 0: return "";
+    case 1: return std::string(200, static_cast<char>('0' + Between(0, 9)));
+    case 2: return "abc";
+    case 3: return "-" + std::to_string(Between(0, 40000));
+    case 4: return "99999999999999";
+    case 5: return std::to_string(Between(1, 9)) + "x";
+    default: return std::to_string(Between(0, Doc().measureCount + 5));
+    }
+}
+
+void Invoke() {
+    HWND before = Dialog();
+    bool existed = before && IsWindow(before);
+    if (gSoak.plugin.Invoke(1, 2, 3, 4) != 1) Fail("FinaleExtensionInvoke did not answer 1");
+    size_t created = 0;
+    for (const Call& c : Log().calls) created += c.fn == "ord15";
+    if (existed && (created != 0 || Dialog() != before)) Fail("a second dialog was made while one was open");
+    if (!existed && (created != 1 || !IsWindow(Dialog()))) Fail("no dialog was made although none was open");
+}
+
+void ChooseScope() {
+    HWND combo = Reachable(IDC_SCOPE_COMBO);
+    if (!combo) return;
+    int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    if (count <= 0) return;
+    SendMessageA(combo, CB_SETCURSEL, Between(0, count - 1), 0);
+    Command(IDC_SCOPE_COMBO, CBN_SELCHANGE, combo);
+}
+
+void ClickRow() {
+    HWND list = Reachable(IDC_SCOPE_LIST);
+    if (!list) return;
+    int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    if (count <= 0) return;
+    SendMessageA(list, LB_SETCURSEL, Between(0, count - 1), 0);
+    Command(IDC_SCOPE_LIST, LBN_SELCHANGE, list);
+}
+
+void ClickStaff() {
+    HWND list = Reachable(IDC_SPECIFIC_LIST);
+    if (!list) return;
+    int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    if (count <= 0) return;
+    int row = Between(0, count - 1);
+    BOOL selected = SendMessageA(list, LB_GETSEL, row, 0) > 0;
+    SendMessageA(list, LB_SETSEL, !selected, row);
+    Command(IDC_SPECIFIC_LIST, LBN_SELCHANGE, list);
+}
+
+void Click(int id) {
+    if (HWND button = Reachable(id)) SendMessageA(button, BM_CLICK, 0, 0);
+}
+
+void TypeIntoAnEdit() {
+    const int edits[] = {IDC_START_MEASURE_EDIT, IDC_STOP_MEASURE_EDIT, IDC_STAFF_SYSTEM_EDIT};
+    if (HWND edit = Reachable(edits[Between(0, 2)])) SetWindowTextA(edit, RandomText().c_str());  // sends EN_CHANGE
+}
+
+void Spin() {
+    const int spins[] = {IDC_START_MEASURE_SPIN, IDC_STOP_MEASURE_SPIN, IDC_STAFF_SYSTEM_SPIN};
+    int id = spins[Between(0, 2)];
+    HWND spin = Reachable(id);
+    if (!spin) return;
+    NMUPDOWN change = {};
+    change.hdr.hwndFrom = spin;
+    change.hdr.idFrom = static_cast<UINT_PTR>(id);
+    change.hdr.code = UDN_DELTAPOS;
+    change.iPos = LOWORD(SendMessageA(spin, UDM_GETPOS, 0, 0));
+    change.iDelta = Between(0, 1) ? 1 : -1;
+    SendMessageA(Dialog(), WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&change));
+}
+
+void FireRandomEvent() {
+    const int32_t events[] = {1, 5, 52, 53, 102, 0, 2, 54, 200};
+    FireHostEvent(events[Between(0, 8)], static_cast<int16_t>(Between(-2, 40)));
+}
+
+void Play() {
+    HWND play = Reachable(IDC_PLAY_BUTTON);
+    if (!play) return;
+    std::string shownBefore = StatusBarShows();
+    size_t playsBefore = Host().plays.size();
+    SendMessageA(play, BM_CLICK, 0, 0);
+    if (StatusBarShows() != shownBefore) Fail("the host's status text was not put back", StatusBarShows());
+    for (size_t i = playsBefore; i < Host().plays.size(); ++i) {
+        const PlayedRequest& p = Host().plays[i];
+        std::string what = std::to_string(p.first) + "-" + std::to_string(p.last) + " of " +
+                           std::to_string(Doc().measureCount) + ", list " + std::to_string(p.iuList);
+        if (p.first < 1 || p.first > p.last || p.last > Doc().measureCount) Fail("a play outside the document", what);
+        if (p.staves.empty()) Fail("a play of a list without staves", what);
+        bool staffInList = p.staff == 0;
+        for (int16_t s : p.staves) staffInList |= s == p.staff;
+        if (!staffInList) Fail("a play of a staff its list does not hold", what);
+        ++gSoak.tally.played;
+    }
+    if (Host().plays.size() > 1000) Host().plays.clear();
+}
+
+void Step(Action action) {
+    if (action != kInvoke && action != kDocumentChange && action != kRestart && !(Dialog() && IsWindow(Dialog())))
+        action = kInvoke;
+    gSoak.action = action;
+    ++gSoak.tally.actions[action];
+    switch (action) {
+    case kInvoke: Invoke(); break;
+    case kScope: ChooseScope(); break;
+    case kRowClick: ClickRow(); break;
+    case kStaffClick: ClickStaff(); break;
+    case kSelectButton: Click(IDC_SELECT_ALL_BUTTON + Between(0, 2)); break;
+    case kRadio: {
+        const int radios[] = {IDC_START_MEASURE_RADIO, IDC_START_LEFTMOST_RADIO, IDC_STOP_MEASURE_RADIO,
+                              IDC_STOP_END_RADIO};
+        Click(radios[Between(0, 3)]);
+        break;
+    }
+    case kTypeText: TypeIntoAnEdit(); break;
+    case kSpin: Spin(); break;
+    case kActivate: SendMessageA(Dialog(), WM_ACTIVATE, WA_ACTIVE, 0); break;
+    case kDeactivate: SendMessageA(Dialog(), WM_ACTIVATE, WA_INACTIVE, 0); break;
+    case kHostEvent: FireRandomEvent(); break;
+    case kPlay: Play(); break;
+    case kClose:
+        if (Between(0, 1)) Click(IDC_CLOSE_BUTTON); else SendMessageA(Dialog(), WM_CLOSE, 0, 0);
+        break;
+    case kHostDestroys: DestroyPluginDialog(Dialog()); break;
+    case kDocumentChange:
+        BuildRandomDocument(gSoak.rng, &Doc());
+        gSoak.listsBefore = ListsButTemporary();
+        break;
+    case kRestart:
+        StopPlugin();
+        if (Between(0, 1)) StoreRandomSettings();
+        StartPlugin();
+        ++gSoak.tally.restarts;
+        break;
+    default: break;
+    }
+    PumpMessages();
+}
+
+void CheckInvariants() {
+    if (!Doc().iuLists[kTemporaryIUList].empty()) Fail("the temporary IU list is not empty outside a Play");
+    std::map<uint16_t, std::vector<IUEntry>> lists = ListsButTemporary();
+    if (lists.size() != gSoak.listsBefore.size()) Fail("the document's IU lists changed");
+    for (const auto& [number, entries] : gSoak.listsBefore)
+        if (!SameEntries(entries, lists[number])) Fail("an IU list changed", std::to_string(number));
+    if (Host().outstandingLayerRecords != 0)
+        Fail("layer records not handed back", std::to_string(Host().outstandingLayerRecords));
+    if (!MessageBoxes().empty()) Fail("a message box", MessageBoxes().front().text);
+    HWND dialog = Dialog();
+    if (dialog && !IsWindow(dialog)) Fail("the host's dialog record outlived its window");
+    if (dialog) {
+        LRESULT scope = SendDlgItemMessageA(dialog, IDC_SCOPE_COMBO, CB_GETCURSEL, 0, 0);
+        if (scope < 0 || scope > 6) Fail("the scope combo shows no scope 0..6", std::to_string(scope));
+    }
+    for (const Call& c : Log().calls) gSoak.tally.beeps += c.fn == "FTX_ErrorBeep";
+}
+
+Action RandomAction() {
+    static std::discrete_distribution<int> pick(std::begin(kActionWeights), std::end(kActionWeights));
+    return static_cast<Action>(pick(gSoak.rng));
+}
+
+bool ParseOptions(int argc, char** argv, SoakOptions* options) {
+    std::vector<std::string> plain;
+    options->pluginFolder = PluginFolder();
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--plugins" && i + 1 < argc) {
+            options->pluginFolder = argv[++i];
+            if (options->pluginFolder.back() != '\\' && options->pluginFolder.back() != '/') options->pluginFolder += '\\';
+        } else {
+            plain.push_back(arg);
+        }
+    }
+    if (plain.empty() || plain.size() > 2) return false;
+    char* end = nullptr;
+    options->steps = strtol(plain[0].c_str(), &end, 10);
+    if (*end || options->steps < 1) return false;
+    if (plain.size() == 2) {
+        options->seed = static_cast<uint32_t>(strtoul(plain[1].c_str(), &end, 10));
+        if (*end) return false;
+    } else {
+        options->seed = GetTickCount() ^ GetCurrentProcessId();
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!ParseOptions(argc, argv, &gSoak.options)) {
+        fprintf(stderr, "usage: FINALE.EXE STEPS [SEED] [--plugins FOLDER]\n");
+        return 2;
+    }
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    SetUnhandledExceptionFilter(OnCrash);
+    gSoak.rng.seed(gSoak.options.seed);
+    gSoak.stepStartedAt = static_cast<LONG>(GetTickCount());
+    CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr);
+
+    if (!StartHost()) Fail("start", "the host window could not be created");
+    BuildRandomDocument(gSoak.rng, &Doc());
+    gSoak.listsBefore = ListsButTemporary();
+    StoreRandomSettings();
+    StartPlugin();
+    for (gSoak.step = 1; gSoak.step <= gSoak.options.steps; ++gSoak.step) {
+        gSoak.stepStartedAt = static_cast<LONG>(GetTickCount());
+        Log().calls.clear();
+        Step(RandomAction());
+        CheckInvariants();
+    }
+    gSoak.action = kRestart;
+    StopPlugin();
+
+    const Tally& t = gSoak.tally;
+    printf("soak: %ld steps, seed %u: no invariant broken\n", gSoak.options.steps, gSoak.options.seed);
+    printf("  %ld plays asked of the host, %ld beeps, %ld restarts\n", t.played, t.beeps, t.restarts);
+    printf("  actions:");
+    for (int a = 0; a < kActionCount; ++a) printf("%s %s %ld", a ? "," : "", kActionNames[a], t.actions[a]);
+    printf("\n");
+    return 0;
+}
