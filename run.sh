@@ -80,10 +80,14 @@ host_arguments() {
 case "${1:-}" in
 play|demo)
     install_packages
-    configure_and_build >/dev/null
+    # Quiet unless it fails, so that what the run prints is the plays alone.
+    if ! build_log=$(configure_and_build 2>&1); then echo "$build_log" >&2; exit 1; fi
     wine_env
     shift
     host_arguments "$@"
+    # winepath started Wine's helpers without the virtual display; the host needs them with it.
+    wineserver -k 2>/dev/null || true
+    wineserver -w
     in_display wine "$build/host/FINALE.EXE" ${host_args[@]+"${host_args[@]}"}
     ;;
 test)
