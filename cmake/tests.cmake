@@ -46,10 +46,9 @@ target_link_libraries(plugin_tests PRIVATE testbed_host gtest)
 # The host program's own option parser, and the program itself for the tests that run it.
 target_link_libraries(plugin_tests PRIVATE play_host_options)
 add_dependencies(plugin_tests play_host)
-get_filename_component(_shared_scores ${CMAKE_SOURCE_DIR}/../shared/scores ABSOLUTE)
-set(ORVO_SHARED_SCORES ${_shared_scores} CACHE PATH "Other people's MusicXML scores, read in place")
+get_filename_component(_shared_scores ${ORVO_SCORES_DIR} ABSOLUTE)
 # Wine's drive Z: is the Linux root.
-target_compile_definitions(plugin_tests PRIVATE ORVO_SHARED_SCORES="Z:${ORVO_SHARED_SCORES}")
+target_compile_definitions(plugin_tests PRIVATE ORVO_SHARED_SCORES="Z:${_shared_scores}")
 target_link_options(plugin_tests PRIVATE ${STATIC_RUNTIME})
 set_target_properties(plugin_tests PROPERTIES OUTPUT_NAME FINALE SUFFIX .EXE RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_dependencies(plugin_tests orvoplayback companion orvo_probe ${COMPANION_VARIANT_TARGETS})

@@ -9,7 +9,6 @@ IUEntry EntryOf(int16_t staff) {
     for (int i = 0; i < 10; ++i) entry.hostData[i] = static_cast<uint8_t>(staff * 16 + i);  // copied, never read
     return entry;
 }
-const uint16_t kFirstSystemIUList = 1000;  // the stand-in's numbering of system IU lists
 }  // namespace
 
 DocumentBuilder& DocumentBuilder::Staves(int count) {

@@ -65,6 +65,7 @@ const uint32_t kGroupRecordTag = 0x53444E47; // "GNDS" in memory
 const uint16_t kScoreIUList = 0;
 const uint16_t kFirstStaffSetIUList = 65500;
 const uint16_t kTemporaryIUList = 0xFFF9;
+const uint16_t kFirstSystemIUList = 1000;  // the stand-in's numbering of system IU lists
 
 // ---- the document ------------------------------------------------------------------------------
 struct Staff {

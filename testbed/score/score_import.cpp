@@ -1,0 +1,879 @@
+// MusicXML (partwise) into the stand-in host's document model: staves, measures, music flags per
+// layer, groups, systems and pages; and the notes with their times for MIDI. XmlLite does the
+// parsing; nothing else in the stand-in host sees XML.
+#include "score_import.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <shlwapi.h>
+#include <xmllite.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+#include <map>
+#include <set>
+
+#include "zip_archive.h"
+
+namespace testbed {
+
+namespace {
+
+const int kMostMeasures = 32767;  // measure numbers are signed 16-bit in the model
+const int kMostStaves = 32767;    // and so are staff numbers
+const LONGLONG kLargestFile = 512LL << 20;
+const int kMostTicksPerQuarter = 32767;  // what a MIDI file header can carry
+const int kDefaultTicksPerQuarter = 960;
+const wchar_t kMusicXmlMediaType[] = L"application/vnd.recordare.musicxml+xml";
+// Declared here rather than taken from a uuid library, which not every toolchain has for XmlLite.
+const GUID kIXmlReaderId = {0x7279fc81, 0x709d, 0x4095, {0xb6, 0x3d, 0x69, 0xfe, 0x4b, 0x0d, 0x90, 0x30}};
+
+std::string Narrow(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), &out[0], size, nullptr, nullptr);
+    return out;
+}
+
+// Names in files are often wrapped over lines; the model holds them on one.
+std::wstring Collapse(const std::wstring& text) {
+    std::wstring out;
+    bool space = false;
+    for (wchar_t c : text) {
+        if (c == L' ' || c == L'\t' || c == L'\r' || c == L'\n') {
+            space = !out.empty();
+            continue;
+        }
+        if (space) out += L' ';
+        space = false;
+        out += c;
+    }
+    return out;
+}
+
+double Number(const std::wstring& text) {
+    wchar_t* end = nullptr;
+    double value = wcstod(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(value)) return 0;
+    return value;
+}
+
+long long Gcd(long long a, long long b) {
+    while (b != 0) {
+        long long t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+    std::string windowsPath = WindowsPath(path);
+    DWORD attributes = GetFileAttributesA(windowsPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        *error = "no such file";
+        return false;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        *error = "is a folder, not a score file";
+        return false;
+    }
+    HANDLE file = CreateFileA(windowsPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        *error = "cannot be opened (Windows error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    LARGE_INTEGER size = {};
+    bool ok = GetFileSizeEx(file, &size) != 0;
+    if (ok && size.QuadPart > kLargestFile) {
+        CloseHandle(file);
+        *error = "is too large for a score (over 512 MB)";
+        return false;
+    }
+    if (ok) {
+        bytes->resize(static_cast<size_t>(size.QuadPart));
+        DWORD got = 0;
+        ok = bytes->empty() ||
+             (ReadFile(file, bytes->data(), static_cast<DWORD>(bytes->size()), &got, nullptr) && got == bytes->size());
+    }
+    CloseHandle(file);
+    if (!ok) *error = "cannot be read (Windows error " + std::to_string(GetLastError()) + ")";
+    return ok;
+}
+
+// ---- XmlLite as a stream of start, text and end events ----------------------------------------
+
+struct Attribute {
+    std::wstring name;
+    std::wstring value;
+};
+
+class XmlHandler {
+public:
+    virtual ~XmlHandler() {}
+    virtual void Start(const std::wstring& name, const std::vector<Attribute>& attributes) = 0;
+    virtual void End(const std::wstring& name, const std::wstring& text) = 0;
+    // Set by a handler that has seen enough or found the content wrong; the walk stops.
+    bool stop = false;
+    std::string failure;
+};
+
+const std::wstring* Find(const std::vector<Attribute>& attributes, const wchar_t* name) {
+    for (const Attribute& a : attributes)
+        if (a.name == name) return &a.value;
+    return nullptr;
+}
+
+bool IsYes(const std::vector<Attribute>& attributes, const wchar_t* name) {
+    const std::wstring* value = Find(attributes, name);
+    return value && *value == L"yes";
+}
+
+template <typename T>
+struct Releaser {
+    T* p = nullptr;
+    ~Releaser() {
+        if (p) p->Release();
+    }
+};
+
+bool LooksLikeXml(const std::vector<uint8_t>& bytes) {
+    size_t i = 0;
+    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) i = 3;
+    if (bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF)))
+        return true;  // UTF-16 with its mark
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) ++i;
+    return i < bytes.size() && bytes[i] == '<';
+}
+
+// Wine's XmlLite knows only the Unicode encodings, where Windows' own reads the common 8-bit
+// ones too; so an 8-bit score is turned into UTF-8, its declaration along with it.
+struct EightBitEncoding {
+    const char* name;
+    UINT codePage;
+};
+const EightBitEncoding kEightBitEncodings[] = {
+    {"iso-8859-1", 28591}, {"latin1", 28591},       {"iso-8859-2", 28592},   {"iso-8859-15", 28605},
+    {"windows-1250", 1250}, {"windows-1251", 1251}, {"windows-1252", 1252},
+};
+
+void ConvertEightBitToUtf8(std::vector<uint8_t>* bytes) {
+    const size_t look = std::min<size_t>(bytes->size(), 256);
+    std::string head(bytes->begin(), bytes->begin() + look);
+    if (head.compare(0, 5, "<?xml") != 0) return;
+    size_t close = head.find("?>");
+    size_t key = head.find("encoding");
+    if (close == std::string::npos || key == std::string::npos || key > close) return;
+    size_t quote = head.find_first_of("\"'", key);
+    if (quote == std::string::npos || quote > close) return;
+    size_t endQuote = head.find(head[quote], quote + 1);
+    if (endQuote == std::string::npos || endQuote > close) return;
+    std::string name = head.substr(quote + 1, endQuote - quote - 1);
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) { return static_cast<char>(tolower(c)); });
+    UINT codePage = 0;
+    for (const EightBitEncoding& e : kEightBitEncodings)
+        if (name == e.name) codePage = e.codePage;
+    if (codePage == 0) return;
+    const char* text = reinterpret_cast<const char*>(bytes->data());
+    int length = static_cast<int>(bytes->size());
+    int wide = MultiByteToWideChar(codePage, 0, text, length, nullptr, 0);
+    if (wide <= 0) return;
+    std::wstring unicode(static_cast<size_t>(wide), L'\0');
+    MultiByteToWideChar(codePage, 0, text, length, &unicode[0], wide);
+    int size = WideCharToMultiByte(CP_UTF8, 0, unicode.c_str(), wide, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, unicode.c_str(), wide, &utf8[0], size, nullptr, nullptr);
+    // The declaration is plain ASCII, so its offsets are the same in the converted text.
+    utf8.replace(quote + 1, endQuote - quote - 1, "UTF-8");
+    bytes->assign(utf8.begin(), utf8.end());
+}
+
+// Walks the document; false with a reason when it is not well-formed, ends early, or the handler
+// stopped with a failure.
+bool WalkXml(const std::vector<uint8_t>& bytes, XmlHandler* handler, std::string* error) {
+    if (!LooksLikeXml(bytes)) {
+        *error = bytes.empty() ? "is empty" : "not an XML file";
+        return false;
+    }
+    if (bytes.size() > 0xFFFFFFFFu) {
+        *error = "is too large";
+        return false;
+    }
+    Releaser<IStream> stream;
+    stream.p = SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size()));
+    Releaser<IXmlReader> reader;
+    if (!stream.p || FAILED(CreateXmlReader(kIXmlReaderId, reinterpret_cast<void**>(&reader.p), nullptr))) {
+        *error = "the XML reader cannot start";
+        return false;
+    }
+    // MusicXML files name their DTD; it is never fetched, only allowed.
+    reader.p->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Parse);
+    if (FAILED(reader.p->SetInput(stream.p))) {
+        *error = "the XML reader cannot start";
+        return false;
+    }
+
+    std::vector<std::wstring> open;  // names of the open elements
+    std::vector<std::wstring> texts; // their text so far
+    std::vector<Attribute> attributes;
+    bool rootClosed = false;
+    XmlNodeType type;
+    HRESULT hr;
+    while (!handler->stop && (hr = reader.p->Read(&type)) == S_OK) {
+        const WCHAR* value = nullptr;
+        UINT length = 0;
+        switch (type) {
+        case XmlNodeType_Element: {
+            if (rootClosed) break;  // the reader reports a second root itself
+            const WCHAR* name = nullptr;
+            reader.p->GetLocalName(&name, &length);
+            std::wstring elementName(name, length);
+            bool empty = reader.p->IsEmptyElement() != FALSE;
+            attributes.clear();
+            for (HRESULT a = reader.p->MoveToFirstAttribute(); a == S_OK; a = reader.p->MoveToNextAttribute()) {
+                Attribute attribute;
+                reader.p->GetLocalName(&name, &length);
+                attribute.name.assign(name, length);
+                reader.p->GetValue(&value, &length);
+                attribute.value.assign(value, length);
+                attributes.push_back(attribute);
+            }
+            reader.p->MoveToElement();
+            open.push_back(elementName);
+            texts.push_back(std::wstring());
+            handler->Start(elementName, attributes);
+            if (empty && !handler->stop) {
+                handler->End(elementName, std::wstring());
+                open.pop_back();
+                texts.pop_back();
+                rootClosed = open.empty();
+            }
+            break;
+        }
+        case XmlNodeType_EndElement:
+            if (open.empty()) break;
+            handler->End(open.back(), texts.back());
+            open.pop_back();
+            texts.pop_back();
+            rootClosed = open.empty();
+            break;
+        case XmlNodeType_Text:
+        case XmlNodeType_CDATA:
+        case XmlNodeType_Whitespace:
+            if (open.empty()) break;
+            reader.p->GetValue(&value, &length);
+            texts.back().append(value, length);
+            break;
+        default:
+            break;
+        }
+    }
+    if (handler->stop) {
+        if (handler->failure.empty()) return true;
+        *error = handler->failure;
+        return false;
+    }
+    if (FAILED(hr)) {
+        UINT line = 0, column = 0;
+        reader.p->GetLineNumber(&line);
+        reader.p->GetLinePosition(&column);
+        if (hr == static_cast<HRESULT>(WC_E_ENCNAME) || hr == static_cast<HRESULT>(MX_E_ENCODING)) {
+            *error = "written in a character encoding the XML reader does not know";
+        } else if (hr == static_cast<HRESULT>(MX_E_INPUTEND) || (!open.empty() && line >= 1 && bytes.size() > 0 &&
+                                    static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1 <= line)) {
+            *error = "truncated (the XML ends inside an element)";
+        } else {
+            char text[96];
+            wsprintfA(text, "not well-formed XML at line %u, column %u (0x%08lX)", line, column,
+                      static_cast<unsigned long>(hr));
+            *error = text;
+        }
+        return false;
+    }
+    if (!rootClosed) {
+        *error = open.empty() ? "not an XML file (no root element)" : "truncated (the XML ends inside an element)";
+        return false;
+    }
+    return true;
+}
+
+// ---- the container of a compressed score ------------------------------------------------------
+
+class ContainerHandler : public XmlHandler {
+public:
+    std::wstring rootFile;
+    void Start(const std::wstring& name, const std::vector<Attribute>& attributes) override {
+        if (name != L"rootfile" || !rootFile.empty()) return;
+        const std::wstring* path = Find(attributes, L"full-path");
+        const std::wstring* media = Find(attributes, L"media-type");
+        if (path && !path->empty() && (!media || *media == kMusicXmlMediaType)) rootFile = *path;
+    }
+    void End(const std::wstring&, const std::wstring&) override {}
+};
+
+bool ReadMxl(const std::vector<uint8_t>& archive, std::vector<uint8_t>* xml, std::string* error) {
+    std::vector<ZipEntry> entries;
+    if (!ReadZipDirectory(archive, &entries, error)) return false;
+    const ZipEntry* container = nullptr;
+    for (const ZipEntry& e : entries)
+        if (e.name == "META-INF/container.xml") container = &e;
+    if (!container) {
+        *error = "the .mxl container has no META-INF/container.xml";
+        return false;
+    }
+    std::vector<uint8_t> containerXml;
+    if (!ExtractZipEntry(archive, *container, &containerXml, error)) return false;
+    ContainerHandler handler;
+    std::string reason;
+    if (!WalkXml(containerXml, &handler, &reason)) {
+        *error = "META-INF/container.xml: " + reason;
+        return false;
+    }
+    if (handler.rootFile.empty()) {
+        *error = "META-INF/container.xml names no MusicXML root file";
+        return false;
+    }
+    std::string rootName;
+    int size = WideCharToMultiByte(CP_UTF8, 0, handler.rootFile.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    rootName.resize(static_cast<size_t>(size));
+    WideCharToMultiByte(CP_UTF8, 0, handler.rootFile.c_str(), -1, &rootName[0], size, nullptr, nullptr);
+    rootName.resize(static_cast<size_t>(size > 0 ? size - 1 : 0));
+    for (const ZipEntry& e : entries)
+        if (e.name == rootName) return ExtractZipEntry(archive, e, xml, error);
+    *error = "the root file " + rootName + " named in META-INF/container.xml is not in the archive";
+    return false;
+}
+
+// ---- the score ------------------------------------------------------------------------------------
+
+struct RawNote {
+    int partStaff;       // <staff>, 1 when absent
+    std::wstring voice;  // <voice>, "1" when absent
+    int measure;         // position of its measure in the part, from 1
+    bool rest, grace, cue, tieStart, tieStop;
+    double onset;        // quarter notes from the start of the part
+    double length;       // quarter notes
+    int pitch;           // MIDI key, -1 when it has none
+};
+
+struct RawPart {
+    std::wstring id;
+    std::wstring name;
+    bool listed = false;     // named in the part list
+    int program = -1;
+    int channel = -1;
+    std::map<std::wstring, int> unpitchedKey;  // score-instrument id -> MIDI key
+    int staves = 1;
+    std::vector<double> measureStart;          // quarter notes, one per measure
+    double end = 0;                            // where its last measure ends
+    std::vector<RawNote> notes;                // in file order
+};
+
+struct GroupMark {
+    bool start;
+    std::wstring number;
+    std::wstring name;
+    size_t partsBefore;  // parts listed before the mark
+};
+
+struct NoteFields {
+    bool rest, grace, cue, chord, tieStart, tieStop, unpitched;
+    double duration;
+    std::wstring voice, step, displayStep, instrument;
+    int staff, octave, displayOctave;
+    double alter;
+};
+
+int StepSemitone(const std::wstring& step) {
+    static const int semitones[] = {9, 11, 0, 2, 4, 5, 7};  // A..G
+    if (step.size() != 1 || step[0] < L'A' || step[0] > L'G') return -1;
+    return semitones[step[0] - L'A'];
+}
+
+class ScoreHandler : public XmlHandler {
+public:
+    std::vector<RawPart> parts;
+    std::vector<GroupMark> groupMarks;
+    std::set<int> systemBreaks, pageBreaks;  // measure positions, from 1
+    std::set<long long> divisionsSeen;
+    double tempo = 0;
+
+    void Start(const std::wstring& name, const std::vector<Attribute>& attributes) override {
+        const std::wstring& parent = path_.empty() ? std::wstring() : path_.back();
+        path_.push_back(name);
+        if (path_.size() == 1) {
+            if (name == L"score-timewise") Fail("a timewise MusicXML score, which is not supported");
+            else if (name != L"score-partwise") Fail("not a MusicXML file (root element <" + Narrow(name) + ">)");
+            return;
+        }
+        if (name == L"sound" && tempo <= 0) {
+            const std::wstring* t = Find(attributes, L"tempo");
+            if (t && Number(*t) > 0) tempo = Number(*t);
+        }
+        if (parent == L"part-list") {
+            if (name == L"score-part") {
+                const std::wstring* id = Find(attributes, L"id");
+                part_ = PartById(id ? *id : std::wstring(), true);
+            } else if (name == L"part-group") {
+                const std::wstring* type = Find(attributes, L"type");
+                const std::wstring* number = Find(attributes, L"number");
+                group_ = GroupMark{type && *type == L"start", number ? *number : L"1", std::wstring(), listed_};
+                inGroup_ = type && (*type == L"start" || *type == L"stop");
+            }
+        } else if (parent == L"score-part" && name == L"midi-instrument") {
+            const std::wstring* id = Find(attributes, L"id");
+            instrument_ = id ? *id : std::wstring();
+        } else if (parent == L"score-partwise" && name == L"part") {
+            const std::wstring* id = Find(attributes, L"id");
+            part_ = PartById(id ? *id : std::wstring(), false);
+            position_ = 0;
+            divisions_ = 1;
+            transpose_ = 0;
+        } else if (parent == L"part" && name == L"measure") {
+            RawPart& part = parts[part_];
+            if (part.measureStart.size() >= static_cast<size_t>(kMostMeasures)) {
+                Fail("more than 32767 measures, beyond what the document model holds");
+                return;
+            }
+            part.measureStart.push_back(position_);
+            measureStart_ = measureEnd_ = position_;
+        } else if (name == L"print" && InMeasure()) {
+            int measure = static_cast<int>(parts[part_].measureStart.size());
+            if (IsYes(attributes, L"new-page")) pageBreaks.insert(measure);
+            if (IsYes(attributes, L"new-system")) systemBreaks.insert(measure);
+        } else if (name == L"note" && InMeasure()) {
+            note_ = NoteFields();
+            note_.voice = L"1";
+            note_.staff = 1;
+            note_.octave = note_.displayOctave = 4;
+        } else if (parent == L"note") {
+            if (name == L"rest") note_.rest = true;
+            else if (name == L"grace") note_.grace = true;
+            else if (name == L"cue") note_.cue = true;
+            else if (name == L"chord") note_.chord = true;
+            else if (name == L"unpitched") note_.unpitched = true;
+            else if (name == L"tie") Tie(attributes);
+            else if (name == L"instrument") {
+                const std::wstring* id = Find(attributes, L"id");
+                if (id) note_.instrument = *id;
+            }
+        } else if (parent == L"notations" && name == L"tied" && Within(L"note")) {
+            Tie(attributes);
+        }
+    }
+
+    void End(const std::wstring& name, const std::wstring& text) override {
+        path_.pop_back();
+        const std::wstring& parent = path_.empty() ? std::wstring() : path_.back();
+        if (parent == L"score-part") {
+            if (name == L"part-name") parts[part_].name = Collapse(text);
+        } else if (parent == L"midi-instrument" && Within(L"score-part")) {
+            RawPart& part = parts[part_];
+            int value = static_cast<int>(Number(text));
+            if (name == L"midi-program" && value >= 1 && value <= 128 && part.program < 0) part.program = value - 1;
+            if (name == L"midi-channel" && value >= 1 && value <= 16 && part.channel < 0) part.channel = value - 1;
+            if (name == L"midi-unpitched" && value >= 1 && value <= 128) part.unpitchedKey[instrument_] = value - 1;
+        } else if (parent == L"part-group") {
+            if (name == L"group-name") group_.name = Collapse(text);
+        } else if (parent == L"part-list") {
+            if (name == L"score-part") ++listed_;
+            if (name == L"part-group" && inGroup_) groupMarks.push_back(group_);
+        } else if (parent == L"attributes" && InMeasure()) {
+            if (name == L"divisions") {
+                double d = Number(text);
+                divisions_ = d > 0 ? d : 1;
+                if (d >= 1 && d == std::floor(d) && d < 1e9) divisionsSeen.insert(static_cast<long long>(d));
+            } else if (name == L"staves") {
+                double n = Number(text);
+                if (n < 1 || n > kMostStaves || n != std::floor(n)) {
+                    Fail("part " + Narrow(parts[part_].id) + " declares " + Narrow(Collapse(text)) +
+                         " staves, which do not fit the document model");
+                    return;
+                }
+                parts[part_].staves = std::max(parts[part_].staves, static_cast<int>(n));
+            } else if (name == L"transpose") {
+                transpose_ = transposeChromatic_ + 12 * transposeOctave_;
+                transposeChromatic_ = transposeOctave_ = 0;
+            }
+        } else if (parent == L"transpose" && InMeasure()) {
+            if (name == L"chromatic") transposeChromatic_ = static_cast<int>(std::lround(Number(text)));
+            if (name == L"octave-change") transposeOctave_ = static_cast<int>(std::lround(Number(text)));
+        } else if (parent == L"pitch") {
+            if (name == L"step") note_.step = Collapse(text);
+            if (name == L"alter") note_.alter = Number(text);
+            if (name == L"octave") note_.octave = static_cast<int>(Number(text));
+        } else if (parent == L"unpitched") {
+            if (name == L"display-step") note_.displayStep = Collapse(text);
+            if (name == L"display-octave") note_.displayOctave = static_cast<int>(Number(text));
+        } else if (parent == L"note") {
+            if (name == L"duration") note_.duration = Number(text);
+            if (name == L"voice") note_.voice = Collapse(text);
+            if (name == L"staff") {
+                double s = Number(text);
+                note_.staff = s >= 1 && s <= kMostStaves ? static_cast<int>(s) : 1;
+            }
+        } else if ((parent == L"backup" || parent == L"forward") && name == L"duration") {
+            move_ = Number(text);
+        } else if (parent == L"measure" && Within(L"part")) {
+            double length = std::max(0.0, move_ / divisions_);
+            if (name == L"backup") position_ = std::max(measureStart_, position_ - length);
+            if (name == L"forward") position_ += length;
+            if (name == L"note") AddNote();
+            measureEnd_ = std::max(measureEnd_, position_);
+            move_ = 0;
+        } else if (parent == L"part" && name == L"measure") {
+            position_ = measureEnd_;
+            parts[part_].end = position_;
+        }
+    }
+
+private:
+    void Fail(const std::string& reason) {
+        failure = reason;
+        stop = true;
+    }
+    bool Within(const wchar_t* name) const { return std::find(path_.begin(), path_.end(), name) != path_.end(); }
+    bool InMeasure() const { return path_.size() >= 3 && path_[1] == L"part" && path_[2] == L"measure"; }
+
+    size_t PartById(const std::wstring& id, bool listing) {
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (parts[i].id == id && (!listing || !parts[i].listed)) {
+                parts[i].listed = parts[i].listed || listing;
+                return i;
+            }
+        RawPart part;
+        part.id = id;
+        part.listed = listing;
+        parts.push_back(part);
+        return parts.size() - 1;
+    }
+
+    void Tie(const std::vector<Attribute>& attributes) {
+        const std::wstring* type = Find(attributes, L"type");
+        if (!type) return;
+        if (*type == L"start") note_.tieStart = true;
+        if (*type == L"stop") note_.tieStop = true;
+    }
+
+    void AddNote() {
+        RawPart& part = parts[part_];
+        double length = note_.grace ? 0 : std::max(0.0, note_.duration / divisions_);
+        RawNote note;
+        note.partStaff = note_.staff;
+        note.voice = note_.voice.empty() ? L"1" : note_.voice;
+        note.measure = static_cast<int>(part.measureStart.size());
+        note.rest = note_.rest;
+        note.grace = note_.grace;
+        note.cue = note_.cue;
+        note.tieStart = note_.tieStart;
+        note.tieStop = note_.tieStop;
+        if (note_.chord) {
+            note.onset = chordOnset_;
+        } else {
+            note.onset = position_;
+            chordOnset_ = position_;
+            position_ += length;
+        }
+        note.length = length;
+        note.pitch = -1;
+        if (!note.rest) {
+            int key = -1;
+            auto mapped = part.unpitchedKey.find(note_.instrument);
+            if (note_.unpitched && mapped != part.unpitchedKey.end()) {
+                key = mapped->second;
+            } else if (note_.unpitched) {
+                int semitone = StepSemitone(note_.displayStep);
+                if (semitone >= 0) key = (note_.displayOctave + 1) * 12 + semitone;
+            } else {
+                int semitone = StepSemitone(note_.step);
+                if (semitone >= 0)
+                    key = (note_.octave + 1) * 12 + semitone + static_cast<int>(std::lround(note_.alter)) + transpose_;
+            }
+            note.pitch = key < 0 ? -1 : std::min(key, 127);
+        }
+        part.notes.push_back(note);
+    }
+
+    std::vector<std::wstring> path_;
+    size_t part_ = 0;
+    size_t listed_ = 0;
+    GroupMark group_ = {};
+    bool inGroup_ = false;
+    std::wstring instrument_;
+    NoteFields note_ = {};
+    double position_ = 0, measureStart_ = 0, measureEnd_ = 0, chordOnset_ = 0, move_ = 0;
+    double divisions_ = 1;
+    int transpose_ = 0, transposeChromatic_ = 0, transposeOctave_ = 0;
+};
+
+IUEntry EntryOf(int16_t staff) {
+    IUEntry entry = {};
+    entry.staff = staff;
+    for (int i = 0; i < 10; ++i) entry.hostData[i] = static_cast<uint8_t>(staff * 16 + i);  // copied, never read
+    return entry;
+}
+
+std::vector<IUEntry> EveryStaff(int16_t count) {
+    std::vector<IUEntry> entries;
+    for (int16_t s = 1; s <= count; ++s) entries.push_back(EntryOf(s));
+    return entries;
+}
+
+void BuildLayout(int16_t measures, int16_t staves, const std::set<int>& systemBreaks, const std::set<int>& pageBreaks,
+                 int systemMeasures, Document* doc) {
+    std::set<int> systemStarts = {1}, pageStarts = {1};
+    for (int m : systemBreaks)
+        if (m <= measures) systemStarts.insert(m);
+    for (int m : pageBreaks)
+        if (m <= measures) systemStarts.insert(m), pageStarts.insert(m);
+    if (systemStarts.size() == 1 && systemMeasures > 0)
+        for (int m = 1; m <= measures; m += systemMeasures) systemStarts.insert(m);
+    std::vector<int> starts(systemStarts.begin(), systemStarts.end());
+    for (size_t k = 0; k < starts.size(); ++k) {
+        uint16_t list = static_cast<uint16_t>(kFirstSystemIUList + k);
+        int last = k + 1 < starts.size() ? starts[k + 1] - 1 : measures;
+        doc->iuLists[list] = EveryStaff(staves);
+        doc->systems.push_back(StaffSystem{list, static_cast<int16_t>(starts[k]), static_cast<int16_t>(last)});
+    }
+    std::vector<int16_t> firstSystems;
+    for (size_t k = 0; k < starts.size(); ++k)
+        if (pageStarts.count(starts[k])) firstSystems.push_back(static_cast<int16_t>(k + 1));
+    for (size_t p = 0; p < firstSystems.size(); ++p) {
+        int16_t last = p + 1 < firstSystems.size() ? static_cast<int16_t>(firstSystems[p + 1] - 1)
+                                                   : static_cast<int16_t>(starts.size());
+        doc->pages.push_back(Page{firstSystems[p], last});
+    }
+}
+
+// Groups from the part list: a start opens the group of its number, the stop of that number
+// closes it; parts listed in between are its parts.
+void BuildGroups(const ScoreHandler& score, const std::vector<size_t>& listOrder,
+                 const std::vector<int16_t>& firstStaffOfPart, const std::vector<int16_t>& lastStaffOfPart,
+                 Document* doc) {
+    struct Open {
+        size_t mark;
+        size_t firstPart;
+    };
+    std::map<std::wstring, Open> open;
+    std::vector<std::pair<size_t, std::pair<size_t, size_t>>> spans;  // start mark -> parts [first, end)
+    for (size_t i = 0; i < score.groupMarks.size(); ++i) {
+        const GroupMark& mark = score.groupMarks[i];
+        if (mark.start) {
+            open[mark.number] = Open{i, mark.partsBefore};
+            continue;
+        }
+        auto it = open.find(mark.number);
+        if (it == open.end()) continue;
+        spans.push_back({it->second.mark, {it->second.firstPart, mark.partsBefore}});
+        open.erase(it);
+    }
+    for (const auto& unclosed : open) spans.push_back({unclosed.second.mark, {unclosed.second.firstPart, listOrder.size()}});
+    std::sort(spans.begin(), spans.end());
+    int16_t number = 0;
+    for (const auto& span : spans) {
+        size_t first = span.second.first, end = std::min(span.second.second, listOrder.size());
+        if (first >= end) continue;  // a group of no parts has no staves to name
+        ++number;
+        GroupRecord record = {};
+        record.firstStaff = firstStaffOfPart[first];
+        record.lastStaff = lastStaffOfPart[end - 1];
+        doc->groups[std::make_pair(static_cast<int16_t>(0), number)] = record;
+        const std::wstring& name = score.groupMarks[span.first].name;
+        if (!name.empty()) doc->groupNames[number] = Narrow(name);
+    }
+}
+
+bool BuildMusic(const ScoreHandler& score, const std::vector<size_t>& order, const std::vector<int16_t>& firstStaff,
+                const std::vector<std::vector<int>>& layerOfNote, int16_t measures, const Document& doc,
+                ScoreMusic* music, std::string* error) {
+    long long ticks = 1;
+    for (long long d : score.divisionsSeen) {
+        ticks = ticks / Gcd(ticks, d) * d;
+        if (ticks > kMostTicksPerQuarter) break;
+    }
+    if (ticks > kMostTicksPerQuarter || score.divisionsSeen.empty()) ticks = kDefaultTicksPerQuarter;
+    music->ticksPerQuarter = static_cast<int>(ticks);
+    music->tempo = score.tempo > 0 ? score.tempo : 120;
+
+    bool tooLong = false;
+    auto Tick = [&](double quarters) {
+        double t = std::floor(quarters * static_cast<double>(ticks) + 0.5);
+        if (t > 2147483647.0) {
+            tooLong = true;
+            return static_cast<int32_t>(0);
+        }
+        return static_cast<int32_t>(t);
+    };
+
+    const RawPart* longest = nullptr;
+    for (size_t p : order)
+        if (!longest || score.parts[p].measureStart.size() > longest->measureStart.size()) longest = &score.parts[p];
+    music->measureStart.clear();
+    for (int16_t m = 0; m < measures; ++m) music->measureStart.push_back(Tick(longest->measureStart[m]));
+    music->measureStart.push_back(Tick(longest->end));
+
+    music->staves.clear();
+    for (const Staff& staff : doc.staves) music->staves.push_back(StaffMusic{staff.name, -1, -1, {}});
+    for (size_t k = 0; k < order.size(); ++k) {
+        const RawPart& part = score.parts[order[k]];
+        for (int s = 0; s < part.staves; ++s) {
+            music->staves[firstStaff[k] - 1 + s].program = part.program;
+            music->staves[firstStaff[k] - 1 + s].channel = part.channel;
+        }
+        // Open ties per staff: (voice, key) -> the note that started them.
+        std::map<std::pair<int, std::pair<std::wstring, int>>, size_t> ties;
+        for (size_t i = 0; i < part.notes.size(); ++i) {
+            const RawNote& raw = part.notes[i];
+            if (raw.rest || raw.pitch < 0) continue;
+            int staff = std::min(raw.partStaff, part.staves);
+            StaffMusic& target = music->staves[firstStaff[k] - 1 + staff - 1];
+            int32_t onset = Tick(raw.onset), end = Tick(raw.onset + raw.length);
+            if (raw.tieStop && !raw.grace) {
+                auto head = ties.find({staff, {raw.voice, raw.pitch}});
+                if (head == ties.end()) {  // ties across voices happen in exported files
+                    for (auto it = ties.begin(); it != ties.end(); ++it)
+                        if (it->first.first == staff && it->first.second.second == raw.pitch) head = it;
+                }
+                if (head != ties.end()) {
+                    ScoreNote& joined = target.notes[head->second];
+                    joined.duration = std::max(joined.duration, end - joined.onset);
+                    size_t index = head->second;
+                    ties.erase(head);
+                    if (raw.tieStart) ties[{staff, {raw.voice, raw.pitch}}] = index;
+                    continue;
+                }
+            }
+            ScoreNote note;
+            note.measure = static_cast<int16_t>(raw.measure);
+            note.onset = onset;
+            note.duration = end - onset;
+            note.pitch = static_cast<uint8_t>(raw.pitch);
+            note.layer = layerOfNote[k][i];
+            note.grace = raw.grace;
+            note.cue = raw.cue;
+            target.notes.push_back(note);
+            if (raw.tieStart && !raw.grace) ties[{staff, {raw.voice, raw.pitch}}] = target.notes.size() - 1;
+        }
+    }
+    if (tooLong) {
+        *error = "note times beyond what the importer can count";
+        return false;
+    }
+    for (StaffMusic& staff : music->staves)
+        std::stable_sort(staff.notes.begin(), staff.notes.end(),
+                         [](const ScoreNote& a, const ScoreNote& b) { return a.onset < b.onset; });
+    return true;
+}
+
+bool BuildDocument(const ScoreHandler& score, const ImportOptions& options, Document* doc, ScoreMusic* music,
+                   std::string* error) {
+    // Score order is the part list's; parts the list forgot follow in file order.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < score.parts.size(); ++i)
+        if (score.parts[i].listed) order.push_back(i);
+    for (size_t i = 0; i < score.parts.size(); ++i)
+        if (!score.parts[i].listed) order.push_back(i);
+    if (order.empty()) {
+        *error = "not a MusicXML file (no parts)";
+        return false;
+    }
+    long long staffCount = 0;
+    size_t measureCount = 0;
+    for (size_t p : order) {
+        staffCount += score.parts[p].staves;
+        measureCount = std::max(measureCount, score.parts[p].measureStart.size());
+    }
+    if (staffCount > kMostStaves) {
+        *error = std::to_string(staffCount) + " staves, more than the document model's 32767";
+        return false;
+    }
+    if (measureCount == 0) {
+        *error = "the score has no measures";
+        return false;
+    }
+    int16_t measures = static_cast<int16_t>(measureCount);
+
+    Document built;
+    built.measureCount = measures;
+    std::vector<int16_t> firstStaff, lastStaff;
+    for (size_t p : order) {
+        const RawPart& part = score.parts[p];
+        std::wstring name = part.name.empty() ? part.id : part.name;
+        firstStaff.push_back(static_cast<int16_t>(built.staves.size() + 1));
+        for (int s = 1; s <= part.staves; ++s) {
+            std::wstring staffName = part.staves == 1 ? name : name + L" (" + std::to_wstring(s) + L")";
+            built.staves.push_back(Staff{static_cast<int16_t>(built.staves.size() + 1), Narrow(staffName)});
+        }
+        lastStaff.push_back(static_cast<int16_t>(built.staves.size()));
+    }
+    int16_t staves = static_cast<int16_t>(built.staves.size());
+    built.iuLists[kScoreIUList] = EveryStaff(staves);
+
+    // Voices become layers per staff in the order they first turn up there; the fifth and later
+    // share the last layer.
+    std::vector<std::vector<int>> layerOfNote(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        const RawPart& part = score.parts[order[k]];
+        std::vector<std::map<std::wstring, int>> layers(static_cast<size_t>(part.staves));
+        for (const RawNote& note : part.notes) {
+            int staff = std::min(note.partStaff, part.staves);
+            std::map<std::wstring, int>& map = layers[staff - 1];
+            auto it = map.find(note.voice);
+            int layer = it != map.end() ? it->second : std::min(static_cast<int>(map.size()), 3);
+            if (it == map.end()) map[note.voice] = layer;
+            layerOfNote[k].push_back(layer);
+            if (!note.rest)
+                built.music.insert(std::make_tuple(static_cast<int16_t>(firstStaff[k] + staff - 1),
+                                                   static_cast<int16_t>(note.measure), layer));
+        }
+    }
+
+    BuildGroups(score, order, firstStaff, lastStaff, &built);
+    BuildLayout(measures, staves, score.systemBreaks, score.pageBreaks, options.systemMeasures, &built);
+
+    if (music) {
+        ScoreMusic notes;
+        if (!BuildMusic(score, order, firstStaff, layerOfNote, measures, built, &notes, error)) return false;
+        *music = std::move(notes);
+    }
+    *doc = std::move(built);
+    return true;
+}
+
+bool EndsWith(const std::string& text, const char* suffix) {
+    size_t n = strlen(suffix);
+    if (text.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (tolower(static_cast<unsigned char>(text[text.size() - n + i])) != suffix[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string WindowsPath(const std::string& path) {
+    if (path.size() < 2 || path[0] != '/' || path[1] == '/') return path;
+    std::string out = "Z:" + path;
+    std::replace(out.begin(), out.end(), '/', '\\');
+    return out;
+}
+
+bool ImportScore(const std::string& path, const ImportOptions& options, Document* doc, ScoreMusic* music,
+                 std::string* error) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, &bytes, error)) return false;
+    bool zipped = bytes.size() >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && bytes[2] == 3 && bytes[3] == 4;
+    if (EndsWith(path, ".mxl") || zipped) {
+        std::vector<uint8_t> xml;
+        if (!ReadMxl(bytes, &xml, error)) return false;
+        bytes.swap(xml);
+    }
+    ConvertEightBitToUtf8(&bytes);
+    ScoreHandler score;
+    if (!WalkXml(bytes, &score, error)) return false;
+    return BuildDocument(score, options, doc, music, error);
+}
+
+}  // namespace testbed

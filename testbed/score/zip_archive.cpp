@@ -1,0 +1,138 @@
+#include "zip_archive.h"
+
+#include <zlib.h>
+
+namespace testbed {
+
+namespace {
+const uint32_t kEndOfDirectorySignature = 0x06054b50;
+const uint32_t kDirectoryEntrySignature = 0x02014b50;
+const uint32_t kLocalHeaderSignature = 0x04034b50;
+const size_t kEndOfDirectorySize = 22;
+const size_t kDirectoryEntrySize = 46;
+const size_t kLocalHeaderSize = 30;
+// A score inflates to a few megabytes; anything far beyond is a damaged or hostile size field.
+const uint32_t kLargestEntry = 256u << 20;
+
+uint16_t U16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
+           static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+}  // namespace
+
+bool ReadZipDirectory(const std::vector<uint8_t>& archive, std::vector<ZipEntry>* entries, std::string* error) {
+    entries->clear();
+    if (archive.size() < kEndOfDirectorySize) {
+        *error = "not a zip archive";
+        return false;
+    }
+    // The end record sits last, behind a comment of at most 65535 bytes.
+    size_t end = archive.size() - kEndOfDirectorySize;
+    size_t lowest = end > 65535 ? end - 65535 : 0;
+    for (;; --end) {
+        if (U32(archive, end) == kEndOfDirectorySignature) break;
+        if (end == lowest) {
+            *error = "not a zip archive (no central directory)";
+            return false;
+        }
+    }
+    uint16_t count = U16(archive, end + 10);
+    uint32_t directorySize = U32(archive, end + 12);
+    uint32_t directoryOffset = U32(archive, end + 16);
+    if (directoryOffset == 0xFFFFFFFFu || count == 0xFFFF) {
+        *error = "ZIP64 archives are not supported";
+        return false;
+    }
+    if (directoryOffset > end || directorySize > end - directoryOffset) {
+        *error = "the zip container's directory lies outside the file (truncated?)";
+        return false;
+    }
+    size_t at = directoryOffset;
+    size_t limit = directoryOffset + directorySize;
+    for (uint16_t i = 0; i < count; ++i) {
+        if (limit - at < kDirectoryEntrySize || U32(archive, at) != kDirectoryEntrySignature) {
+            *error = "the zip container's directory is damaged";
+            return false;
+        }
+        ZipEntry entry;
+        uint16_t flags = U16(archive, at + 8);
+        entry.method = U16(archive, at + 10);
+        entry.crc = U32(archive, at + 16);
+        entry.compressedSize = U32(archive, at + 20);
+        entry.size = U32(archive, at + 24);
+        size_t nameLength = U16(archive, at + 28);
+        size_t extraLength = U16(archive, at + 30);
+        size_t commentLength = U16(archive, at + 32);
+        entry.localHeader = U32(archive, at + 42);
+        if (limit - at - kDirectoryEntrySize < nameLength + extraLength + commentLength) {
+            *error = "the zip container's directory is damaged";
+            return false;
+        }
+        if (flags & 1) {
+            *error = "the zip container is encrypted";
+            return false;
+        }
+        entry.name.assign(reinterpret_cast<const char*>(&archive[at + kDirectoryEntrySize]), nameLength);
+        entries->push_back(entry);
+        at += kDirectoryEntrySize + nameLength + extraLength + commentLength;
+    }
+    return true;
+}
+
+bool ExtractZipEntry(const std::vector<uint8_t>& archive, const ZipEntry& entry, std::vector<uint8_t>* bytes,
+                     std::string* error) {
+    bytes->clear();
+    const std::string what = "zip entry " + entry.name;
+    size_t at = entry.localHeader;
+    if (at > archive.size() || archive.size() - at < kLocalHeaderSize || U32(archive, at) != kLocalHeaderSignature) {
+        *error = what + " has no local header";
+        return false;
+    }
+    size_t data = at + kLocalHeaderSize + U16(archive, at + 26) + U16(archive, at + 28);
+    if (data > archive.size() || archive.size() - data < entry.compressedSize) {
+        *error = what + " is truncated";
+        return false;
+    }
+    if (entry.size > kLargestEntry) {
+        *error = what + " is too large";
+        return false;
+    }
+    if (entry.method == 0) {
+        if (entry.compressedSize != entry.size) {
+            *error = what + " is damaged";
+            return false;
+        }
+        bytes->assign(archive.begin() + data, archive.begin() + data + entry.size);
+    } else if (entry.method == 8) {
+        bytes->resize(entry.size);
+        z_stream stream = {};
+        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+            *error = what + ": inflate cannot start";
+            return false;
+        }
+        stream.next_in = const_cast<Bytef*>(archive.data() + data);
+        stream.avail_in = entry.compressedSize;
+        stream.next_out = bytes->data();
+        stream.avail_out = entry.size;
+        int status = inflate(&stream, Z_FINISH);
+        uLong produced = stream.total_out;
+        inflateEnd(&stream);
+        if (status != Z_STREAM_END || produced != entry.size) {
+            *error = what + " has broken compressed data";
+            bytes->clear();
+            return false;
+        }
+    } else {
+        *error = what + " uses compression method " + std::to_string(entry.method) + ", which is not supported";
+        return false;
+    }
+    if (crc32(0, bytes->data(), static_cast<uInt>(bytes->size())) != entry.crc) {
+        *error = what + " fails its CRC check";
+        bytes->clear();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace testbed
