@@ -414,6 +414,17 @@ TEST_F(PlayRunTest, EveryScopeOnARealScorePlaysWhatItsMusicHolds) {
     DeleteFileA(script.c_str());
 }
 
+// Staff names are the plug-in's ANSI texts; the line is UTF-8 for the reader's terminal.
+TEST_F(PlayRunTest, StaffNamesArePrintedInUtf8) {
+    std::string score = SharedScore("NR_01_XML_01.xml");
+    if (!Exists(score)) GTEST_SKIP() << score << " is not there";
+    RunResult r = RunHost({score, "--do", "scope staff; row 2; start 1; stop end; play"});
+    EXPECT_EQ(0u, r.status) << r.err;
+    EXPECT_EQ("play 18-19 staves 2 (Fl\xC3\xB6te) list 0\n"
+              "scan: 69 tests, status text restored\n",
+              r.out);
+}
+
 // The wiring of --midi: one file per play, numbered from the second on; what is in them is the
 // MIDI writer's own matter.
 TEST_F(PlayRunTest, EachPlayWritesItsOwnMidiFile) {

@@ -236,13 +236,27 @@ bool PerformAction(const Action& action, PlayRun* run, std::string* error) {
     return ok;
 }
 
+namespace {
+// Staff names are in the ANSI code page, as the plug-in shows them; the reader's terminal wants UTF-8.
+std::string Utf8FromAnsi(const std::string& text) {
+    if (text.empty()) return text;
+    int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring unicode(static_cast<size_t>(wide), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &unicode[0], wide);
+    int size = WideCharToMultiByte(CP_UTF8, 0, unicode.data(), wide, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, unicode.data(), wide, &utf8[0], size, nullptr, nullptr);
+    return utf8;
+}
+}  // namespace
+
 std::string PlayLine(const PlayedRequest& play, const Document& doc) {
     std::vector<int16_t> staves = play.staff ? std::vector<int16_t>{play.staff} : play.staves;
     std::string numbers, names;
     for (size_t i = 0; i < staves.size(); ++i) {
         const Staff* staff = doc.FindStaff(staves[i]);
         numbers += (i ? "," : "") + std::to_string(staves[i]);
-        names += (i ? ", " : "") + (staff ? staff->name : "staff " + std::to_string(staves[i]));
+        names += (i ? ", " : "") + (staff ? Utf8FromAnsi(staff->name) : "staff " + std::to_string(staves[i]));
     }
     return "play " + std::to_string(play.first) + "-" + std::to_string(play.last) + " staves " + numbers + " (" +
            names + ") list " + std::to_string(play.iuList);
