@@ -315,13 +315,14 @@ TEST_F(PlayRunTest, AnActionTheDialogCannotTakeStopsTheRunNamingTheAction) {
     }
 }
 
-// The three things a Play can come to, and the spin and the host events on the way.
+// The three things a Play can come to, and the spins, a reopened dialog and the host events on
+// the way.
 TEST_F(PlayRunTest, EachPlayPrintsWhatCameOfIt) {
     RunResult r = RunHost({SampleScore(), "--do",
                            "scope staff; row 1; start 10; stop end; play;"  // the flute has stopped by then
                            "start 13; play;"                                 // beyond the score
                            "start 11; spin start down; spin start down; stop 11; spin stop up; play;"
-                           "event 53; row 2; activate; play"});
+                           "close; open; event 53; row 2; activate; play"});
     EXPECT_EQ(0u, r.status) << r.err;
     EXPECT_EQ("play nothing (no music in the range)\n"
               "scan: 3 tests, status text restored\n"
