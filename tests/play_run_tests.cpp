@@ -415,6 +415,26 @@ TEST_F(PlayRunTest, EveryScopeOnARealScorePlaysWhatItsMusicHolds) {
     DeleteFileA(script.c_str());
 }
 
+// The document options reach the plug-in: the leftmost measure on screen, and systems of a
+// given length for a score without breaks. Typing into an edit selects its row's "Measure" again.
+TEST_F(PlayRunTest, LeftmostMeasureAndSystemLengthComeFromTheOptions) {
+    RunResult r = RunHost({SampleScore(), "--leftmost", "5", "--do",
+                           "scope staff; row 2; start leftmost; stop end; play; start 7; play"});
+    EXPECT_EQ(0u, r.status) << r.err;
+    EXPECT_EQ("play 5-12 staves 2 (Clarinet in Bb) list 0\n"
+              "scan: 2 tests, status text restored\n"
+              "play 7-12 staves 2 (Clarinet in Bb) list 0\n"
+              "scan: 2 tests, status text restored\n",
+              r.out);
+
+    std::string score = SharedScore("NR_01_XML_01.xml");
+    if (!Exists(score)) GTEST_SKIP() << score << " is not there";
+    r = RunHost({score, "--system-measures", "10", "--do", "scope system; system 2; play"});
+    EXPECT_EQ(0u, r.status) << r.err;
+    EXPECT_EQ(0u, r.out.find("play 11-20 staves 1,2,3,4,5,6,7,8,9,10,11,12 (")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find(") list 65529\nscan: 15 tests, status text restored\n")) << r.out;
+}
+
 // Staff names are the plug-in's ANSI texts; the line is UTF-8 for the reader's terminal.
 TEST_F(PlayRunTest, StaffNamesArePrintedInUtf8) {
     std::string score = SharedScore("NR_01_XML_01.xml");
