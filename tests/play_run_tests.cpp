@@ -240,8 +240,8 @@ TEST_F(PlayRunTest, HelpListsEveryOptionAndEveryAction) {
     EXPECT_EQ(0u, r.status);
     for (const char* word : {"--do", "--script", "--staff-set", "--select", "--leftmost", "--page-view", "--current-page",
                              "--system-measures", "--host-version", "--language", "--midi", "--headless", "--interactive",
-                             "--help", "  open", "  scope", "  row K", "  rows K", "all | none | invert", "start N",
-                             "stop N", "system N", "spin start", "  play", "  close", "activate | deactivate",
+                             "--help", "  open", "  scope", "  row K", "  rows K", "all|none|invert", "start N",
+                             "stop N", "system N", "spin start", "  play", "  close", "activate|deactivate",
                              "event N", "screenshot FILE"})
         EXPECT_NE(std::string::npos, r.out.find(word)) << word;
 }
