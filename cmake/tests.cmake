@@ -35,9 +35,13 @@ add_executable(plugin_tests
   tests/settings_tests.cpp
   tests/bindings_tests.cpp
   tests/dialog_tests.cpp
+  tests/dialog_fixture.cpp
+  tests/scope_mode_tests.cpp
+  tests/measure_range_tests.cpp
   tests/texts_tests.cpp
   tests/testbed_tests.cpp
   tests/playback_tests.cpp
+  tests/play_scope_tests.cpp
   tests/play_run_tests.cpp
 )
 target_include_directories(plugin_tests PRIVATE tests plugin)
@@ -64,3 +68,9 @@ gtest_discover_tests(plugin_tests
 find_program(MINGW_OBJDUMP NAMES ${TOOLCHAIN_PREFIX}-objdump REQUIRED)
 add_test(NAME PluginDllShape
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${MINGW_OBJDUMP} -DDLL=$<TARGET_FILE:orvoplayback> -P ${CMAKE_SOURCE_DIR}/cmake/check_plugin_dll.cmake)
+
+# The soak's bounded share: a few seeds of random use, each a process of its own.
+foreach(seed 1 2 3 4)
+  add_test(NAME Soak.Seed${seed} COMMAND soak_host 2000 ${seed})
+  set_tests_properties(Soak.Seed${seed} PROPERTIES RUN_SERIAL TRUE TIMEOUT 600)
+endforeach()

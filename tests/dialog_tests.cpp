@@ -61,10 +61,9 @@ protected:
         EXPECT_EQ(0u, plugin.Terminate(0));
         return ReadSettingsValue();
     }
-    // The scope names come from the texts; a test that picks a scope only needs seven items.
+    // Sets the combo box without its notification: the scope mode stays as it was.
     void SelectScopeItem(int item) {
-        while (SendMessageA(Item(IDC_SCOPE_COMBO), CB_GETCOUNT, 0, 0) < 7)
-            SendMessageA(Item(IDC_SCOPE_COMBO), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("scope"));
+        ASSERT_EQ(7, SendMessageA(Item(IDC_SCOPE_COMBO), CB_GETCOUNT, 0, 0));
         SendMessageA(Item(IDC_SCOPE_COMBO), CB_SETCURSEL, static_cast<WPARAM>(item), 0);
     }
     // The address of the companion's window size block, as the plug-in passes it.
@@ -259,7 +258,10 @@ TEST_F(DialogTest, TheHostBuildsTheWindowWithTheControlsInTemplateOrderAndTheirC
         EXPECT_EQ(Lower(ClassNameOf(expected)), Lower(ClassOf(child)));
         LONG childStyle = GetWindowLongA(child, GWL_STYLE);
         EXPECT_TRUE(childStyle & WS_CHILD);
-        EXPECT_EQ(expected.style & (WS_TABSTOP | WS_GROUP), childStyle & (WS_TABSTOP | WS_GROUP));
+        // Checking an automatic radio button moves its group's tab stop to it.
+        bool radio = (expected.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON && expected.classAtom == kButton;
+        DWORD tabStop = radio ? (IsDlgButtonChecked(dialog, expected.id) ? WS_TABSTOP : 0) : expected.style & WS_TABSTOP;
+        EXPECT_EQ(tabStop | (expected.style & WS_GROUP), static_cast<DWORD>(childStyle & (WS_TABSTOP | WS_GROUP)));
         // The dialog manager draws a bordered control with a sunken client edge instead.
         bool bordered = (childStyle & WS_BORDER) || (GetWindowLongA(child, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
         EXPECT_EQ((expected.style & WS_BORDER) != 0, bordered);
@@ -272,7 +274,8 @@ TEST_F(DialogTest, TheHostBuildsTheWindowWithTheControlsInTemplateOrderAndTheirC
         EXPECT_EQ(static_cast<LONG>(expected.style) & kindMask, childStyle & kindMask);
         if (childStyle & WS_TABSTOP) tabStops.push_back(GetDlgCtrlID(child));
     }
-    EXPECT_EQ((std::vector<int>{102, 115, 116, 117, 104, 107, 109, 111, 113, 1, 8, 101}), tabStops);
+    // With the stored choices "Leftmost measure" and "End of piece" checked.
+    EXPECT_EQ((std::vector<int>{102, 115, 116, 117, 104, 108, 109, 112, 113, 1, 8, 101}), tabStops);
 }
 
 RECT PlaceInDialog(HWND dialog, HWND control) {
@@ -402,7 +405,17 @@ struct RouteCase {
 };
 
 std::vector<ExpectedCall> Nothing(uint32_t, POINT) { return {}; }
-std::vector<ExpectedCall> SavesPosition(uint32_t d, POINT at) { return {{"FTX_GetDlgPos", {d, C(at.x), C(at.y)}}}; }
+// The companion's window size block, which the Play case's hiding and showing pass on.
+uint32_t gSizeStateCell;
+// The playback run hides the dialog and shows it again; each brings a position change and an
+// activation change of its own.
+std::vector<ExpectedCall> PlaysAndShowsAgain(uint32_t d, POINT at) {
+    return {{"FTX_GetDlgPos", {d, C(at.x), C(at.y)}},
+            {"EnableWindow", {d, 1}},
+            {"FTX_ToggleWindowSize", {d, 0, gSizeStateCell, 0}},
+            {"EnableWindow", {d, 1}},
+            {"FTX_ToggleWindowSize", {d, 1, gSizeStateCell, 0}}};
+}
 std::vector<ExpectedCall> Closes(uint32_t d, POINT at) {
     return {{"FTX_GetDlgPos", {d, C(at.x), C(at.y)}}, {"ord16", {d}}};
 }
@@ -422,12 +435,18 @@ std::vector<Call> UpToDestruction(std::vector<Call> calls) {
 
 TEST_F(DialogTest, TheProcedureRoutesEachMessageAndControlAndGivesItsResult) {
     const RouteCase cases[] = {
+        // The controls are loaded first (the scope, each edit's text bringing its EN_CHANGE,
+        // the staff system, the stored radio pairs, the scope again after the translation).
         {"initialisation", WM_INITDIALOG, 0, 1,
          [](uint32_t d, POINT) -> std::vector<ExpectedCall> {
-             return {{"FTX_SetDlgPos", {d, C(-32768), C(-32768)}}};
+             return {{"ord58", {d, 102, 0, 1}}, {"ord58", {d, 107, 2, 1}}, {"ord58", {d, 108, 2, 0}},
+                     {"ord58", {d, 111, 2, 1}}, {"ord58", {d, 112, 2, 0}}, {"ord58", {d, 104, 3, 1}},
+                     {"ord58", {d, 108, 2, 1}}, {"ord58", {d, 107, 2, 0}}, {"ord58", {d, 112, 2, 1}},
+                     {"ord58", {d, 111, 2, 0}}, {"ord58", {d, 102, 0, 1}},
+                     {"FTX_SetDlgPos", {d, C(-32768), C(-32768)}}};
          },
          false},
-        {"Play", WM_COMMAND, Command(1, BN_CLICKED), 0, SavesPosition, false},
+        {"Play", WM_COMMAND, Command(1, BN_CLICKED), 0, PlaysAndShowsAgain, false},
         {"Close button", WM_COMMAND, Command(8, BN_CLICKED), 0, Closes, true},
         {"scope combo, selection change", WM_COMMAND, Command(102, CBN_SELCHANGE), 0, Nothing, false},
         {"start Measure radio", WM_COMMAND, Command(107, BN_CLICKED), 0,
@@ -454,8 +473,17 @@ TEST_F(DialogTest, TheProcedureRoutesEachMessageAndControlAndGivesItsResult) {
         {"Leftmost radio", WM_COMMAND, Command(108, BN_CLICKED), 0, Nothing, false},
         {"unknown id", WM_COMMAND, Command(999, 0), 0, Nothing, false},
         {"notify from the staff-system spin", WM_NOTIFY, 118, 1, Nothing, false},
-        {"notify from the start spin", WM_NOTIFY, 119, 1, Nothing, false},
-        {"notify from the stop spin", WM_NOTIFY, 120, 1, Nothing, false},
+        // A step of 0 writes the same measure again, and the new text selects the row's radio.
+        {"notify from the start spin", WM_NOTIFY, 119, 1,
+         [](uint32_t d, POINT) -> std::vector<ExpectedCall> {
+             return {{"ord58", {d, 107, 2, 1}}, {"ord58", {d, 108, 2, 0}}};
+         },
+         false},
+        {"notify from the stop spin", WM_NOTIFY, 120, 1,
+         [](uint32_t d, POINT) -> std::vector<ExpectedCall> {
+             return {{"ord58", {d, 111, 2, 1}}, {"ord58", {d, 112, 2, 0}}};
+         },
+         false},
         {"notify whose sender id has a high word", WM_NOTIFY, 0x10077, 1, Nothing, false},
         {"close box", WM_CLOSE, 0, 1, Closes, true},
         {"destroyed", WM_DESTROY, 0, 1, Nothing, false},
@@ -484,6 +512,7 @@ TEST_F(DialogTest, TheProcedureRoutesEachMessageAndControlAndGivesItsResult) {
                           ? reinterpret_cast<LPARAM>(&windowPos)
                           : 0;
         POINT at = Position();
+        if (c.expected == PlaysAndShowsAgain) gSizeStateCell = SizeStateCell();
         Log().calls.clear();
         EXPECT_EQ(c.result, Deliver(c.message, c.wParam, lParam));
         EXPECT_TRUE(SameCalls(UpToDestruction(CallsOf(kRouteCalls)), c.expected(Cell(dialog), at)));
@@ -627,7 +656,9 @@ TEST_F(DialogTest, ADestructionByTheHostAloneSavesNothingAndTheNextInvocationBui
     Log().calls.clear();
     DestroyWindow(dialog);
     PumpMessages();
-    EXPECT_TRUE(CallsOf({"FTX_GetDlgPos", "ord16", "ord57"}).empty());
+    EXPECT_TRUE(CallsOf({"FTX_GetDlgPos", "ord16"}).empty());
+    for (const Call& c : CallsOf({"ord57"}))
+        EXPECT_NE(static_cast<uint32_t>(IDC_STAFF_SYSTEM_EDIT), c.args[1]) << "the scope choice was not read";
     EXPECT_EQ(1, Invoke());
     EXPECT_EQ(1u, CallsOf({"ord15"}).size());
     EXPECT_TRUE(CallsOf({"ShowWindow", "SetActiveWindow"}).empty());

@@ -60,6 +60,11 @@ TEST_F(TextsTest, TranslationSetsTheTwelveTextsInOrderThenRefillsTheComboThenRes
     SendDlgItemMessageA(PluginDialog(), 102, CB_SETCURSEL, 2, 0);  // the third scope is chosen
     Log().calls.clear();
     FireHostEvent(1, 0);
+    // Event 1 goes on with the scope switch, which starts by reading the combo box; what the
+    // translation did is everything before it.
+    std::vector<Call>& calls = Log().calls;
+    for (size_t i = 1; i < calls.size(); ++i)
+        if (calls[i - 1].fn == "FTXW_ResolveShortcuts" && calls[i].fn == "ord57") calls.resize(i);
 
     uint32_t dialog = Cell(PluginDialog());
     const char* english[] = {"Play",    "Close",   "Options...",   "Measure", "Measure", "Start at",

@@ -1,9 +1,14 @@
-// Measure range entry.
+// Measure range entry: the dialog loaded from the settings, the two rows kept in step, and
+// the range validated at Play. Measures are texts the companion makes and reads.
 #include "dialog/measure_range.h"
 
+#include "bindings/companion.h"
+#include "bindings/host_api.h"
 #include "dialog/dialog_controls.h"
 #include "dialog/dialog_ids.h"
-#include "bindings/host_api.h"
+#include "dialog/scope_modes.h"
+#include "shell/settings.h"
+#include "texts/dialog_texts.h"
 
 namespace {
 
@@ -30,19 +35,112 @@ const MeasureRow* RowOfEdit(int16_t editId) {
     return nullptr;
 }
 
-}  // namespace
+const MeasureRow& kStartRow = kMeasureRows[0];
+const MeasureRow& kStopRow = kMeasureRows[1];
 
-void InitDialogControls(HWND) {
-    // Not built yet.
+enum CountKind { kCountMeasures = 1, kCountStaffSystems = 3 };
+const int16_t kLastScope = SpecificStaves;
+
+int16_t MeasureCount() { return static_cast<int16_t>(FTX_CountItems(kCountMeasures)); }
+
+// Shown values are cut to the document; the record keeps what it holds.
+int16_t WithinOneTo(int16_t value, int16_t count) {
+    if (value > count) value = count;
+    if (value < 1) value = 1;
+    return value;
 }
 
-bool ValidateMeasureRange(HWND, int16_t*, int16_t*) {
-    // Not built yet.
+// The buffer starts empty and ends terminated, so a failed or overlong conversion still gives
+// the edit a text of at most 100 bytes.
+bool MeasureText(int32_t measure, char (&text)[kHostTextSize]) {
+    text[0] = '\0';
+    bool written = static_cast<int16_t>(FTX_MeasureToString(measure, text)) == 0;
+    text[kHostTextSize - 1] = '\0';
+    return written;
+}
+
+int16_t MeasureInEdit(HWND window, int16_t editId) {
+    char text[kHostTextSize] = "";
+    Host_GetControlText(window, editId, text, kHostTextSize);
+    text[kHostTextSize - 1] = '\0';
+    return static_cast<int16_t>(FTX_StringToMeasure(text));
+}
+
+bool FailOn(HWND window, int16_t editId) {
+    Host_FocusControl(window, editId);
+    SelectEditText(window, editId);
+    FTX_ErrorBeep();
     return false;
 }
 
-void HandleMeasureSpin(HWND, int16_t, const NMUPDOWN*) {
-    // Not built yet.
+}  // namespace
+
+void InitDialogControls(HWND window) {
+    int16_t measures = MeasureCount();
+    int16_t systems = static_cast<int16_t>(FTX_CountItems(kCountStaffSystems));
+    FillScopeCombo(window);
+    if (gSettings.scope < 0 || gSettings.scope > kLastScope) gSettings.scope = FullScore;
+    Host_SetControlValue(window, IDC_SCOPE_COMBO, kControlComboItem, gSettings.scope + 1);
+    SwitchScopeMode(window, 1, 1, 1);
+
+    // Setting the texts brings EN_CHANGE, which selects each row's "Measure" radio; the radio
+    // pairs are set after them so that the stored choice wins.
+    char text[kHostTextSize];
+    MeasureText(WithinOneTo(gSettings.startMeasure, measures), text);
+    Host_SetControlText(window, kStartRow.edit, text);
+    MeasureText(WithinOneTo(gSettings.stopMeasure, measures), text);
+    Host_SetControlText(window, kStopRow.edit, text);
+    Host_SetControlValue(window, IDC_STAFF_SYSTEM_EDIT, kControlInteger, WithinOneTo(gSettings.staffSystem, systems));
+
+    Host_SetControlValue(window, kStartRow.otherRadio, kControlRadioState, gSettings.startAtLeftmost != 0);
+    Host_SetControlValue(window, kStartRow.measureRadio, kControlRadioState, gSettings.startAtLeftmost == 0);
+    Host_SetControlValue(window, kStopRow.otherRadio, kControlRadioState, gSettings.stopAtEnd != 0);
+    Host_SetControlValue(window, kStopRow.measureRadio, kControlRadioState, gSettings.stopAtEnd == 0);
+
+    TranslateDialogTexts(window);
+    FTX_ShowControl(window, IDC_OPTIONS_BUTTON, 0);
+}
+
+bool ValidateMeasureRange(HWND window, int16_t* start, int16_t* stop) {
+    int16_t measures = MeasureCount();
+    // Each flag is stored as soon as its radio is read, before its row is checked.
+    int16_t first;
+    if (Host_GetControlValue(window, kStartRow.otherRadio, kControlRadioState)) {
+        first = static_cast<int16_t>(FTX_LeftmostMeasure());
+        gSettings.startAtLeftmost = 1;
+    } else {
+        gSettings.startAtLeftmost = 0;
+        first = MeasureInEdit(window, kStartRow.edit);
+        if (first > measures || first < 1) return FailOn(window, kStartRow.edit);
+    }
+    int16_t last;
+    if (Host_GetControlValue(window, kStopRow.otherRadio, kControlRadioState)) {
+        last = measures;
+        gSettings.stopAtEnd = 1;
+    } else {
+        gSettings.stopAtEnd = 0;
+        last = MeasureInEdit(window, kStopRow.edit);
+        if (last > measures || last < 1 || last < first) return FailOn(window, kStopRow.edit);
+    }
+    *start = first;
+    gSettings.startMeasure = first;
+    *stop = last;
+    gSettings.stopMeasure = last;
+    return true;
+}
+
+void HandleMeasureSpin(HWND window, int16_t editId, const NMUPDOWN* notification) {
+    if (notification->hdr.code != UDN_DELTAPOS) return;
+    int16_t value = MeasureInEdit(window, editId);
+    if (value <= 0) return;
+    // Added in a wide type: in 16 bits a step up from 32767 would wrap to -32768 and be taken
+    // for a step below 1. The spin's own position plays no part.
+    int64_t moved = static_cast<int64_t>(value) + notification->iDelta;
+    int16_t measures = MeasureCount();
+    if (moved > measures) moved = measures;
+    if (moved < 1) moved = 1;
+    char text[kHostTextSize];
+    if (MeasureText(static_cast<int32_t>(moved), text)) Host_SetControlText(window, editId, text);
 }
 
 void OnMeasureRadioCommand(HWND window, int16_t radioId) {

@@ -1,14 +1,15 @@
-// The measure range: loading the dialog from the settings, and keeping each row's radio
-// buttons and edit in step while the user types, clicks or spins.
+// The measure range: loading the dialog from the settings, keeping each row's radio buttons
+// and edit in step while the user types, clicks or spins, and validating the range at Play.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
 #include <stdint.h>
 
-// Loads the controls from gSettings when the window is initialised.
+// Loads the controls from gSettings when the window is initialised: the scope, the range and
+// the staff-system number. Only the scope is corrected in the record.
 void InitDialogControls(HWND window);
-// Reads the measure range from the controls into gSettings; false, after a beep with the failing
-// edit focused, when the range is not usable.
+// Turns the two rows into a start and stop measure and stores them in gSettings; false, with
+// the failing edit focused and selected and a beep, when a row is not valid.
 bool ValidateMeasureRange(HWND window, int16_t* start, int16_t* stop);
 // One step of a measure spin: writes the edit's new measure text.
 void HandleMeasureSpin(HWND window, int16_t editId, const NMUPDOWN* notification);

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <stdint.h>
 
-// The scope of a playback, as stored and as the combo box lists it.
+// Which staves a playback uses; the scope combo box holds it as item scope + 1.
 enum PlaybackScope : int16_t {
     FullScore = 0,
     StaffSet = 1,
@@ -23,9 +23,19 @@ enum SpecificSelection : int16_t {
 };
 
 // Applies the scope in the combo box; does nothing when it did not change, unless forced.
+// Visibility changes only with applyLayout; the focus moves only with focus.
 void SwitchScopeMode(HWND window, uint8_t force, uint8_t focus, uint8_t applyLayout);
+// Rebuilds the scope's list; true when at least one real row (no placeholder) was added.
+bool FillScopeList(HWND window, int16_t scope);
+// Shows or hides the measure-range group; showing also sets both spins to the measure count.
+void ShowMeasureRangeControls(HWND window, uint8_t show);
+// Writes the staff-system information text.
+void UpdateStaffSystemInfo(HWND window);
 // Brings the scope's controls up to date when the dialog is activated or deactivated.
 void RefreshOnActivate(HWND window, uint8_t active);
+// Selects exactly the saved rows (low 16 bits of each index) of a multiple-selection list,
+// keeping its scroll position.
+void RestoreMultiSelection(HWND window, int16_t listId, int16_t count, const int32_t* rows);
 // Selects all, none or the inverse of the rows of the multiple-selection staff list.
 void ChangeSpecificSelection(HWND window, int16_t operation);
 // Stores the scope and its choice in gSettings; false when the choice is not usable.

@@ -327,6 +327,8 @@ const char* __stdcall pFTX_TranslateFromTable(const void* table, Cell pairs, Cel
         if (entries[i].language == 0 && !english) english = entries[i].text;
     }
     if (!found) found = english ? english : (Low16(pairs) > 0 ? entries[0].text : "");
+    auto over = english ? Host().tableOverride.find(english) : Host().tableOverride.end();
+    if (over != Host().tableOverride.end()) found = Hand(over->second);
     Record("FTX_TranslateFromTable", {P(table), pairs, a, b, c, d}, found);
     return found;
 }

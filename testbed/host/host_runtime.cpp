@@ -110,6 +110,16 @@ BOOL WINAPI Watch_EnableWindow(HWND window, BOOL enable) {
     gHost.log.Add("EnableWindow", {CellOf(window), static_cast<uint32_t>(enable)});
     return EnableWindow(window, enable);
 }
+// List, combo and up-down messages go straight to the controls; the log keeps them with the
+// text of an added row or item.
+LRESULT WINAPI Watch_SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    bool addsText = (message == LB_ADDSTRING || message == CB_ADDSTRING) && lParam;
+    gHost.log.Add("SendDlgItemMessageA",
+                  {CellOf(dialog), static_cast<uint32_t>(id), message, static_cast<uint32_t>(wParam),
+                   static_cast<uint32_t>(lParam)},
+                  addsText ? reinterpret_cast<const char*>(lParam) : "");
+    return SendDlgItemMessageA(dialog, id, message, wParam, lParam);
+}
 LONG WINAPI Watch_RegCreateKeyExA(HKEY root, LPCSTR subKey, DWORD reserved, LPSTR cls, DWORD options,
                                   REGSAM access, const SECURITY_ATTRIBUTES* security, PHKEY result,
                                   LPDWORD disposition) {
@@ -128,6 +138,7 @@ void WatchPluginImports(HMODULE plugin) {
     PatchImport(plugin, "USER32.dll", "ShowWindow", reinterpret_cast<void*>(&Watch_ShowWindow));
     PatchImport(plugin, "USER32.dll", "SetActiveWindow", reinterpret_cast<void*>(&Watch_SetActiveWindow));
     PatchImport(plugin, "USER32.dll", "EnableWindow", reinterpret_cast<void*>(&Watch_EnableWindow));
+    PatchImport(plugin, "USER32.dll", "SendDlgItemMessageA", reinterpret_cast<void*>(&Watch_SendDlgItemMessageA));
     PatchImport(plugin, "ADVAPI32.dll", "RegCreateKeyExA", reinterpret_cast<void*>(&Watch_RegCreateKeyExA));
 }
 

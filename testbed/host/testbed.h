@@ -150,6 +150,7 @@ struct HostState {
     std::string printfOutput;       // everything the companion's FTX_printfOutput received
     int outstandingLayerRecords = 0;
     std::map<int, std::string> wordOverride;  // word id -> text FTX_TranslateID answers instead
+    std::map<std::string, std::string> tableOverride;  // English entry -> text FTX_TranslateFromTable answers instead
     int32_t loadOtherAnswer = 1;    // what FTX_LoadOther answers for an entry it copied
     bool measureToStringFails = false;
     LONG registryCreateError = 0;   // nonzero: the plug-in's RegCreateKeyExA fails with it

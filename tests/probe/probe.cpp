@@ -2,6 +2,7 @@
 // values the plug-in's dialog would never pass and see the cells the companion receives.
 #include "bindings/companion.h"
 #include "dialog/dialog_controls.h"
+#include "dialog/measure_range.h"
 #include "bindings/fennix_bindings.h"
 #include "playback/measure_trimming.h"
 #include "playback/play_request.h"
@@ -33,7 +34,7 @@ const char* __stdcall Probe_TranslateFromTable(const void* table, int32_t pairs,
 int32_t __stdcall Probe_PrintfTwo(const char* format, int32_t a, int32_t b) { return FTX_printfOutput(format, a, b); }
 int32_t __stdcall Probe_PrintfText(const char* format, const char* text) { return FTX_printfOutput(format, text); }
 int32_t __stdcall Probe_ErrorBeep(void) { return FTX_ErrorBeep(); }
-// The dialog's spin range operation, which nothing of the dialog calls yet, on any dialog.
+// The dialog's spin range operation, with bounds the dialog itself never passes.
 LRESULT __stdcall Probe_SetSpinRange(HWND window, int16_t id, int16_t lower, int16_t upper) {
     return SetSpinRange(window, id, lower, upper);
 }
@@ -71,4 +72,10 @@ int32_t __stdcall Probe_FillFromSpecificStaves(HWND dialog, int16_t count) {
     return FillFromSpecificStaves(dialog, count);
 }
 int16_t __stdcall Probe_NthGroupNumber(int16_t n) { return NthGroupNumber(n); }
+// The range validation, which only the play request calls, on any dialog; it writes the probe's
+// own copy of the settings.
+int32_t __stdcall Probe_ValidateMeasureRange(HWND window, int16_t* start, int16_t* stop) {
+    return ValidateMeasureRange(window, start, stop);
+}
+PlaybackSettings* __stdcall Probe_Settings(void) { return &gSettings; }
 }
