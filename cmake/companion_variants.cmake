@@ -32,9 +32,16 @@ function(add_companion_variant target folder)
   set(def_file ${COMPANION_GENERATED}/${target}.def)
   file(CONFIGURE OUTPUT ${def_file} CONTENT "${def}")
 
-  add_library(${target} SHARED testbed/companion/companion.cpp ${def_file})
-  target_include_directories(${target} PRIVATE testbed/host ${COMPANION_GENERATED})
-  target_compile_definitions(${target} PRIVATE ${V_DEFINES})
+  # The source is compiled once per set of definitions; variants that differ only by their
+  # export list link the same objects.
+  string(MD5 objects_key "${V_DEFINES}")
+  set(objects companion_objects_${objects_key})
+  if(NOT TARGET ${objects})
+    add_library(${objects} OBJECT testbed/companion/companion.cpp)
+    target_include_directories(${objects} PRIVATE testbed/host ${COMPANION_GENERATED})
+    target_compile_definitions(${objects} PRIVATE ${V_DEFINES})
+  endif()
+  add_library(${target} SHARED $<TARGET_OBJECTS:${objects}> ${def_file})
   target_link_options(${target} PRIVATE ${STATIC_RUNTIME})
   set_target_properties(${target} PROPERTIES
     PREFIX "" OUTPUT_NAME Fennix9798 SUFFIX .fxt

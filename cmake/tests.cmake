@@ -42,6 +42,8 @@ add_executable(plugin_tests
   tests/testbed_tests.cpp
   tests/playback_tests.cpp
   tests/play_scope_tests.cpp
+  tests/companion_fault_tests.cpp
+  tests/stored_settings_tests.cpp
   tests/play_run_tests.cpp
 )
 target_include_directories(plugin_tests PRIVATE tests plugin)
@@ -74,3 +76,90 @@ foreach(seed 1 2 3 4)
   add_test(NAME Soak.Seed${seed} COMMAND soak_host 2000 ${seed})
   set_tests_properties(Soak.Seed${seed} PROPERTIES RUN_SERIAL TRUE TIMEOUT 600)
 endforeach()
+# ---- companion faults: one variant per missing lookup name, and per reported version ------------
+# Folders companion-variants/missing/<order> and companion-variants/version/<version>-<tiers>;
+# the table-driven tests in companion_fault_tests.cpp walk the same lists.
+set(FAULT_VARIANT_TARGETS)
+foreach(row IN LISTS COMPANION_EXPORT_ROWS)
+  string(REGEX MATCH "^([0-9]+)[ \t]+([A-Za-z_0-9]+)" _ "${row}")
+  add_companion_variant(companion_missing_${CMAKE_MATCH_1} ${VARIANTS}/missing/${CMAKE_MATCH_1}
+    OMIT ${CMAKE_MATCH_2})
+  list(APPEND FAULT_VARIANT_TARGETS companion_missing_${CMAKE_MATCH_1})
+endforeach()
+set(COMPANION_FAULT_VERSIONS -1 0 1 2 3 10000)
+foreach(version IN LISTS COMPANION_FAULT_VERSIONS)
+  string(REPLACE "-" "m" name ${version})
+  add_companion_variant(companion_version_${name}_first ${VARIANTS}/version/${version}-first-tier
+    LAST_ORDER 52 DEFINES FENNIX_STANDIN_VERSION=${version})
+  add_companion_variant(companion_version_${name}_both ${VARIANTS}/version/${version}-both-tiers
+    DEFINES FENNIX_STANDIN_VERSION=${version})
+  list(APPEND FAULT_VARIANT_TARGETS companion_version_${name}_first companion_version_${name}_both)
+endforeach()
+add_dependencies(plugin_tests ${FAULT_VARIANT_TARGETS})
+
+# ---- the hardened test build of the plug-in -----------------------------------------------------
+# The same sources with stack canaries and checked string and memory calls, in a folder of its
+# own, so that an overrun ends the test run instead of passing unnoticed. Fortified calls and the
+# canary check live in libssp, linked in statically so that nothing but system DLLs is needed.
+set(HARDENED_PLUGIN_FOLDER ${CMAKE_BINARY_DIR}/Plug-ins-hardened)
+set(HARDENING -fstack-protector-strong -D_FORTIFY_SOURCE=2)
+get_target_property(_core_sources orvo_core SOURCES)
+get_target_property(_plugin_sources orvoplayback SOURCES)
+add_library(orvoplayback_hardened SHARED ${_core_sources} ${_plugin_sources})
+target_include_directories(orvoplayback_hardened PRIVATE plugin)
+target_compile_options(orvoplayback_hardened PRIVATE -fno-exceptions -fno-rtti ${HARDENING})
+target_link_libraries(orvoplayback_hardened PRIVATE finale_host advapi32 user32 kernel32)
+target_link_options(orvoplayback_hardened PRIVATE ${STATIC_RUNTIME} -fstack-protector-strong)
+target_link_libraries(orvoplayback_hardened PRIVATE -Wl,-Bstatic ssp -Wl,-Bdynamic)
+set_target_properties(orvoplayback_hardened PROPERTIES
+  PREFIX "" OUTPUT_NAME orvoplayback9798 SUFFIX .fxt
+  RUNTIME_OUTPUT_DIRECTORY ${HARDENED_PLUGIN_FOLDER} LIBRARY_OUTPUT_DIRECTORY ${HARDENED_PLUGIN_FOLDER})
+
+# A companion whose every text is 1,000 characters long.
+add_companion_variant(companion_long_texts ${VARIANTS}/long-texts DEFINES FENNIX_STANDIN_LONG_TEXTS=1000)
+
+# Tests against the hardened build, with Wine checking the heap at every allocation and free.
+# Their own program, so that the heap checking and the plug-in folder apply to them alone; any
+# heap complaint fails the test even when the program survives it.
+add_executable(hardened_tests
+  tests/test_main.cpp
+  tests/host_fixture.cpp
+  tests/long_text_tests.cpp
+)
+target_include_directories(hardened_tests PRIVATE tests plugin)
+target_compile_definitions(hardened_tests PRIVATE ORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_libraries(hardened_tests PRIVATE testbed_host gtest)
+target_link_options(hardened_tests PRIVATE ${STATIC_RUNTIME})
+set_target_properties(hardened_tests PROPERTIES OUTPUT_NAME FINALE SUFFIX .EXE
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-hardened)
+add_dependencies(hardened_tests orvoplayback_hardened companion companion_long_texts)
+# Wine checks block tails and freed blocks only for programs whose image options ask for it
+# (tail, free, parameter and whole-heap checks); WINEDEBUG=warn+heap then reports each fault.
+# Both test programs are named FINALE.EXE, so the checks are on only around the hardened tests.
+add_test(NAME HardenedHeapChecking
+  COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${WINE_PREFIX} reg add
+    [=[HKLM\Software\Microsoft\Windows NT\CurrentVersion\Image File Execution Options\FINALE.EXE]=]
+    /v GlobalFlag /t REG_DWORD /d 0xF0 /f)
+# Off again afterwards: checking the whole heap at every call slows the plain tests several times.
+add_test(NAME HardenedHeapCheckingOff
+  COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${WINE_PREFIX} reg delete
+    [=[HKLM\Software\Microsoft\Windows NT\CurrentVersion\Image File Execution Options\FINALE.EXE]=] /f)
+set_tests_properties(HardenedHeapChecking PROPERTIES FIXTURES_SETUP heap_checking RUN_SERIAL TRUE)
+set_tests_properties(HardenedHeapCheckingOff PROPERTIES FIXTURES_CLEANUP heap_checking RUN_SERIAL TRUE)
+gtest_discover_tests(hardened_tests
+  TEST_PREFIX Hardened.
+  DISCOVERY_MODE PRE_TEST
+  DISCOVERY_TIMEOUT 120
+  PROPERTIES RUN_SERIAL TRUE TIMEOUT 120 ENVIRONMENT WINEDEBUG=warn+heap FIXTURES_REQUIRED heap_checking
+             FAIL_REGULAR_EXPRESSION "err:heap|warn:heap|stack smashing|buffer overflow")
+
+add_test(NAME HardenedPluginDllShape
+  COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${MINGW_OBJDUMP} -DDLL=$<TARGET_FILE:orvoplayback_hardened> -P ${CMAKE_SOURCE_DIR}/cmake/check_plugin_dll.cmake)
+
+# The soak against the hardened build, with the heap checks on.
+# Checking the whole heap at every call makes each step slow, so its share is small.
+add_test(NAME Soak.Hardened COMMAND soak_host 200 7 --plugins ..\\Plug-ins-hardened\\
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/soak)
+set_tests_properties(Soak.Hardened PROPERTIES RUN_SERIAL TRUE TIMEOUT 900 ENVIRONMENT WINEDEBUG=warn+heap
+  PASS_REGULAR_EXPRESSION "plug-in: .*Plug-ins-hardened.orvoplayback9798.fxt"
+  FIXTURES_REQUIRED heap_checking FAIL_REGULAR_EXPRESSION "err:heap|warn:heap|stack smashing|buffer overflow")

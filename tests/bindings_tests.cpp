@@ -3,9 +3,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "host_fixture.h"
 
 namespace testbed {
@@ -17,46 +14,9 @@ const char kNotFound[] =
 const char kNotPlaced[] =
     "The Fennix plug-in is not placed in your Plug-in\nfolder for this version of Finale, which means that\nit "
     "cannot be called correctly.\n\nPlease exit Finale, correct the problem and restart.";
-const char kMissingPrefix[] =
-    "A function in the Fennix plug-in was not found.\nThis is a internal design error (and should 'never'\nhappen "
-    "in a perfect world).\n\nTo correct this, please download a newer version of\nthe Fennix (or the calling "
-    "plug-in).\n\nThe missing function was: ";
 const char kHandShakeWarning[] =
     "You've made an incorrect HandShake. The function needs a later requested version.\n\nIncrease the requested "
     "version in the FENNIX_HandShake call.";
-
-// The stand-in companion's table of lookup names, in binding order.
-std::vector<std::string> LookupNames() {
-    std::ifstream table(std::string("Z:") + ORVO_SOURCE_DIR "/testbed/companion/exports.txt");
-    std::vector<std::string> names;
-    std::string line;
-    while (std::getline(table, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream row(line);
-        int order;
-        std::string name;
-        row >> order >> name;
-        names.push_back(name);
-    }
-    return names;
-}
-
-std::vector<std::string> Orders(int first, int last) {
-    std::vector<std::string> all = LookupNames(), out;
-    for (int i = first; i <= last; ++i) out.push_back(all.at(i));
-    return out;
-}
-
-// The companion names the plug-in looked up, in order.
-std::vector<std::string> LookedUp() {
-    std::vector<std::string> names;
-    for (const Call& c : CallsOf({"GetProcAddress"}))
-        if (!c.text.empty() && c.text[0] == 'p') names.push_back(c.text);
-    return names;
-}
-
-int LibraryLoads() { return static_cast<int>(CallsOf({"LoadLibraryA", "LoadLibraryExA"}).size()); }
-int LibraryReleases() { return static_cast<int>(CallsOf({"FreeLibrary"}).size()); }
 
 class BindingTest : public HostTest {};
 
@@ -169,7 +129,7 @@ TEST_F(BindingTest, AMissingNameFailsTheBindingWithOneBoxNamingIt) {
             MessageBoxes().clear();
             EXPECT_EQ(0, Invoke());
             ASSERT_EQ(1u, MessageBoxes().size());
-            EXPECT_EQ(std::string(kMissingPrefix) + c.missing, MessageBoxes()[0].text);
+            EXPECT_EQ(std::string(kMissingFunctionPrefix) + c.missing, MessageBoxes()[0].text);
             EXPECT_EQ("Fennix Load Error", MessageBoxes()[0].caption);
             EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), MessageBoxes()[0].style);
             // Every attempt starts again at order 0 and stops at the missing name.

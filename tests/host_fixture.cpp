@@ -1,5 +1,8 @@
 #include "host_fixture.h"
 
+#include <stdlib.h>
+
+#include <fstream>
 #include <sstream>
 
 namespace testbed {
@@ -12,7 +15,57 @@ std::string VariantFolder(const std::string& variant) {
     return ExeFolder() + "..\\companion-variants\\" + variant + "\\";
 }
 
-std::string PluginPath() { return PluginFolder() + "orvoplayback9798.fxt"; }
+namespace {
+std::string gPluginFolderChoice;  // set by UsePluginFolder for the current test
+}
+
+void UsePluginFolder(const std::string& folder) { gPluginFolderChoice = folder; }
+
+std::string HardenedPluginFolder() { return ExeFolder() + "..\\Plug-ins-hardened\\"; }
+
+std::string PluginPath() {
+    std::string folder = gPluginFolderChoice;
+    const char* named = getenv("ORVO_PLUGIN_FOLDER");
+    if (folder.empty() && named && *named) folder = ExeFolder() + "..\\" + named + "\\";
+    if (folder.empty()) folder = PluginFolder();
+    return folder + "orvoplayback9798.fxt";
+}
+
+const char kMissingFunctionPrefix[] =
+    "A function in the Fennix plug-in was not found.\nThis is a internal design error (and should 'never'\nhappen "
+    "in a perfect world).\n\nTo correct this, please download a newer version of\nthe Fennix (or the calling "
+    "plug-in).\n\nThe missing function was: ";
+
+std::vector<std::string> LookupNames() {
+    std::ifstream table(std::string("Z:") + ORVO_SOURCE_DIR "/testbed/companion/exports.txt");
+    std::vector<std::string> names;
+    std::string line;
+    while (std::getline(table, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream row(line);
+        int order;
+        std::string name;
+        row >> order >> name;
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<std::string> Orders(int first, int last) {
+    std::vector<std::string> all = LookupNames(), out;
+    for (int i = first; i <= last; ++i) out.push_back(all.at(i));
+    return out;
+}
+
+std::vector<std::string> LookedUp() {
+    std::vector<std::string> names;
+    for (const Call& c : CallsOf({"GetProcAddress"}))
+        if (!c.text.empty() && c.text[0] == 'p') names.push_back(c.text);
+    return names;
+}
+
+int LibraryLoads() { return static_cast<int>(CallsOf({"LoadLibraryA", "LoadLibraryExA"}).size()); }
+int LibraryReleases() { return static_cast<int>(CallsOf({"FreeLibrary"}).size()); }
 
 void DeleteSettingsKey() { RegDeleteKeyA(HKEY_CURRENT_USER, kSettingsKey); }
 
@@ -74,6 +127,7 @@ std::string Show(const std::string& fn, const std::vector<uint32_t>& args, const
 }
 
 void HostTest::SetUp() {
+    UsePluginFolder("");
     DeleteSettingsKey();
     ASSERT_TRUE(StartHost());
 }

@@ -18,7 +18,22 @@ enum class CompanionPlacement {
 };
 
 std::string VariantFolder(const std::string& variant);  // "" is the plug-in folder's own companion
+// The plug-in loaded by Boot: from the folder UsePluginFolder chose, else from the folder that the
+// environment variable ORVO_PLUGIN_FOLDER names beside the test program's folder (for instance
+// "Plug-ins-hardened"), else from the plug-in folder.
 std::string PluginPath();
+void UsePluginFolder(const std::string& folder);  // "" goes back to the default; SetUp does that
+std::string HardenedPluginFolder();
+
+// The start of the loader's missing-function message; the lookup name follows.
+extern const char kMissingFunctionPrefix[];
+// The stand-in companion's lookup names in binding order, and orders first..last of them.
+std::vector<std::string> LookupNames();
+std::vector<std::string> Orders(int first, int last);
+// The companion names the plug-in looked up, in order; its library loads and releases.
+std::vector<std::string> LookedUp();
+int LibraryLoads();
+int LibraryReleases();
 
 // The plug-in's registry key and value.
 extern const char kSettingsKey[];

@@ -1,6 +1,7 @@
 // The stand-in companion library: every lookup name exported, the called ones working over the
 // stand-in host's document, each call recorded with its argument cells as they arrived.
-// Variants are built from this one source with the FENNIX_STANDIN_* definitions.
+// Variants are built from this one source with the FENNIX_STANDIN_* definitions; with
+// FENNIX_STANDIN_LONG_TEXTS every name, translation and measure text is that long.
 #include <windows.h>
 #include <ctype.h>
 #include <stdint.h>
@@ -47,8 +48,20 @@ void Record(const char* fn, std::vector<uint32_t> args, const std::string& text 
 uint32_t P(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
 int16_t Low16(Cell c) { return static_cast<int16_t>(c & 0xFFFF); }
 
+#ifdef FENNIX_STANDIN_LONG_TEXTS
+// Every text handed out is stretched to this length: the text itself first, so that tests can
+// still tell the texts apart, then filler.
+std::string Stretched(const std::string& text, char filler = '#') {
+    std::string out = text;
+    out.resize(FENNIX_STANDIN_LONG_TEXTS, filler);
+    return out;
+}
+#else
+std::string Stretched(const std::string& text, char = '#') { return text; }
+#endif
+
 const char* Hand(const std::string& text) {
-    gCompanion.lastText = text;
+    gCompanion.lastText = Stretched(text);
     return gCompanion.lastText.c_str();
 }
 
@@ -171,7 +184,8 @@ int32_t __stdcall pFTX_StringToMeasure(const char* text) {
 int32_t __stdcall pFTX_MeasureToString(Cell measure, char* buffer) {
     Record("FTX_MeasureToString", {measure, P(buffer)});
     if (Host().measureToStringFails || Low16(measure) < 1) return 1;
-    snprintf(buffer, 100, "%d", Low16(measure));
+    // Trailing spaces still read back as the measure; the caller's buffer holds 100 bytes.
+    snprintf(buffer, 100, "%s", Stretched(std::to_string(Low16(measure)), ' ').c_str());
     return 0;
 }
 
@@ -262,10 +276,11 @@ int32_t __stdcall pFTXW_ResolveShortcuts(HWND dialog, const int32_t* ids, Cell c
     Record("FTXW_ResolveShortcuts", {P(dialog), P(ids), count, a, b}, list);
     bool used[256] = {};
     for (int i = 0; i < Low16(count); ++i) {
-        char text[256];
-        GetDlgItemTextA(dialog, ids[i], text, sizeof(text));
+        HWND control = GetDlgItem(dialog, ids[i]);
+        std::vector<char> text(GetWindowTextLengthA(control) + 1, '\0');
+        GetWindowTextA(control, text.data(), static_cast<int>(text.size()));
         std::string plain;
-        for (const char* c = text; *c; ++c)
+        for (const char* c = text.data(); *c; ++c)
             if (*c != '&') plain += *c;
         size_t at = std::string::npos;
         for (size_t k = 0; k < plain.size() && at == std::string::npos; ++k) {
@@ -330,7 +345,11 @@ const char* __stdcall pFTX_TranslateFromTable(const void* table, Cell pairs, Cel
     auto over = english ? Host().tableOverride.find(english) : Host().tableOverride.end();
     if (over != Host().tableOverride.end()) found = Hand(over->second);
     Record("FTX_TranslateFromTable", {P(table), pairs, a, b, c, d}, found);
+#ifdef FENNIX_STANDIN_LONG_TEXTS
+    return Hand(found);
+#else
     return found;
+#endif
 }
 
 // ---- bound but never called -------------------------------------------------------------------------

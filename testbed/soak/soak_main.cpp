@@ -1,6 +1,8 @@
 // The soak: the real plug-in in the stand-in host under a long, seeded, random sequence of what
 // users and the host do, with the invariants checked after every step.
 //   FINALE.EXE STEPS [SEED] [--plugins FOLDER]
+// FOLDER holds the plug-in to run (the hardened build's, say); the companion is always the one
+// of the plug-in folder beside the program.
 // A broken invariant prints its seed and step; the same two numbers replay it.
 #include <windows.h>
 #include <commctrl.h>
@@ -128,7 +130,7 @@ void StoreRandomSettings() {
 }
 
 void StartPlugin() {
-    if (!LoadCompanion(gSoak.options.pluginFolder)) Fail("start", "Fennix9798.fxt does not load");
+    if (!LoadCompanion(PluginFolder())) Fail("start", "Fennix9798.fxt does not load");
     std::string path = gSoak.options.pluginFolder + "orvoplayback9798.fxt";
     if (!LoadPlugin(path, &gSoak.plugin) || !gSoak.plugin.Init) Fail("start", path + " does not load");
     if (gSoak.plugin.Init(0, 0) != 1) Fail("FinaleExtensionInit did not answer 1");
@@ -383,6 +385,7 @@ int main(int argc, char** argv) {
 
     const Tally& t = gSoak.tally;
     printf("soak: %ld steps, seed %u: no invariant broken\n", gSoak.options.steps, gSoak.options.seed);
+    printf("  plug-in: %sorvoplayback9798.fxt\n", gSoak.options.pluginFolder.c_str());
     printf("  %ld plays asked of the host, %ld beeps, %ld restarts\n", t.played, t.beeps, t.restarts);
     printf("  actions:");
     for (int a = 0; a < kActionCount; ++a) printf("%s %s %ld", a ? "," : "", kActionNames[a], t.actions[a]);
