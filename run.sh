@@ -8,6 +8,7 @@
 #   ./run.sh test   build, then run every test under Wine in a virtual X display
 #                   (further arguments go to ctest, e.g. -R Dialog)
 #   ./run.sh soak STEPS [SEED]   random use of the real dialog, invariants checked at every step
+#   ./run.sh package  build, then pack build/orvoplayback9798-VERSION-win32.zip for Windows users
 # Each installs the packages it needs first when they are missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,7 +19,7 @@ as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 install_packages() {
     local packages="g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev cmake make
                     googletest wine wine32:i386 xvfb xauth
-                    libz-mingw-w64-dev"
+                    libz-mingw-w64-dev fonts-wine fonts-liberation"
     local missing=""
     for p in $packages; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -46,6 +47,13 @@ wine_env() {
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
         # A crash prints its backtrace and ends the program instead of waiting in a dialog.
         wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    fi
+    # This Wine looks for its own TrueType fonts (Marlett for the caption buttons, Tahoma behind
+    # "MS Shell Dlg") beside the system's fonts rather than where fonts-wine puts them; in the
+    # prefix's Fonts folder it finds them.
+    local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+    if [ -d /usr/share/wine/fonts ] && [ -d "$fonts" ]; then
+        for f in /usr/share/wine/fonts/*.ttf; do [ -e "$fonts/${f##*/}" ] || ln -s "$f" "$fonts/"; done
     fi
     wineserver -w
 }
@@ -108,8 +116,14 @@ soak)
     shift
     cd "$build/soak" && in_display wine FINALE.EXE "$@"
     ;;
+package)
+    install_packages
+    configure_and_build
+    cd "$build" && cpack -G ZIP --config CPackConfig.cmake >/dev/null
+    ls "$build"/orvoplayback9798-*-win32.zip
+    ;;
 *)
-    echo "usage: $0 play [SCORE] [OPTIONS] | demo | test [CTEST OPTIONS] | soak STEPS [SEED]" >&2
+    echo "usage: $0 play [SCORE] [OPTIONS] | demo | test [CTEST OPTIONS] | soak STEPS [SEED] | package" >&2
     exit 2
     ;;
 esac

@@ -71,6 +71,35 @@ find_program(MINGW_OBJDUMP NAMES ${TOOLCHAIN_PREFIX}-objdump REQUIRED)
 add_test(NAME PluginDllShape
   COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${MINGW_OBJDUMP} -DDLL=$<TARGET_FILE:orvoplayback> -P ${CMAKE_SOURCE_DIR}/cmake/check_plugin_dll.cmake)
 
+# ---- the release zip ------------------------------------------------------------------------------
+# Packs it as ./run.sh package does, unpacks and checks it, then a stand-in host placed beside the
+# unpacked Plug-ins folder starts the zip's plug-in the normal way.
+set(PACKAGE_CHECK ${CMAKE_BINARY_DIR}/package-check)
+add_executable(package_tests tests/test_main.cpp tests/host_fixture.cpp tests/package_tests.cpp)
+target_include_directories(package_tests PRIVATE tests ${CMAKE_BINARY_DIR}/generated)
+target_compile_definitions(package_tests PRIVATE ORVO_RELEASE_TOP="${RELEASE_ZIP_NAME}")
+target_link_libraries(package_tests PRIVATE testbed_host gtest version)
+target_link_options(package_tests PRIVATE ${STATIC_RUNTIME})
+set_target_properties(package_tests PROPERTIES OUTPUT_NAME FINALE SUFFIX .EXE RUNTIME_OUTPUT_DIRECTORY ${PACKAGE_CHECK}/host)
+add_dependencies(package_tests orvoplayback companion companion_no_initbyfinale)
+
+add_test(NAME ReleasePackage.Pack COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
+add_test(NAME ReleasePackage.Contents COMMAND ${CMAKE_COMMAND} -DZIP=${RELEASE_ZIP} -DTOP=${RELEASE_ZIP_NAME}
+  -DDLL=$<TARGET_FILE:orvoplayback> -DCOMPANION=$<TARGET_FILE:companion>
+  -DVARIANT=$<TARGET_FILE_DIR:companion_no_initbyfinale> -DOUT=${PACKAGE_CHECK}
+  -P ${CMAKE_SOURCE_DIR}/cmake/check_package.cmake)
+set_tests_properties(ReleasePackage.Pack PROPERTIES FIXTURES_SETUP release_zip RUN_SERIAL TRUE)
+set_tests_properties(ReleasePackage.Contents PROPERTIES FIXTURES_REQUIRED release_zip FIXTURES_SETUP release_unpacked
+  RUN_SERIAL TRUE)
+gtest_discover_tests(package_tests
+  DISCOVERY_MODE PRE_TEST
+  DISCOVERY_TIMEOUT 120
+  NO_PRETTY_VALUES
+  PROPERTIES RUN_SERIAL TRUE TIMEOUT 120 FIXTURES_REQUIRED release_unpacked)
+
+# The interactive host window, run over the sample document under Xvfb.
+target_sources(plugin_tests PRIVATE tests/interactive_view_tests.cpp)
+
 # The soak's bounded share: a few seeds of random use, each a process of its own.
 foreach(seed 1 2 3 4)
   add_test(NAME Soak.Seed${seed} COMMAND soak_host 2000 ${seed})

@@ -83,12 +83,10 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     return fclose(file) == 0 && written;
 }
 
-bool CaptureWindow(HWND window, int* width, int* height, std::vector<uint8_t>* rgb) {
-    RECT frame;
-    if (!GetWindowRect(window, &frame)) return false;
-    int w = frame.right - frame.left, h = frame.bottom - frame.top;
-    HDC windowDc = GetWindowDC(window);
-    HDC memoryDc = CreateCompatibleDC(windowDc);
+namespace {
+// Copies w x h pixels at (x, y) of a device context into rgb rows.
+bool CaptureDc(HDC source, int x, int y, int w, int h, int* width, int* height, std::vector<uint8_t>* rgb) {
+    HDC memoryDc = CreateCompatibleDC(source);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = w;
@@ -97,11 +95,11 @@ bool CaptureWindow(HWND window, int* width, int* height, std::vector<uint8_t>* r
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     bool ok = bitmap != nullptr;
     if (ok) {
         HGDIOBJ old = SelectObject(memoryDc, bitmap);
-        ok = BitBlt(memoryDc, 0, 0, w, h, windowDc, 0, 0, SRCCOPY) != 0;
+        ok = BitBlt(memoryDc, 0, 0, w, h, source, x, y, SRCCOPY) != 0;
         GdiFlush();
         SelectObject(memoryDc, old);
     }
@@ -118,7 +116,25 @@ bool CaptureWindow(HWND window, int* width, int* height, std::vector<uint8_t>* r
     }
     if (bitmap) DeleteObject(bitmap);
     DeleteDC(memoryDc);
+    return ok;
+}
+}  // namespace
+
+bool CaptureWindow(HWND window, int* width, int* height, std::vector<uint8_t>* rgb) {
+    RECT frame;
+    if (!GetWindowRect(window, &frame)) return false;
+    HDC windowDc = GetWindowDC(window);
+    bool ok = CaptureDc(windowDc, 0, 0, frame.right - frame.left, frame.bottom - frame.top, width, height, rgb);
     ReleaseDC(window, windowDc);
+    return ok;
+}
+
+bool CaptureScreenArea(const RECT& area, int* width, int* height, std::vector<uint8_t>* rgb) {
+    if (area.right <= area.left || area.bottom <= area.top) return false;
+    HDC screen = GetDC(nullptr);
+    bool ok = CaptureDc(screen, area.left, area.top, area.right - area.left, area.bottom - area.top, width, height,
+                        rgb);
+    ReleaseDC(nullptr, screen);
     return ok;
 }
 

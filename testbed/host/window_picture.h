@@ -14,5 +14,7 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
 
 // The window with its frame as it is on the screen, as rgb rows; false when it cannot be read.
 bool CaptureWindow(HWND window, int* width, int* height, std::vector<uint8_t>* rgb);
+// What the screen shows in that area, every window in it as it is stacked.
+bool CaptureScreenArea(const RECT& area, int* width, int* height, std::vector<uint8_t>* rgb);
 
 }  // namespace testbed

@@ -1,0 +1,22 @@
+# The release zip: the plug-in exactly as built, how to install it, and the licence. Only the
+# "release" component goes in, so that nothing else the build installs can slip into it.
+set(RELEASE_FILES ${CMAKE_BINARY_DIR}/release)
+# Windows users read these in Notepad.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/INSTALL.txt ${RELEASE_FILES}/INSTALL.txt @ONLY NEWLINE_STYLE WIN32)
+configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${RELEASE_FILES}/LICENSE.txt @ONLY NEWLINE_STYLE WIN32)
+
+install(TARGETS orvoplayback RUNTIME DESTINATION . COMPONENT release)
+install(FILES ${RELEASE_FILES}/INSTALL.txt ${RELEASE_FILES}/LICENSE.txt DESTINATION . COMPONENT release)
+
+set(RELEASE_ZIP_NAME orvoplayback9798-${PROJECT_VERSION}-win32)
+set(RELEASE_ZIP ${CMAKE_BINARY_DIR}/${RELEASE_ZIP_NAME}.zip)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME orvoplayback9798)
+set(CPACK_PACKAGE_VENDOR "The orvoplayback developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME ${RELEASE_ZIP_NAME})
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};release;/")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+include(CPack)

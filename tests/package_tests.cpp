@@ -1,0 +1,143 @@
+// The release zip as a Windows user installs it. This program sits in package-check\host, beside
+// the Plug-ins folder that cmake/check_package.cmake laid out from the unpacked zip, so the
+// fixture's normal start-up loads the zip's own plug-in.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "host_fixture.h"
+#include "shell/version.h"
+
+namespace testbed {
+namespace {
+
+std::string UnpackedFile(const char* name) { return ExeFolder() + "..\\unzipped\\" ORVO_RELEASE_TOP "\\" + name; }
+
+std::string FullPath(const std::string& path) {
+    char full[MAX_PATH];
+    DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    return std::string(full, n);
+}
+
+// The text as a reader sees it, line ends made plain.
+std::string ReadText(const std::string& path) {
+    std::string text;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got) text.append(buffer, got);
+    CloseHandle(file);
+    std::string plain;
+    for (char c : text)
+        if (c != '\r') plain += c;
+    return plain;
+}
+
+// How INSTALL.txt quotes a message box: its caption, then its text indented by four spaces.
+std::string QuotedInInstallText(const std::string& caption, const std::string& text) {
+    std::string quoted = "A box titled \"" + caption + "\" that says:\n\n";
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        quoted += (line.empty() ? "" : "    ") + line + "\n";
+        start = end + 1;
+    }
+    return quoted;
+}
+
+class ReleasePackageTest : public HostTest {};
+
+TEST_F(ReleasePackageTest, TheZipsPluginStartsOpensItsDialogAndShutsDown) {
+    Boot();
+    char loaded[MAX_PATH];
+    GetModuleFileNameA(PluginModule(), loaded, MAX_PATH);
+    EXPECT_STRCASEEQ(FullPath(ExeFolder() + "..\\Plug-ins\\orvoplayback9798.fxt").c_str(), loaded);
+
+    EXPECT_EQ(0x03800000u, plugin.Version(0));
+    char record[196] = {};
+    EXPECT_EQ(1, plugin.Enumerate(0, 0, record));
+    EXPECT_STREQ("Orvo Playback [v 1.00b]...", record);
+    EXPECT_EQ(1, plugin.GetMenuStatus(0));
+
+    Log().calls.clear();
+    EXPECT_EQ(1, Invoke());
+    PumpMessages();
+    HMODULE companion = GetModuleHandleA("Fennix9798.fxt");
+    EXPECT_TRUE(SameCalls(CallsOf({"LoadLibraryA", "LoadLibraryExA", "FreeLibrary", "MessageBoxA"}),
+                          {{"LoadLibraryExA", {0, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS}, "Fennix9798.fxt"},
+                           {"FreeLibrary", {Cell(companion)}}}));
+    ASSERT_NE(nullptr, PluginDialog());
+    char caption[64] = "";
+    GetWindowTextA(PluginDialog(), caption, sizeof(caption));
+    EXPECT_STREQ("Orvo Playback  v. 1.00b", caption);
+    EXPECT_TRUE(IsWindowVisible(PluginDialog()));
+
+    EXPECT_EQ(0u, plugin.Terminate(0));
+}
+
+TEST_F(ReleasePackageTest, TheZipsPluginCarriesTheReleaseVersion) {
+    std::string path = UnpackedFile("orvoplayback9798.fxt");
+    DWORD ignored = 0;
+    DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+    ASSERT_NE(0u, size) << path;
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, info.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(static_cast<DWORD>(MAKELONG(ORVO_VERSION_MINOR, ORVO_VERSION_MAJOR)), fixed->dwFileVersionMS);
+    EXPECT_EQ(static_cast<DWORD>(MAKELONG(0, ORVO_VERSION_PATCH)), fixed->dwFileVersionLS);
+    EXPECT_EQ(static_cast<DWORD>(VFT_DLL), fixed->dwFileType);
+
+    const char* text = nullptr;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\StringFileInfo\\040904B0\\FileVersion",
+                               reinterpret_cast<void**>(const_cast<char**>(&text)), &length));
+    EXPECT_STREQ(ORVO_VERSION_TEXT, text);
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\StringFileInfo\\040904B0\\OriginalFilename",
+                               reinterpret_cast<void**>(const_cast<char**>(&text)), &length));
+    EXPECT_STREQ("orvoplayback9798.fxt", text);
+}
+
+// Each box the zip's plug-in shows when it cannot start is quoted word for word in INSTALL.txt.
+struct LoadFailure {
+    const char* name;
+    CompanionPlacement placement;
+    const char* variant;
+    const char* missingFunction;  // INSTALL.txt writes it as %s; null when the text names none
+};
+
+class ReleasePackageMessageTest : public HostTest, public ::testing::WithParamInterface<LoadFailure> {};
+
+TEST_P(ReleasePackageMessageTest, IsQuotedInTheInstallText) {
+    const LoadFailure& failure = GetParam();
+    Boot(failure.placement, failure.variant);
+    EXPECT_EQ(0, Invoke());
+    ASSERT_EQ(1u, MessageBoxes().size());
+    std::string text = MessageBoxes()[0].text;
+    if (failure.missingFunction) {
+        std::string name = failure.missingFunction;
+        ASSERT_GE(text.size(), name.size());
+        ASSERT_EQ(name, text.substr(text.size() - name.size()));
+        text.replace(text.size() - name.size(), name.size(), "%s");
+    }
+    std::string install = ReadText(UnpackedFile("INSTALL.txt"));
+    ASSERT_FALSE(install.empty());
+    std::string quoted = QuotedInInstallText(MessageBoxes()[0].caption, text);
+    EXPECT_NE(std::string::npos, install.find(quoted)) << quoted;
+}
+
+const LoadFailure kLoadFailures[] = {
+    {"NoCompanion", CompanionPlacement::Absent, "", nullptr},
+    {"CompanionNotLoadedByTheHost", CompanionPlacement::SearchableOnly, "", nullptr},
+    {"CompanionLackingAFunction", CompanionPlacement::LoadedByHost, "no-initbyfinale", "pFENNIX_InitByFinale"},
+};
+INSTANTIATE_TEST_SUITE_P(LoadFailures, ReleasePackageMessageTest, ::testing::ValuesIn(kLoadFailures),
+                         [](const ::testing::TestParamInfo<LoadFailure>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace testbed
