@@ -6,10 +6,12 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host_fixture.h"
+#include "interactive_view.h"
 #include "play_options.h"
 
 namespace testbed {
@@ -177,7 +179,7 @@ std::string TempPath(const char* name) {
 
 // Runs the built host program with these arguments; its output goes through files so that
 // neither stream can block the other.
-RunResult RunHost(const std::vector<std::string>& args) {
+RunResult RunHost(const std::vector<std::string>& args, const std::function<void(DWORD)>& whileRunning = nullptr) {
     RunResult result;
     std::string exe = ExeFolder() + "..\\host\\FINALE.EXE";
     std::string command = Quote(exe);
@@ -203,6 +205,7 @@ RunResult RunHost(const std::vector<std::string>& args) {
         result.err = "cannot start " + exe;
         return result;
     }
+    if (whileRunning) whileRunning(process.dwProcessId);
     if (WaitForSingleObject(process.hProcess, 90000) != WAIT_OBJECT_0) {
         TerminateProcess(process.hProcess, 99);
         result.err = "the host did not end";
@@ -433,6 +436,56 @@ TEST_F(PlayRunTest, LeftmostMeasureAndSystemLengthComeFromTheOptions) {
     EXPECT_EQ(0u, r.status) << r.err;
     EXPECT_EQ(0u, r.out.find("play 11-20 staves 1,2,3,4,5,6,7,8,9,10,11,12 (")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find(") list 65529\nscan: 15 tests, status text restored\n")) << r.out;
+}
+
+struct WindowSearch {
+    DWORD process;
+    const char* windowClass;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND w, LPARAM p) {
+    WindowSearch* s = reinterpret_cast<WindowSearch*>(p);
+    DWORD owner = 0;
+    char name[64] = "";
+    GetWindowThreadProcessId(w, &owner);
+    GetClassNameA(w, name, sizeof(name));
+    if (owner != s->process || lstrcmpA(name, s->windowClass) != 0 || !IsWindowVisible(w)) return TRUE;
+    s->found = w;
+    return FALSE;
+}
+
+// A shown top-level window of that process and class, waited for.
+HWND WindowOf(DWORD process, const char* windowClass) {
+    WindowSearch search = {process, windowClass, nullptr};
+    for (int tries = 0; tries < 200 && !search.found; ++tries) {
+        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+        if (!search.found) Sleep(50);
+    }
+    return search.found;
+}
+
+// By hand: the person chooses the menu item, presses Play and closes the window; each play is
+// printed as in a scripted run, and the session ends with the window.
+TEST_F(PlayRunTest, AnInteractiveSessionPrintsEachPlayAndEndsWithTheWindow) {
+    std::string midi = TempPath("by-hand.mid");
+    DeleteFileA(midi.c_str());
+    bool drove = false;
+    RunResult r = RunHost({SampleScore(), "--interactive", "--midi", midi}, [&](DWORD process) {
+        HWND main = WindowOf(process, "TestbedFinaleMain");
+        if (!main) return;
+        PostMessageA(main, WM_COMMAND, PluginMenuCommand(0), 0);
+        HWND dialog = WindowOf(process, "#32770");
+        if (!dialog) return;
+        SendMessageA(GetDlgItem(dialog, 1), BM_CLICK, 0, 0);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        drove = true;
+    });
+    ASSERT_TRUE(drove) << "the host's window or the plug-in's dialog did not appear";
+    EXPECT_EQ(0u, r.status) << r.err;
+    EXPECT_EQ("play 1-12 staves 1,2,3,4,5 (Flute, Clarinet in Bb, Piano (1), Piano (2), Violoncello) list 0\n", r.out);
+    EXPECT_EQ(0u, ReadWhole(midi).find("MThd"));
+    DeleteFileA(midi.c_str());
 }
 
 // Staff names are the plug-in's ANSI texts; the line is UTF-8 for the reader's terminal.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host_runtime.h"
+#include "interactive_view.h"
 #include "midi_file.h"
 #include "play_options.h"
 #include "score_import.h"
@@ -39,6 +40,14 @@ const char kSampleScript[] =
 const char kSampleScreenshot[] = "play-sample.png";
 // With a score and no actions.
 const char kFullScoreScript[] = "scope full; start 1; stop end; play";
+
+// What a play by hand writes, as the interactive window's plays come one by one.
+struct InteractivePlays {
+    const ScoreMusic* music;  // the notes of the open score
+    std::string midi;         // empty: no MIDI files
+    int files;                // MIDI files written so far
+};
+InteractivePlays gInteractive;
 
 int Refuse(const std::string& what, int status) {
     fprintf(stderr, "%s: %s\n", kProgram, what.c_str());
@@ -99,6 +108,18 @@ bool ApplyDocumentOptions(const PlayOptions& o, Document* doc, std::string* erro
         doc->currentPage = o.currentPage;
     }
     return true;
+}
+
+// The same line as a scripted play (the scan is not over yet when the host is asked), and its MIDI
+// file; a file that cannot be written is said on stderr and the session goes on.
+void PrintInteractivePlay(const PlayedRequest& play) {
+    printf("%s\n", PlayLine(play, Doc()).c_str());
+    fflush(stdout);
+    if (gInteractive.midi.empty()) return;
+    std::string path = MidiPathForPlay(gInteractive.midi, ++gInteractive.files), reason;
+    std::vector<int16_t> staves = play.staff ? std::vector<int16_t>{play.staff} : play.staves;
+    if (!WritePlayMidi(*gInteractive.music, play.first, play.last, staves, path, &reason))
+        Refuse(path + ": " + reason, 0);
 }
 
 // Fills in what a run without a score or without actions does.
@@ -169,10 +190,13 @@ int Run(PlayOptions& o) {
     if (!StartPlugin(&run.plugin, &error)) return Refuse(error, kExitRunFailed);
 
     if (o.interactive) {
-        // The interactive window (testbed/host/interactive_view) is called from here once it is
-        // part of the host; until then the option is refused rather than ignored.
+        gInteractive = InteractivePlays{&music, o.midi, 0};
+        Host().onPlay = PrintInteractivePlay;
+        int status = RunInteractiveSession(run.plugin);
+        Host().onPlay = nullptr;
         StopPlugin(run.plugin);
-        return Refuse("--interactive: the interactive window is not part of this host yet", kExitRunFailed);
+        StopHost();
+        return status;
     }
 
     int midiFiles = 0;
