@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # The two things a developer does with this project on a Debian machine:
-#   ./run.sh demo   build, then run the stand-in host with its sample score and the plug-in
+#   ./run.sh play [SCORE] [OPTIONS]
+#                   build, then open a MusicXML score in the stand-in host, work the plug-in's
+#                   dialog with the actions given and print each play (--help lists them); with no
+#                   score, the sample score and a script that plays every scope once
+#   ./run.sh demo   the same as ./run.sh play
 #   ./run.sh test   build, then run every test under Wine in a virtual X display
 #                   (further arguments go to ctest, e.g. -R Dialog)
 #   ./run.sh soak STEPS [SEED]   random use of the real dialog, invariants checked at every step
@@ -62,12 +66,39 @@ in_display() {
         'wineserver -p; wine cmd /c exit >/dev/null 2>&1; "$@"; status=$?; wineserver -k; exit $status' in_display "$@"
 }
 
+# The host takes Windows paths: the score and the files that options name are turned into theirs,
+# relative to where the caller stands. Everything else goes through as it is.
+host_arguments() {
+    local arg next_is_file=0 takes_value=0
+    host_args=()
+    for arg in "$@"; do
+        if [ $next_is_file = 1 ]; then
+            host_args+=("$(winepath -w "$arg" 2>/dev/null)"); next_is_file=0; continue
+        fi
+        if [ $takes_value = 1 ]; then host_args+=("$arg"); takes_value=0; continue; fi
+        case "$arg" in
+        --script|--midi) host_args+=("$arg"); next_is_file=1 ;;
+        --script=*|--midi=*) host_args+=("${arg%%=*}=$(winepath -w "${arg#*=}" 2>/dev/null)") ;;
+        --do|--staff-set|--select|--leftmost|--current-page|--system-measures|--host-version|--language)
+            host_args+=("$arg"); takes_value=1 ;;
+        -*) host_args+=("$arg") ;;
+        *) host_args+=("$(winepath -w "$arg" 2>/dev/null)") ;;
+        esac
+    done
+}
+
 case "${1:-}" in
-demo)
+play|demo)
     install_packages
-    configure_and_build
+    # Quiet unless it fails, so that what the run prints is the plays alone.
+    if ! build_log=$(configure_and_build 2>&1); then echo "$build_log" >&2; exit 1; fi
     wine_env
-    cd "$build/host" && in_display wine FINALE.EXE
+    shift
+    host_arguments "$@"
+    # winepath started Wine's helpers without the virtual display; the host needs them with it.
+    wineserver -k 2>/dev/null || true
+    wineserver -w
+    in_display wine "$build/host/FINALE.EXE" ${host_args[@]+"${host_args[@]}"}
     ;;
 test)
     install_packages
@@ -100,7 +131,7 @@ bench)
     cd "$build/bench" && in_display wine FINALE.EXE "$@"
     ;;
 *)
-    echo "usage: $0 demo|test|soak|package|bench" >&2
+    echo "usage: $0 play [SCORE] [OPTIONS] | demo | test [CTEST OPTIONS] | soak STEPS [SEED] | package | bench" >&2
     exit 2
     ;;
 esac

@@ -44,10 +44,17 @@ add_executable(plugin_tests
   tests/play_scope_tests.cpp
   tests/companion_fault_tests.cpp
   tests/stored_settings_tests.cpp
+  tests/play_run_tests.cpp
 )
 target_include_directories(plugin_tests PRIVATE tests plugin)
 target_compile_definitions(plugin_tests PRIVATE ORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_libraries(plugin_tests PRIVATE testbed_host gtest)
+# The host program's own option parser, and the program itself for the tests that run it.
+target_link_libraries(plugin_tests PRIVATE play_host_options)
+add_dependencies(plugin_tests play_host)
+get_filename_component(_shared_scores ${ORVO_SCORES_DIR} ABSOLUTE)
+# Wine's drive Z: is the Linux root.
+target_compile_definitions(plugin_tests PRIVATE ORVO_SHARED_SCORES="Z:${_shared_scores}")
 target_link_options(plugin_tests PRIVATE ${STATIC_RUNTIME})
 set_target_properties(plugin_tests PROPERTIES OUTPUT_NAME FINALE SUFFIX .EXE RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_dependencies(plugin_tests orvoplayback companion orvo_probe ${COMPANION_VARIANT_TARGETS})
@@ -57,7 +64,7 @@ add_dependencies(plugin_tests orvoplayback companion orvo_probe ${COMPANION_VARI
 gtest_discover_tests(plugin_tests
   DISCOVERY_MODE PRE_TEST
   DISCOVERY_TIMEOUT 120
-  PROPERTIES RUN_SERIAL TRUE TIMEOUT 120)
+  PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
 
 # The DLL's outward shape, read off the file itself on the build machine.
 find_program(MINGW_OBJDUMP NAMES ${TOOLCHAIN_PREFIX}-objdump REQUIRED)
@@ -70,7 +77,9 @@ add_test(NAME PluginDllShape
 set(PACKAGE_CHECK ${CMAKE_BINARY_DIR}/package-check)
 add_executable(package_tests tests/test_main.cpp tests/host_fixture.cpp tests/package_tests.cpp)
 target_include_directories(package_tests PRIVATE tests ${CMAKE_BINARY_DIR}/generated)
-target_compile_definitions(package_tests PRIVATE ORVO_RELEASE_TOP="${RELEASE_ZIP_NAME}" ORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_compile_definitions(package_tests PRIVATE ORVO_RELEASE_TOP="${RELEASE_ZIP_NAME}")
+# The shared fixture reads the companion's export table from the sources.
+target_compile_definitions(package_tests PRIVATE ORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_libraries(package_tests PRIVATE testbed_host gtest version)
 target_link_options(package_tests PRIVATE ${STATIC_RUNTIME})
 set_target_properties(package_tests PROPERTIES OUTPUT_NAME FINALE SUFFIX .EXE RUNTIME_OUTPUT_DIRECTORY ${PACKAGE_CHECK}/host)
@@ -129,7 +138,9 @@ set(HARDENING -fstack-protector-strong -D_FORTIFY_SOURCE=2)
 get_target_property(_core_sources orvo_core SOURCES)
 get_target_property(_plugin_sources orvoplayback SOURCES)
 add_library(orvoplayback_hardened SHARED ${_core_sources} ${_plugin_sources})
-target_include_directories(orvoplayback_hardened PRIVATE plugin ${CMAKE_BINARY_DIR}/generated)
+target_include_directories(orvoplayback_hardened PRIVATE plugin)
+# The release version resource that comes with the plug-in's sources reads a generated header.
+target_include_directories(orvoplayback_hardened PRIVATE ${CMAKE_BINARY_DIR}/generated)
 target_compile_options(orvoplayback_hardened PRIVATE -fno-exceptions -fno-rtti ${HARDENING})
 target_link_libraries(orvoplayback_hardened PRIVATE finale_host advapi32 user32 kernel32)
 target_link_options(orvoplayback_hardened PRIVATE ${STATIC_RUNTIME} -fstack-protector-strong)

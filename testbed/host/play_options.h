@@ -1,0 +1,90 @@
+// The stand-in host program's command line and user actions, parsed in one place into one plain
+// record before anything runs. Test infrastructure only.
+#pragma once
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+namespace testbed {
+
+enum class ActionKind {
+    Open,           // choose the plug-in's menu item again
+    Scope,          // value: combo item 1..7
+    Row,            // value: row of the single-selection list, from 1
+    Rows,           // rows: rows of the multiple-selection list to click, from 1
+    All,
+    None,
+    Invert,
+    Start,          // value: the measure typed into the start edit
+    StartLeftmost,
+    Stop,           // value: the measure typed into the stop edit
+    StopEnd,
+    System,         // value: the number typed into the staff-system edit
+    Spin,           // stopRow, delta
+    Play,
+    Close,
+    Activate,
+    Deactivate,
+    Event,          // value: the host notify event
+    Screenshot,     // file
+};
+
+struct Action {
+    ActionKind kind = ActionKind::Play;
+    std::string text;        // as written, for the error line
+    std::string origin;      // where it was written: "--do" or "FILE:LINE"
+    int32_t value = 0;
+    std::vector<int32_t> rows;
+    bool stopRow = false;    // spin: the stop row, else the start row
+    int32_t delta = 0;       // spin: +1 up, -1 down
+    std::string file;
+};
+
+struct StaffSetOption {
+    int16_t set;                   // 1..8
+    std::vector<int16_t> staves;   // in list order
+};
+
+struct SelectOption {
+    bool given = false;
+    int16_t firstSlot = 0, lastSlot = 0;     // slots of the score IU list, from 1
+    int16_t startMeasure = 0, endMeasure = 0;
+};
+
+struct PlayOptions {
+    std::string score;               // empty: the sample score with its built-in script
+    bool actionsGiven = false;       // --do or --script was given
+    std::vector<Action> actions;
+    std::vector<StaffSetOption> staffSets;
+    SelectOption select;
+    int16_t leftmost = 0;            // 0: as the score has it
+    bool pageView = false;
+    int16_t currentPage = 0;         // 0: as the score has it
+    int systemMeasures = 0;          // 0: systems from the score's own breaks
+    bool hostVersionGiven = false;
+    int32_t hostVersion = 0;
+    bool languageGiven = false;
+    int32_t language = 0;
+    std::string midi;                // empty: no MIDI files
+    bool headless = false;
+    bool interactive = false;
+    bool help = false;
+};
+
+// Reads the arguments after the program name (and the script file that --script names). On a
+// malformed one, false with "WHAT: what is wrong" in *error, WHAT naming the option, the file and
+// line, or the action.
+bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions* options, std::string* error);
+
+// Splits a list of actions (by ';' from --do, by line from a script) and parses each.
+bool ParseActions(const std::string& text, char separator, const std::string& origin, std::vector<Action>* actions,
+                  std::string* error);
+
+// One line per option and per action.
+std::string PlayUsage();
+
+// The file of the n-th play of a run (n from 1): FILE.mid, then FILE-2.mid, FILE-3.mid, ...
+std::string MidiPathForPlay(const std::string& path, int playNumber);
+
+}  // namespace testbed

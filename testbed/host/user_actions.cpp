@@ -1,0 +1,302 @@
+// User actions on the playback dialog. Each reaches the dialog the way the user's own input would:
+// combo selection with its notification, mouse clicks on list rows, BM_CLICK on buttons, texts set
+// into edits (which send EN_CHANGE themselves), up-down notifications, activation messages and
+// host events through the companion's notify hook.
+#include "user_actions.h"
+
+#include <commctrl.h>
+
+#include "window_picture.h"
+
+namespace testbed {
+
+namespace {
+
+// The dialog's control ids, as the host and the user know them.
+enum ControlId {
+    kPlayButton = 1,
+    kCloseButton = 8,
+    kScopeCombo = 102,
+    kScopeList = 103,
+    kStaffSystemEdit = 104,
+    kStartLeftmostRadio = 108,
+    kStartEdit = 109,
+    kStopEndRadio = 112,
+    kStopEdit = 113,
+    kSpecificList = 114,
+    kAllButton = 115,
+    kNoneButton = 116,
+    kInvertButton = 117,
+    kStartSpin = 119,
+    kStopSpin = 120,
+};
+
+bool Fail(const Action& action, std::string* error, const std::string& wrong) {
+    *error = action.origin + ": " + action.text + ": " + wrong;
+    return false;
+}
+
+// The control as the user can reach it: there, shown and enabled, in a shown and enabled dialog.
+bool Reachable(HWND dialog, int id, const char* name, const Action& action, std::string* error, HWND* control) {
+    if (!dialog) return Fail(action, error, "no dialog is open");
+    if (!IsWindowVisible(dialog)) return Fail(action, error, "the dialog is hidden");
+    if (!IsWindowEnabled(dialog)) return Fail(action, error, "the dialog is disabled");
+    *control = GetDlgItem(dialog, id);
+    if (!*control) return Fail(action, error, std::string("the dialog has no ") + name);
+    if (!(GetWindowLongA(*control, GWL_STYLE) & WS_VISIBLE)) return Fail(action, error, std::string("the ") + name + " is hidden");
+    if (!IsWindowEnabled(*control)) return Fail(action, error, std::string("the ") + name + " is disabled");
+    return true;
+}
+
+bool Click(HWND dialog, int id, const char* name, const Action& action, std::string* error) {
+    HWND button;
+    if (!Reachable(dialog, id, name, action, error, &button)) return false;
+    SendMessageA(button, BM_CLICK, 0, 0);
+    return true;
+}
+
+bool Type(HWND dialog, int id, const char* name, int32_t value, const Action& action, std::string* error) {
+    HWND edit;
+    if (!Reachable(dialog, id, name, action, error, &edit)) return false;
+    std::string text = std::to_string(value);
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    return true;
+}
+
+// A mouse click in the middle of the row, scrolled into view first as a user would.
+void ClickRow(HWND list, int row) {
+    RECT client, item;
+    GetClientRect(list, &client);
+    SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    if (item.top < client.top || item.bottom > client.bottom) {
+        SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
+        SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    }
+    LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(list, WM_LBUTTONUP, 0, at);
+}
+
+bool CheckRow(HWND list, int32_t row, const Action& action, std::string* error) {
+    int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    if (row <= count) return true;
+    return Fail(action, error, "row " + std::to_string(row) + " is beyond the list, which has " +
+                                   std::to_string(count) + (count == 1 ? " row" : " rows"));
+}
+
+bool ChooseScope(HWND dialog, const Action& action, std::string* error) {
+    HWND combo;
+    if (!Reachable(dialog, kScopeCombo, "scope list", action, error, &combo)) return false;
+    int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    if (action.value > count)
+        return Fail(action, error, "the scope list has " + std::to_string(count) + " items");
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(action.value - 1), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kScopeCombo, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    return true;
+}
+
+bool ClickSingleRow(HWND dialog, const Action& action, std::string* error) {
+    HWND list;
+    if (!Reachable(dialog, kScopeList, "list", action, error, &list)) return false;
+    if (!CheckRow(list, action.value, action, error)) return false;
+    ClickRow(list, action.value - 1);
+    if (SendMessageA(list, LB_GETCURSEL, 0, 0) != action.value - 1) return Fail(action, error, "the click did not select the row");
+    return true;
+}
+
+bool ClickSpecificRows(HWND dialog, const Action& action, std::string* error) {
+    HWND list;
+    if (!Reachable(dialog, kSpecificList, "staff list", action, error, &list)) return false;
+    for (int32_t row : action.rows)
+        if (!CheckRow(list, row, action, error)) return false;
+    for (int32_t row : action.rows) {
+        LRESULT before = SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(row - 1), 0);
+        ClickRow(list, row - 1);
+        if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(row - 1), 0) == before)
+            return Fail(action, error, "the click did not toggle row " + std::to_string(row));
+    }
+    return true;
+}
+
+bool Spin(HWND dialog, const Action& action, std::string* error) {
+    int id = action.stopRow ? kStopSpin : kStartSpin;
+    HWND spin;
+    if (!Reachable(dialog, id, action.stopRow ? "stop spin" : "start spin", action, error, &spin)) return false;
+    NMUPDOWN step = {};
+    step.hdr.hwndFrom = spin;
+    step.hdr.idFrom = static_cast<UINT_PTR>(id);
+    step.hdr.code = UDN_DELTAPOS;
+    step.iPos = static_cast<int>(SendMessageA(spin, UDM_GETPOS32, 0, 0));
+    step.iDelta = action.delta;
+    SendMessageA(dialog, WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&step));
+    return true;
+}
+
+bool Activate(HWND dialog, bool active, const Action& action, std::string* error) {
+    if (!dialog) return Fail(action, error, "no dialog is open");
+    SendMessageA(dialog, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, reinterpret_cast<LPARAM>(Host().mainWindow));
+    return true;
+}
+
+std::string StatusText() {
+    HWND bar = Host().statusBar;
+    if (!bar) return "";
+    int length = LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, 0, 0));
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    SendMessageA(bar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+// Presses Play and tells what came of it: the host's play request, a run that found no music, or
+// the plug-in's refusal.
+bool Play(HWND dialog, PlayRun* run, const Action& action, std::string* error) {
+    HWND button;
+    if (!Reachable(dialog, kPlayButton, "Play button", action, error, &button)) return false;
+    size_t plays = Host().plays.size(), texts = Host().statusTexts.size(), calls = Log().calls.size();
+    std::string shownBefore = StatusText();
+    SendMessageA(button, BM_CLICK, 0, 0);
+    PumpMessages();
+
+    bool hidden = false, shownAgain = false, beeped = false;
+    uint32_t cell = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dialog));
+    for (size_t i = calls; i < Log().calls.size(); ++i) {
+        const Call& c = Log().calls[i];
+        if (c.fn == "FTX_ErrorBeep") beeped = true;
+        if (c.fn != "ShowWindow" || c.args.size() < 2 || c.args[0] != cell) continue;
+        if (c.args[1] == SW_HIDE) hidden = true;
+        if (hidden && c.args[1] != SW_HIDE) shownAgain = true;
+    }
+    if (Host().plays.size() > plays)
+        fprintf(run->out, "%s\n", PlayLine(Host().plays.back(), Doc()).c_str());
+    else if (hidden && shownAgain)
+        fprintf(run->out, "play nothing (no music in the range)\n");
+    else if (beeped)
+        fprintf(run->out, "beep\n");
+    else
+        fprintf(run->out, "play nothing (no request)\n");
+
+    if (Host().statusTexts.size() > texts) {
+        int tests = 0;
+        for (size_t i = texts; i < Host().statusTexts.size(); ++i)
+            if (Host().statusTexts[i].find(" Measure = ") != std::string::npos) ++tests;
+        const std::string& last = Host().statusTexts.back();
+        if (last == shownBefore)
+            fprintf(run->out, "scan: %d tests, status text restored\n", tests);
+        else
+            fprintf(run->out, "scan: %d tests, status text not restored (\"%s\", was \"%s\")\n", tests, last.c_str(),
+                    shownBefore.c_str());
+    }
+    fflush(run->out);
+    if (Host().plays.size() > plays && run->onPlayed && !run->onPlayed(Host().plays.back(), error)) return false;
+    return true;
+}
+
+bool Open(PlayRun* run, const Action& action, std::string* error) {
+    if (run->plugin.Invoke(0, 0, 0, 0) != 1) return Fail(action, error, "the plug-in's menu item did nothing");
+    return true;
+}
+
+bool FireEvent(const Action& action, std::string* error) {
+    if (!Host().notifyHook) return Fail(action, error, "no notify hook is registered");
+    FireHostEvent(action.value, 0);
+    return true;
+}
+
+}  // namespace
+
+bool PerformAction(const Action& action, PlayRun* run, std::string* error) {
+    HWND d = PluginDialog();
+    bool ok = false;
+    switch (action.kind) {
+    case ActionKind::Open: ok = Open(run, action, error); break;
+    case ActionKind::Scope: ok = ChooseScope(d, action, error); break;
+    case ActionKind::Row: ok = ClickSingleRow(d, action, error); break;
+    case ActionKind::Rows: ok = ClickSpecificRows(d, action, error); break;
+    case ActionKind::All: ok = Click(d, kAllButton, "All button", action, error); break;
+    case ActionKind::None: ok = Click(d, kNoneButton, "None button", action, error); break;
+    case ActionKind::Invert: ok = Click(d, kInvertButton, "Invert button", action, error); break;
+    case ActionKind::Start: ok = Type(d, kStartEdit, "start measure edit", action.value, action, error); break;
+    case ActionKind::StartLeftmost: ok = Click(d, kStartLeftmostRadio, "\"Leftmost measure\" button", action, error); break;
+    case ActionKind::Stop: ok = Type(d, kStopEdit, "stop measure edit", action.value, action, error); break;
+    case ActionKind::StopEnd: ok = Click(d, kStopEndRadio, "\"End of piece\" button", action, error); break;
+    case ActionKind::System: ok = Type(d, kStaffSystemEdit, "staff-system edit", action.value, action, error); break;
+    case ActionKind::Spin: ok = Spin(d, action, error); break;
+    case ActionKind::Play: ok = Play(d, run, action, error); break;
+    case ActionKind::Close: ok = Click(d, kCloseButton, "Close button", action, error); break;
+    case ActionKind::Activate: ok = Activate(d, true, action, error); break;
+    case ActionKind::Deactivate: ok = Activate(d, false, action, error); break;
+    case ActionKind::Event: ok = FireEvent(action, error); break;
+    case ActionKind::Screenshot:
+        ok = WriteScreenshot(action.file, error);
+        if (!ok) *error = action.origin + ": " + action.text + ": " + *error;
+        break;
+    }
+    PumpMessages();
+    return ok;
+}
+
+namespace {
+// Staff names are in the ANSI code page, as the plug-in shows them; the reader's terminal wants UTF-8.
+std::string Utf8FromAnsi(const std::string& text) {
+    if (text.empty()) return text;
+    int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring unicode(static_cast<size_t>(wide), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &unicode[0], wide);
+    int size = WideCharToMultiByte(CP_UTF8, 0, unicode.data(), wide, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, unicode.data(), wide, &utf8[0], size, nullptr, nullptr);
+    return utf8;
+}
+}  // namespace
+
+std::string PlayLine(const PlayedRequest& play, const Document& doc) {
+    std::vector<int16_t> staves = play.staff ? std::vector<int16_t>{play.staff} : play.staves;
+    std::string numbers, names;
+    for (size_t i = 0; i < staves.size(); ++i) {
+        const Staff* staff = doc.FindStaff(staves[i]);
+        numbers += (i ? "," : "") + std::to_string(staves[i]);
+        names += (i ? ", " : "") + (staff ? Utf8FromAnsi(staff->name) : "staff " + std::to_string(staves[i]));
+    }
+    return "play " + std::to_string(play.first) + "-" + std::to_string(play.last) + " staves " + numbers + " (" +
+           names + ") list " + std::to_string(play.iuList);
+}
+
+bool WriteScreenshot(const std::string& path, std::string* error) {
+    HWND windows[2] = {Host().mainWindow, PluginDialog()};
+    RECT all = {};
+    bool any = false;
+    for (HWND w : windows) {
+        RECT r;
+        if (!w || !IsWindowVisible(w) || !GetWindowRect(w, &r)) continue;
+        if (any) UnionRect(&all, &all, &r); else all = r;
+        any = true;
+    }
+    if (!any) {
+        *error = "no window to picture";
+        return false;
+    }
+    int width = all.right - all.left, height = all.bottom - all.top;
+    std::vector<uint8_t> canvas(static_cast<size_t>(width) * height * 3, 0x40);
+    // Each window is read from its own surface and laid down in screen order, the dialog on top.
+    for (HWND w : windows) {
+        RECT r;
+        int cw = 0, ch = 0;
+        std::vector<uint8_t> rgb;
+        if (!w || !IsWindowVisible(w) || !GetWindowRect(w, &r) || !CaptureWindow(w, &cw, &ch, &rgb)) continue;
+        for (int y = 0; y < ch; ++y)
+            for (int x = 0; x < cw; ++x) {
+                int cx = r.left - all.left + x, cy = r.top - all.top + y;
+                if (cx < 0 || cy < 0 || cx >= width || cy >= height) continue;
+                for (int k = 0; k < 3; ++k)
+                    canvas[(static_cast<size_t>(cy) * width + cx) * 3 + k] = rgb[(static_cast<size_t>(y) * cw + x) * 3 + k];
+            }
+    }
+    if (!WritePng(path, width, height, canvas)) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace testbed

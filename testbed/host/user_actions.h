@@ -1,0 +1,31 @@
+// A user's actions on the plug-in's real dialog, done with the messages Windows itself would send,
+// and the one line a person reads for each play. Test infrastructure only.
+#pragma once
+#include <stdio.h>
+
+#include <functional>
+#include <string>
+
+#include "host_runtime.h"
+#include "play_options.h"
+
+namespace testbed {
+
+struct PlayRun {
+    PluginEntryPoints plugin = {};
+    FILE* out = stdout;
+    // Told of each play request after its line is printed; false with *error stops the run.
+    std::function<bool(const PlayedRequest&, std::string* error)> onPlayed;
+};
+
+// Performs one action; false with "ORIGIN: ACTION: what is wrong" in *error when the dialog does
+// not have what the action names (a hidden or disabled control, a row beyond the list, ...).
+bool PerformAction(const Action& action, PlayRun* run, std::string* error);
+
+// "play START-STOP staves S1,S2,... (NAME1, NAME2, ...) list L"
+std::string PlayLine(const PlayedRequest& play, const Document& doc);
+
+// The host main window with the plug-in's dialog over it, as drawn, into a PNG file.
+bool WriteScreenshot(const std::string& path, std::string* error);
+
+}  // namespace testbed

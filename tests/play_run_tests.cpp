@@ -1,0 +1,517 @@
+// The stand-in host as a program: its options, its user actions on the real dialog and the lines
+// a person reads. The options are parsed in this process; the runs start the built FINALE.EXE as a
+// child process, so that what is checked is what a user gets: its output, its error line and its
+// exit status, with the plug-in loaded and the dialog worked in a process of its own.
+#include <windows.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host_fixture.h"
+#include "interactive_view.h"
+#include "play_options.h"
+
+namespace testbed {
+namespace {
+
+// ---- options ---------------------------------------------------------------------------------
+
+struct OptionError {
+    std::vector<std::string> args;
+    const char* error;
+};
+
+TEST(PlayOptionsTest, AMalformedOptionOrActionIsRefusedWithALineNamingIt) {
+    const OptionError cases[] = {
+        {{"--frobnicate"}, "--frobnicate: unknown option (--help lists them)"},
+        {{"-x"}, "-x: unknown option"},
+        {{"a.xml", "b.xml"}, "b.xml: only one score can be opened (already a.xml)"},
+        {{"--select"}, "--select: needs a value"},
+        {{"--select", "2-4"}, "--select: expected SLOTS:MEASURES such as 2-4:5-12, got \"2-4\""},
+        {{"--select", "4-2:5-12"}, "--select: expected SLOTS:MEASURES such as 2-4:5-12, got \"4-2:5-12\""},
+        {{"--select=2-4:0-12"}, "--select: expected SLOTS:MEASURES such as 2-4:5-12, got \"2-4:0-12\""},
+        {{"--staff-set", "9=1,2"}, "--staff-set: expected SET=STAFF,STAFF,... such as 1=1,3,5 (sets 1 to 8), got \"9=1,2\""},
+        {{"--staff-set", "1=1,,3"}, "--staff-set: expected SET=STAFF,STAFF,... such as 1=1,3,5 (sets 1 to 8), got \"1=1,,3\""},
+        {{"--staff-set", "1=1", "--staff-set", "1=2"}, "--staff-set: staff set 1 is given twice"},
+        {{"--leftmost", "0"}, "--leftmost: expected a measure number from 1, got \"0\""},
+        {{"--current-page", "two"}, "--current-page: expected a page number from 1, got \"two\""},
+        {{"--system-measures", "4x"}, "--system-measures: expected a number of measures from 1, got \"4x\""},
+        {{"--host-version", ""}, "--host-version: expected a version number such as 2001, got \"\""},
+        {{"--language", "-1"}, "--language: expected a host language code from 0, got \"-1\""},
+        {{"--midi", "out.wav"}, "--midi: expected FILE.mid, got \"out.wav\""},
+        {{"--script", "Z:\\no\\such\\script.txt"}, "Z:\\no\\such\\script.txt: cannot read the script"},
+        {{"--interactive", "--headless"}, "--interactive: cannot be combined with --headless"},
+        {{"--interactive", "--do", "play"}, "--interactive: cannot be combined with --do or --script"},
+        {{"--do", "play; jump"}, "--do: jump: unknown action"},
+        {{"--do", "scope chamber"},
+         "--do: scope chamber: expected a scope item from 1 or one of full, set, selection, staff, group, system, staves"},
+        {{"--do", "row 0"}, "--do: row 0: expected a row number, counted from 1"},
+        {{"--do", "rows 1,x"}, "--do: rows 1,x: expected row numbers from 1 such as 1,3,4"},
+        {{"--do", "start"}, "--do: start: \"start\" takes exactly one value"},
+        {{"--do", "stop later"}, "--do: stop later: expected a measure number or \"end\""},
+        {{"--do", "spin start sideways"}, "--do: spin start sideways: expected \"spin start|stop up|down\""},
+        {{"--do", "play now"}, "--do: play now: \"play\" takes nothing after it"},
+        {{"--do", "screenshot dialog.bmp"}, "--do: screenshot dialog.bmp: expected \"screenshot FILE.png\""},
+        {{"--do", "event x"}, "--do: event x: expected a host event number"},
+    };
+    for (const OptionError& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        PlayOptions options;
+        std::string error;
+        EXPECT_FALSE(ParsePlayOptions(c.args, &options, &error));
+        EXPECT_EQ(c.error, error);
+    }
+}
+
+TEST(PlayOptionsTest, OptionsAndActionsLandInTheRecord) {
+    PlayOptions o;
+    std::string error;
+    ASSERT_TRUE(ParsePlayOptions({"score.mxl", "--staff-set", "3=5,1", "--select=2-4:5-12", "--leftmost", "7",
+                                  "--page-view", "--current-page", "2", "--system-measures", "4", "--host-version",
+                                  "2000", "--language", "2", "--midi", "out.mid", "--headless", "--do",
+                                  " scope 4 ; row 2;; rows 1,3 ;start leftmost; stop 12; spin stop down; event 53 ; "
+                                  "screenshot my shot.png"},
+                                 &o, &error))
+        << error;
+    EXPECT_EQ("score.mxl", o.score);
+    ASSERT_EQ(1u, o.staffSets.size());
+    EXPECT_EQ(3, o.staffSets[0].set);
+    EXPECT_EQ((std::vector<int16_t>{5, 1}), o.staffSets[0].staves);
+    EXPECT_TRUE(o.select.given);
+    EXPECT_EQ(2, o.select.firstSlot);
+    EXPECT_EQ(4, o.select.lastSlot);
+    EXPECT_EQ(5, o.select.startMeasure);
+    EXPECT_EQ(12, o.select.endMeasure);
+    EXPECT_EQ(7, o.leftmost);
+    EXPECT_TRUE(o.pageView);
+    EXPECT_EQ(2, o.currentPage);
+    EXPECT_EQ(4, o.systemMeasures);
+    EXPECT_TRUE(o.hostVersionGiven);
+    EXPECT_EQ(2000, o.hostVersion);
+    EXPECT_EQ(2, o.language);
+    EXPECT_EQ("out.mid", o.midi);
+    EXPECT_TRUE(o.headless);
+    EXPECT_TRUE(o.actionsGiven);
+    ASSERT_EQ(8u, o.actions.size());
+    EXPECT_EQ(ActionKind::Scope, o.actions[0].kind);
+    EXPECT_EQ(4, o.actions[0].value);
+    EXPECT_EQ("scope 4", o.actions[0].text);
+    EXPECT_EQ(ActionKind::Row, o.actions[1].kind);
+    EXPECT_EQ(2, o.actions[1].value);
+    EXPECT_EQ((std::vector<int32_t>{1, 3}), o.actions[2].rows);
+    EXPECT_EQ(ActionKind::StartLeftmost, o.actions[3].kind);
+    EXPECT_EQ(ActionKind::Stop, o.actions[4].kind);
+    EXPECT_EQ(12, o.actions[4].value);
+    EXPECT_EQ(ActionKind::Spin, o.actions[5].kind);
+    EXPECT_TRUE(o.actions[5].stopRow);
+    EXPECT_EQ(-1, o.actions[5].delta);
+    EXPECT_EQ(53, o.actions[6].value);
+    EXPECT_EQ("my shot.png", o.actions[7].file);
+    EXPECT_EQ("--do", o.actions[7].origin);
+}
+
+TEST(PlayOptionsTest, ScopeNamesAreTheComboItemsInOrder) {
+    const char* names[] = {"full", "set", "selection", "staff", "group", "system", "staves"};
+    for (int item = 1; item <= 7; ++item) {
+        std::vector<Action> actions;
+        std::string error;
+        ASSERT_TRUE(ParseActions(std::string("scope ") + names[item - 1], ';', "--do", &actions, &error)) << error;
+        EXPECT_EQ(item, actions[0].value) << names[item - 1];
+    }
+}
+
+TEST(PlayOptionsTest, AScriptIsOneActionALineWithCommentsAndItsLineInTheError) {
+    std::vector<Action> actions;
+    std::string error;
+    EXPECT_TRUE(ParseActions("# the winds\nscope set\n\n  row 1\r\nplay\n", '\n', "winds.txt", &actions, &error));
+    ASSERT_EQ(3u, actions.size());
+    EXPECT_EQ("winds.txt:4", actions[1].origin);
+    EXPECT_EQ(ActionKind::Play, actions[2].kind);
+
+    actions.clear();
+    EXPECT_FALSE(ParseActions("scope set\nrow one\n", '\n', "winds.txt", &actions, &error));
+    EXPECT_EQ("winds.txt:2: row one: expected a row number, counted from 1", error);
+}
+
+TEST(PlayOptionsTest, LaterPlaysWriteNumberedMidiFiles) {
+    EXPECT_EQ("out\\take.mid", MidiPathForPlay("out\\take.mid", 1));
+    EXPECT_EQ("out\\take-2.mid", MidiPathForPlay("out\\take.mid", 2));
+    EXPECT_EQ("take-13.MID", MidiPathForPlay("take.MID", 13));
+}
+
+// ---- runs of the program -----------------------------------------------------------------------
+
+struct RunResult {
+    DWORD status = 0xFFFFFFFF;
+    std::string out, err;
+};
+
+std::string Quote(const std::string& arg) {
+    std::string q = "\"";
+    for (char c : arg) {
+        if (c == '"') q += '\\';
+        q += c;
+    }
+    return q + "\"";
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::string text;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return text;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0) text.append(buffer, n);
+    fclose(f);
+    return text;
+}
+
+std::string TempPath(const char* name) {
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    return std::string(folder) + "orvo-play-" + name;
+}
+
+// Runs the built host program with these arguments; its output goes through files so that
+// neither stream can block the other.
+RunResult RunHost(const std::vector<std::string>& args, const std::function<void(DWORD)>& whileRunning = nullptr) {
+    RunResult result;
+    std::string exe = ExeFolder() + "..\\host\\FINALE.EXE";
+    std::string command = Quote(exe);
+    for (const std::string& a : args) command += " " + Quote(a);
+    std::string outPath = TempPath("stdout.txt"), errPath = TempPath("stderr.txt");
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    HANDLE err = CreateFileA(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process = {};
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back('\0');
+    BOOL started = CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                  &process);
+    CloseHandle(out);
+    CloseHandle(err);
+    if (!started) {
+        result.err = "cannot start " + exe;
+        return result;
+    }
+    if (whileRunning) whileRunning(process.dwProcessId);
+    if (WaitForSingleObject(process.hProcess, 90000) != WAIT_OBJECT_0) {
+        TerminateProcess(process.hProcess, 99);
+        result.err = "the host did not end";
+    }
+    GetExitCodeProcess(process.hProcess, &result.status);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    result.out = ReadWhole(outPath);
+    result.err += ReadWhole(errPath);
+    return result;
+}
+
+std::string SampleScore() { return ExeFolder() + "..\\host\\sample-score.musicxml"; }
+
+std::string SharedScore(const char* name) { return std::string(ORVO_SHARED_SCORES) + "/" + name; }
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Each run starts from no stored dialog settings, as a first run on a new machine does.
+class PlayRunTest : public ::testing::Test {
+protected:
+    void SetUp() override { DeleteSettingsKey(); }
+    void TearDown() override { DeleteSettingsKey(); }
+};
+
+TEST_F(PlayRunTest, AMalformedOptionEndsTheProgramWithOneErrorLineAndNoOutput) {
+    RunResult r = RunHost({SampleScore(), "--select", "2-4"});
+    EXPECT_EQ(2u, r.status);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ("FINALE.EXE: --select: expected SLOTS:MEASURES such as 2-4:5-12, got \"2-4\"\n", r.err);
+}
+
+TEST_F(PlayRunTest, HelpListsEveryOptionAndEveryAction) {
+    RunResult r = RunHost({"--help"});
+    EXPECT_EQ(0u, r.status);
+    for (const char* word : {"--do", "--script", "--staff-set", "--select", "--leftmost", "--page-view", "--current-page",
+                             "--system-measures", "--host-version", "--language", "--midi", "--headless", "--interactive",
+                             "--help", "  open", "  scope", "  row K", "  rows K", "all|none|invert", "start N",
+                             "stop N", "system N", "spin start", "  play", "  close", "activate|deactivate",
+                             "event N", "screenshot FILE"})
+        EXPECT_NE(std::string::npos, r.out.find(word)) << word;
+}
+
+TEST_F(PlayRunTest, AScoreThatCannotBeOpenedEndsTheRunBeforeThePlugInStarts) {
+    std::string missing = TempPath("missing-score.musicxml");
+    DeleteFileA(missing.c_str());
+    RunResult r = RunHost({missing});
+    EXPECT_EQ(1u, r.status);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ(0u, r.err.find("FINALE.EXE: " + missing + ": ")) << r.err;
+    EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
+}
+
+// Options that do not fit the score are refused once it is open, before the plug-in starts.
+TEST_F(PlayRunTest, OptionsBeyondTheScoreAreRefusedNamingTheOption) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--staff-set", "1=2,6"}, "FINALE.EXE: --staff-set: staff 6 is not in the score, which has 5 staves\n"},
+        {{"--select", "2-6:1-3"}, "FINALE.EXE: --select: slot 6 is beyond the score's 5 staves\n"},
+        {{"--select", "1-2:3-13"}, "FINALE.EXE: --select: measure 13 is beyond the score's 12 measures\n"},
+        {{"--leftmost", "13"}, "FINALE.EXE: --leftmost: measure 13 is beyond the score's 12 measures\n"},
+        {{"--current-page", "3"}, "FINALE.EXE: --current-page: page 3 is beyond the score's 2 pages\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::vector<std::string> args = {SampleScore()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult r = RunHost(args);
+        EXPECT_EQ(2u, r.status);
+        EXPECT_EQ("", r.out);
+        EXPECT_EQ(c.error, r.err);
+    }
+}
+
+// An action naming what the dialog does not have stops the run there: what was printed before
+// stays, one error line follows, and the status is nonzero.
+TEST_F(PlayRunTest, AnActionTheDialogCannotTakeStopsTheRunNamingTheAction) {
+    const struct {
+        const char* actions;
+        const char* out;
+        const char* error;
+    } cases[] = {
+        {"scope staff; row 9; play", "", "--do: row 9: row 9 is beyond the list, which has 5 rows"},
+        {"scope staves; rows 2,6", "", "--do: rows 2,6: row 6 is beyond the list, which has 5 rows"},
+        {"scope full; row 1", "", "--do: row 1: the list is hidden"},
+        {"scope full; rows 1", "", "--do: rows 1: the staff list is hidden"},
+        {"scope staff; all", "", "--do: all: the All button is hidden"},
+        {"scope selection; start 3", "", "--do: start 3: the start measure edit is hidden"},
+        {"scope system; stop end", "", "--do: stop end: the \"End of piece\" button is hidden"},
+        {"scope full; system 2", "", "--do: system 2: the staff-system edit is hidden"},
+        {"scope system; spin start up", "", "--do: spin start up: the start spin is hidden"},
+        {"scope 8", "", "--do: scope 8: the scope list has 7 items"},
+        {"deactivate; play", "", "--do: play: the Play button is disabled"},
+        {"scope full; start 1; stop end; play; close; scope set",
+         "play 1-12 staves 1,2,3,4,5 (Flute, Clarinet in Bb, Piano (1), Piano (2), Violoncello) list 0\n"
+         "scan: 3 tests, status text restored\n",
+         "--do: scope set: no dialog is open"},
+        {"screenshot Z:\\no\\such\\folder\\dialog.png", "",
+         "--do: screenshot Z:\\no\\such\\folder\\dialog.png: cannot write Z:\\no\\such\\folder\\dialog.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.actions);
+        RunResult r = RunHost({SampleScore(), "--do", c.actions});
+        EXPECT_EQ(1u, r.status);
+        EXPECT_EQ(c.out, r.out);
+        EXPECT_EQ(std::string("FINALE.EXE: ") + c.error + "\n", r.err);
+        DeleteSettingsKey();
+    }
+}
+
+// The three things a Play can come to, and the spins, a reopened dialog and the host events on
+// the way.
+TEST_F(PlayRunTest, EachPlayPrintsWhatCameOfIt) {
+    RunResult r = RunHost({SampleScore(), "--do",
+                           "scope staff; row 1; start 10; stop end; play;"  // the flute has stopped by then
+                           "start 13; play;"                                 // beyond the score
+                           "start 11; spin start down; spin start down; stop 11; spin stop up; play;"
+                           "close; open; event 53; row 2; activate; play"});
+    EXPECT_EQ(0u, r.status) << r.err;
+    EXPECT_EQ("play nothing (no music in the range)\n"
+              "scan: 3 tests, status text restored\n"
+              "beep\n"
+              "play 9-9 staves 1 (Flute) list 0\n"
+              "scan: 5 tests, status text restored\n"
+              "play 9-12 staves 2 (Clarinet in Bb) list 0\n"
+              "scan: 2 tests, status text restored\n",
+              r.out);
+    EXPECT_EQ("", r.err);
+}
+
+// The run the README's play command makes without a score: every scope once, and a picture.
+TEST_F(PlayRunTest, TheSampleRunPlaysEveryScopeOnce) {
+    std::string picture = ExeFolder() + "..\\artifacts\\play-sample.png";
+    DeleteFileA(picture.c_str());
+    RunResult r = RunHost({});
+    EXPECT_EQ(0u, r.status) << r.err;
+    EXPECT_EQ("play 1-12 staves 1,2,3,4,5 (Flute, Clarinet in Bb, Piano (1), Piano (2), Violoncello) list 0\n"
+              "scan: 3 tests, status text restored\n"
+              "play 3-12 staves 2,5 (Clarinet in Bb, Violoncello) list 65501\n"
+              "scan: 7 tests, status text restored\n"
+              "play 5-8 staves 3,4 (Piano (1), Piano (2)) list 65529\n"
+              "scan: 2 tests, status text restored\n"
+              "play 1-9 staves 1 (Flute) list 0\n"
+              "scan: 5 tests, status text restored\n"
+              "play 2-6 staves 1,2 (Flute, Clarinet in Bb) list 65529\n"
+              "scan: 2 tests, status text restored\n"
+              "play 9-12 staves 1,2,3,4,5 (Flute, Clarinet in Bb, Piano (1), Piano (2), Violoncello) list 65529\n"
+              "scan: 3 tests, status text restored\n"
+              "play 1-12 staves 1,5 (Flute, Violoncello) list 65529\n"
+              "scan: 3 tests, status text restored\n",
+              r.out);
+    EXPECT_EQ("", r.err);
+    std::string png = ReadWhole(picture);
+    EXPECT_EQ(0u, png.find("\x89PNG")) << picture;
+}
+
+TEST_F(PlayRunTest, AScoreWithoutActionsPlaysInFullFromMeasureOneToTheEnd) {
+    RunResult r = RunHost({SampleScore(), "--do", "scope staff; row 1; start 3; stop 5; play"});
+    ASSERT_EQ("play 3-5 staves 1 (Flute) list 0\nscan: 2 tests, status text restored\n", r.out) << r.err;
+    // The stored choice of the last run does not narrow the default play.
+    r = RunHost({SampleScore()});
+    EXPECT_EQ(0u, r.status) << r.err;
+    EXPECT_EQ("play 1-12 staves 1,2,3,4,5 (Flute, Clarinet in Bb, Piano (1), Piano (2), Violoncello) list 0\n"
+              "scan: 3 tests, status text restored\n",
+              r.out);
+}
+
+// Every scope on a real score whose measures 4 to 15 are silent, with two organ staves that never
+// play and a group of the last two parts.
+TEST_F(PlayRunTest, EveryScopeOnARealScorePlaysWhatItsMusicHolds) {
+    std::string score = SharedScore("layoutTestMore.xml");
+    if (!Exists(score)) GTEST_SKIP() << score << " is not there";
+    std::string script = TempPath("layout-script.txt");
+    FILE* f = fopen(script.c_str(), "wb");
+    ASSERT_NE(nullptr, f);
+    fputs("# every scope once\n"
+          "scope full\nstart 1\nstop end\nplay\n"
+          "scope set\nrow 1\nplay\n"
+          "scope selection\nplay\n"
+          "scope staff\nrow 4\nplay\n"
+          "scope group\nrow 1\nstart 2\nstop 40\nplay\n"
+          "scope system\nsystem 3\nplay\n"
+          "scope staves\nrows 2,3\nstart 1\nstop end\nplay\n"
+          "none\nrows 1,3\nstop 10\nplay\n",
+          f);
+    fclose(f);
+    RunResult r = RunHost({score, "--staff-set", "1=2,3,5", "--select", "2-5:4-18", "--script", script});
+    EXPECT_EQ(0u, r.status) << r.err;
+    EXPECT_EQ("play 1-20 staves 1,2,3,4,5 (MusicXML Part, Organ (1), Organ (2), MusicXML Part, MusicXML Part) list 0\n"
+              "scan: 302 tests, status text restored\n"
+              "play 16-20 staves 2,3,5 (Organ (1), Organ (2), MusicXML Part) list 65500\n"
+              "scan: 231 tests, status text restored\n"
+              "play 16-18 staves 2,3,4,5 (Organ (1), Organ (2), MusicXML Part, MusicXML Part) list 65529\n"
+              "scan: 56 tests, status text restored\n"
+              "play 1-3 staves 4 (MusicXML Part) list 0\n"
+              "scan: 79 tests, status text restored\n"
+              "play 2-20 staves 4,5 (MusicXML Part, MusicXML Part) list 65529\n"
+              "scan: 43 tests, status text restored\n"
+              "play 18-20 staves 1,2,3,4,5 (MusicXML Part, Organ (1), Organ (2), MusicXML Part, MusicXML Part) "
+              "list 65529\n"
+              "scan: 32 tests, status text restored\n"
+              "play nothing (no music in the range)\n"
+              "scan: 160 tests, status text restored\n"
+              "play 1-3 staves 1,3 (MusicXML Part, Organ (2)) list 65529\n"
+              "scan: 16 tests, status text restored\n",
+              r.out);
+    EXPECT_EQ("", r.err);
+    DeleteFileA(script.c_str());
+}
+
+// The document options reach the plug-in: the leftmost measure on screen, and systems of a
+// given length for a score without breaks. Typing into an edit selects its row's "Measure" again.
+TEST_F(PlayRunTest, LeftmostMeasureAndSystemLengthComeFromTheOptions) {
+    RunResult r = RunHost({SampleScore(), "--leftmost", "5", "--do",
+                           "scope staff; row 2; start leftmost; stop end; play; start 7; play"});
+    EXPECT_EQ(0u, r.status) << r.err;
+    EXPECT_EQ("play 5-12 staves 2 (Clarinet in Bb) list 0\n"
+              "scan: 2 tests, status text restored\n"
+              "play 7-12 staves 2 (Clarinet in Bb) list 0\n"
+              "scan: 2 tests, status text restored\n",
+              r.out);
+
+    std::string score = SharedScore("NR_01_XML_01.xml");
+    if (!Exists(score)) GTEST_SKIP() << score << " is not there";
+    r = RunHost({score, "--system-measures", "10", "--do", "scope system; system 2; play"});
+    EXPECT_EQ(0u, r.status) << r.err;
+    EXPECT_EQ(0u, r.out.find("play 11-20 staves 1,2,3,4,5,6,7,8,9,10,11,12 (")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find(") list 65529\nscan: 15 tests, status text restored\n")) << r.out;
+}
+
+struct WindowSearch {
+    DWORD process;
+    const char* windowClass;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND w, LPARAM p) {
+    WindowSearch* s = reinterpret_cast<WindowSearch*>(p);
+    DWORD owner = 0;
+    char name[64] = "";
+    GetWindowThreadProcessId(w, &owner);
+    GetClassNameA(w, name, sizeof(name));
+    if (owner != s->process || lstrcmpA(name, s->windowClass) != 0 || !IsWindowVisible(w)) return TRUE;
+    s->found = w;
+    return FALSE;
+}
+
+// A shown top-level window of that process and class, waited for.
+HWND WindowOf(DWORD process, const char* windowClass) {
+    WindowSearch search = {process, windowClass, nullptr};
+    for (int tries = 0; tries < 200 && !search.found; ++tries) {
+        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+        if (!search.found) Sleep(50);
+    }
+    return search.found;
+}
+
+// By hand: the person chooses the menu item, presses Play and closes the window; each play is
+// printed as in a scripted run, and the session ends with the window.
+TEST_F(PlayRunTest, AnInteractiveSessionPrintsEachPlayAndEndsWithTheWindow) {
+    std::string midi = TempPath("by-hand.mid");
+    DeleteFileA(midi.c_str());
+    bool drove = false;
+    RunResult r = RunHost({SampleScore(), "--interactive", "--midi", midi}, [&](DWORD process) {
+        HWND main = WindowOf(process, "TestbedFinaleMain");
+        if (!main) return;
+        PostMessageA(main, WM_COMMAND, PluginMenuCommand(0), 0);
+        HWND dialog = WindowOf(process, "#32770");
+        if (!dialog) return;
+        SendMessageA(GetDlgItem(dialog, 1), BM_CLICK, 0, 0);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        drove = true;
+    });
+    ASSERT_TRUE(drove) << "the host's window or the plug-in's dialog did not appear";
+    EXPECT_EQ(0u, r.status) << r.err;
+    EXPECT_EQ("play 1-12 staves 1,2,3,4,5 (Flute, Clarinet in Bb, Piano (1), Piano (2), Violoncello) list 0\n", r.out);
+    EXPECT_EQ(0u, ReadWhole(midi).find("MThd"));
+    DeleteFileA(midi.c_str());
+}
+
+// Staff names are the plug-in's ANSI texts; the line is UTF-8 for the reader's terminal.
+TEST_F(PlayRunTest, StaffNamesArePrintedInUtf8) {
+    std::string score = SharedScore("NR_01_XML_01.xml");
+    if (!Exists(score)) GTEST_SKIP() << score << " is not there";
+    RunResult r = RunHost({score, "--do", "scope staff; row 2; start 1; stop end; play"});
+    EXPECT_EQ(0u, r.status) << r.err;
+    EXPECT_EQ("play 18-19 staves 2 (Fl\xC3\xB6te) list 0\n"
+              "scan: 69 tests, status text restored\n",
+              r.out);
+}
+
+// The wiring of --midi: one file per play, numbered from the second on; what is in them is the
+// MIDI writer's own matter.
+TEST_F(PlayRunTest, EachPlayWritesItsOwnMidiFile) {
+    std::string midi = TempPath("take.mid"), second = TempPath("take-2.mid"), third = TempPath("take-3.mid");
+    for (const std::string& p : {midi, second, third}) DeleteFileA(p.c_str());
+    RunResult r = RunHost({SampleScore(), "--midi", midi, "--do",
+                           "scope staff; row 1; start 10; stop end; play; start 1; play; row 2; play"});
+    EXPECT_EQ(0u, r.status) << r.err;
+    EXPECT_EQ(0u, ReadWhole(midi).find("MThd"));
+    EXPECT_EQ(0u, ReadWhole(second).find("MThd"));
+    EXPECT_FALSE(Exists(third)) << "the first play found no music, so only two were written";
+    for (const std::string& p : {midi, second}) DeleteFileA(p.c_str());
+}
+
+}  // namespace
+}  // namespace testbed
