@@ -17,10 +17,14 @@ build=${ORVO_BUILD_DIR:-$here/build}
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
+# What rendering a play to audio needs: a synthesizer, a General MIDI sound font, and sox.
+audio_packages="fluidsynth fluidr3mono-gm-soundfont sox"
+
+# install_packages [MORE...]: the build's packages and any more that a command needs.
 install_packages() {
     local packages="g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev cmake make
                     googletest wine wine32:i386 xvfb xauth
-                    fonts-wine fonts-liberation libz-mingw-w64-dev"
+                    fonts-wine fonts-liberation libz-mingw-w64-dev $*"
     local missing=""
     for p in $packages; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -87,21 +91,74 @@ host_arguments() {
     done
 }
 
+# --wav FILE.wav and --listen are the script's own: the host writes MIDI files, which are rendered
+# to audio here, on the Linux side. Sets wav_file, listen, midi_base and rest_args.
+audio_arguments() {
+    wav_file=""; listen=0; midi_base=""; rest_args=()
+    while [ $# -gt 0 ]; do
+        case "$1" in
+        --wav) [ $# -ge 2 ] || { echo "FINALE.EXE: --wav: give the WAV file to write" >&2; exit 2; }
+               wav_file=$2; shift ;;
+        --wav=*) wav_file=${1#*=} ;;
+        --listen) listen=1 ;;
+        --midi) rest_args+=("$1"); [ $# -ge 2 ] && { midi_base=$2; rest_args+=("$2"); shift; } ;;
+        --midi=*) midi_base=${1#*=}; rest_args+=("$1") ;;
+        *) rest_args+=("$1") ;;
+        esac
+        shift
+    done
+    [ $listen = 1 ] && [ -z "$wav_file" ] && wav_file="$build/artifacts/play.wav"
+    if [ -n "$wav_file" ]; then
+        case "$wav_file" in *.wav) ;; *) echo "FINALE.EXE: --wav: $wav_file: the file name must end in .wav" >&2; exit 2 ;; esac
+        mkdir -p "$(dirname "$wav_file")"
+        if [ -z "$midi_base" ]; then
+            midi_base="$(mktemp -d)/play.mid"
+            rest_args+=(--midi "$midi_base")
+        fi
+    fi
+}
+
+# Each play's MIDI file (FILE.mid, FILE-2.mid, ...) becomes FILE.wav, FILE-2.wav, ...
+render_and_listen() {
+    local n=1 midi wav sound=0
+    [ -d /dev/snd ] && ls /dev/snd/pcmC*p >/dev/null 2>&1 && sound=1
+    while :; do
+        if [ $n = 1 ]; then midi=$midi_base; wav=$wav_file
+        else midi="${midi_base%.mid}-$n.mid"; wav="${wav_file%.wav}-$n.wav"; fi
+        [ -f "$midi" ] || break
+        "$here/testbed/audio/midi_to_wav.sh" "$midi" "$wav"
+        echo "wav: $wav ($(soxi -D "$wav") s)"
+        if [ $listen = 1 ] && [ $sound = 1 ]; then
+            install_packages alsa-utils
+            aplay -q "$wav" || echo "listen: the sound device did not play $wav" >&2
+        fi
+        n=$((n + 1))
+    done
+    [ $n = 1 ] && echo "wav: no play was asked of the host, so there is nothing to hear"
+    if [ $listen = 1 ] && [ $sound = 0 ]; then
+        echo "listen: this machine has no sound device, so nothing was played; the audio is in $wav_file"
+    fi
+}
+
 case "${1:-}" in
 play|demo)
-    install_packages
+    shift
+    audio_arguments "$@"
+    if [ -n "$wav_file" ]; then install_packages $audio_packages; else install_packages; fi
     # Quiet unless it fails, so that what the run prints is the plays alone.
     if ! build_log=$(configure_and_build 2>&1); then echo "$build_log" >&2; exit 1; fi
     wine_env
-    shift
-    host_arguments "$@"
+    host_arguments ${rest_args[@]+"${rest_args[@]}"}
     # winepath started Wine's helpers without the virtual display; the host needs them with it.
     wineserver -k 2>/dev/null || true
     wineserver -w
-    in_display wine "$build/host/FINALE.EXE" ${host_args[@]+"${host_args[@]}"}
+    status=0
+    in_display wine "$build/host/FINALE.EXE" ${host_args[@]+"${host_args[@]}"} || status=$?
+    [ -n "$wav_file" ] && render_and_listen
+    exit $status
     ;;
 test)
-    install_packages
+    install_packages $audio_packages
     configure_and_build
     wine_env
     shift

@@ -201,3 +201,10 @@ set_tests_properties(Soak.Hardened PROPERTIES RUN_SERIAL TRUE TIMEOUT 900 ENVIRO
 target_sources(plugin_tests PRIVATE tests/score_files.cpp tests/score_import_tests.cpp tests/midi_tests.cpp)
 target_link_libraries(plugin_tests PRIVATE testbed_score)
 target_compile_definitions(plugin_tests PRIVATE ORVO_SCORES_DIR="${ORVO_SCORES_DIR}")
+
+# A play of a real score rendered to audio on the Linux side and measured there.
+get_filename_component(_audio_scores ${ORVO_SCORES_DIR} ABSOLUTE)
+add_test(NAME AudioRender.PlayOfARealScore
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/audio_render_test.sh ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${WINE_PREFIX}
+    $<TARGET_FILE:play_host> ${_audio_scores} ${CMAKE_SOURCE_DIR})
+set_tests_properties(AudioRender.PlayOfARealScore PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77)
