@@ -1,5 +1,6 @@
 #include "host_fixture.h"
 
+#include <commctrl.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -98,6 +99,12 @@ std::vector<Call> CallsOf(const std::vector<std::string>& names) {
 }
 
 uint32_t Cell(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+
+std::string StatusBarShows() {
+    char text[256] = "";
+    SendMessageA(Host().statusBar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+    return text;
+}
 
 HMODULE LoadProbe() { return LoadWatchedModule(ExeFolder() + "..\\probe\\orvoprobe.dll"); }
 

@@ -56,6 +56,9 @@ struct ExpectedCall {
 
 uint32_t Cell(const void* p);
 
+// What part 0 of the host's status bar shows now.
+std::string StatusBarShows();
+
 // The test-only probe built from the plug-in's own code, loaded watched; null on failure.
 HMODULE LoadProbe();
 // One of the probe's exports, typed as the test calls it.

@@ -106,11 +106,6 @@ public:  // the table's lambdas act through these
         return std::to_string(p.first) + "-" + std::to_string(p.last) + " staff " + std::to_string(p.staff) +
                " list " + std::to_string(p.iuList) + " [" + staves + "]";
     }
-    std::string StatusBarShows() {
-        char text[256] = "";
-        SendMessageA(Host().statusBar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
-        return text;
-    }
     bool Beeped() { return !CallsOf({"FTX_ErrorBeep"}).empty(); }
 
     HWND dialog = nullptr;

@@ -30,12 +30,6 @@ std::vector<int16_t> StavesOf(uint16_t list) {
     return staves;
 }
 
-std::string StatusBarShows() {
-    char text[256] = "";
-    SendMessageA(Host().statusBar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
 // The (slot, measure, layer) of every layer record asked for, in order.
 struct LayerAsk {
     int16_t slot, measure, layer;
