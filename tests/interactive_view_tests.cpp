@@ -70,6 +70,35 @@ RECT Union(HWND a, HWND b) {
     return both;
 }
 
+// The staff view as drawn, its pixels read in the view's own client coordinates.
+struct ViewPicture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    POINT offset = {0, 0};  // client origin within the captured window
+
+    bool Take() {
+        HWND view = InteractiveStaffView();
+        if (!view) return false;
+        RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        Settle();
+        if (!CaptureWindow(view, &width, &height, &rgb)) return false;
+        RECT frame;
+        GetWindowRect(view, &frame);
+        POINT origin = {0, 0};
+        ClientToScreen(view, &origin);
+        offset = POINT{origin.x - frame.left, origin.y - frame.top};
+        return true;
+    }
+    bool Holds(int x, int y) const {
+        return x + offset.x >= 0 && x + offset.x < width && y + offset.y >= 0 && y + offset.y < height;
+    }
+    COLORREF Pixel(int x, int y) const {
+        const uint8_t* p = &rgb[(static_cast<size_t>(y + offset.y) * width + x + offset.x) * 3];
+        return RGB(p[0], p[1], p[2]);
+    }
+    void Save(const char* name) const { WritePng(ArtifactPath(name), width, height, rgb); }
+};
+
 class InteractiveViewTest : public HostTest {
 protected:
     void SetUp() override {
@@ -153,23 +182,9 @@ TEST_F(InteractiveViewTest, TheLogListsEveryPlayAndTheStaffViewShowsMusicSelecti
               }),
               LogLines());
 
-    HWND view = InteractiveStaffView();
-    ASSERT_NE(nullptr, view);
-    RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    Settle();
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    ASSERT_TRUE(CaptureWindow(view, &width, &height, &rgb));
-    RECT frame;
-    GetWindowRect(view, &frame);
-    POINT origin = {0, 0};
-    ClientToScreen(view, &origin);
-    auto pixel = [&](int x, int y) {
-        x += origin.x - frame.left;
-        y += origin.y - frame.top;
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return RGB(p[0], p[1], p[2]);
-    };
+    ViewPicture picture;
+    ASSERT_TRUE(picture.Take());
+    auto pixel = [&](int x, int y) { return picture.Pixel(x, y); };
 
     // Music in the sample: staff s holds music in measures 3..23 where (measure + s) % 4 != 0.
     const CellCase cases[] = {
@@ -197,7 +212,7 @@ TEST_F(InteractiveViewTest, TheLogListsEveryPlayAndTheStaffViewShowsMusicSelecti
     EXPECT_FALSE(StaffViewCell(5, 1, &outside)) << "the sample has five staves";
     EXPECT_FALSE(StaffViewCell(0, 25, &outside)) << "and 24 measures";
     EXPECT_FALSE(StaffViewCell(0, 0, &outside));
-    WritePng(ArtifactPath("interactive-view.png"), width, height, rgb);
+    picture.Save("interactive-view.png");
 }
 
 TEST_F(InteractiveViewTest, ALongScoreStillShowsEveryMeasureWithMusic) {
@@ -205,29 +220,20 @@ TEST_F(InteractiveViewTest, ALongScoreStillShowsEveryMeasureWithMusic) {
     DocumentBuilder(Doc()).Staves(12).Measures(400).MusicRange(7, 1, 400).Music(3, 399);
     PluginEntryPoints none = {};
     ASSERT_TRUE(OpenInteractiveView(none));
-    HWND view = InteractiveStaffView();
-    RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    Settle();
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    ASSERT_TRUE(CaptureWindow(view, &width, &height, &rgb));
-    RECT frame;
-    GetWindowRect(view, &frame);
-    POINT origin = {0, 0};
-    ClientToScreen(view, &origin);
+    ViewPicture picture;
+    ASSERT_TRUE(picture.Take());
     auto middle = [&](int row, int16_t measure) {
         RECT cell = {};
         EXPECT_TRUE(StaffViewCell(row, measure, &cell));
-        int x = (cell.left + cell.right) / 2 + origin.x - frame.left, y = (cell.top + cell.bottom) / 2 + origin.y - frame.top;
-        EXPECT_LT(x, width) << "measure " << measure << " is in the window";
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return RGB(p[0], p[1], p[2]);
+        int x = (cell.left + cell.right) / 2, y = (cell.top + cell.bottom) / 2;
+        EXPECT_TRUE(picture.Holds(x, y)) << "measure " << measure << " is in the window";
+        return picture.Holds(x, y) ? picture.Pixel(x, y) : CLR_INVALID;
     };
     EXPECT_EQ(kViewMusic, middle(6, 1));
     EXPECT_EQ(kViewMusic, middle(6, 400));
     EXPECT_EQ(kViewMusic, middle(2, 399));
     EXPECT_EQ(kViewEmpty, middle(2, 398));
-    WritePng(ArtifactPath("interactive-long-score.png"), width, height, rgb);
+    picture.Save("interactive-long-score.png");
 }
 
 // Should Enter not reach the item, the menu is closed rather than left waiting for a hand.
