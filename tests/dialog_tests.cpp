@@ -11,8 +11,8 @@
 
 #include "dialog/dialog_ids.h"
 #include "host_fixture.h"
-#include "window_picture.h"
-#include "sample_document.h"
+#include "host/window_picture.h"
+#include "model/sample_document.h"
 
 namespace testbed {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host_runtime.h"
+#include "host/host_runtime.h"
 
 namespace testbed {
 

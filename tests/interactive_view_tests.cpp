@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "dialog/dialog_ids.h"
-#include "document_builder.h"
+#include "model/document_builder.h"
 #include "host_fixture.h"
-#include "interactive_view.h"
-#include "sample_document.h"
-#include "window_picture.h"
+#include "host/interactive_view.h"
+#include "model/sample_document.h"
+#include "host/window_picture.h"
 
 namespace testbed {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "dialog/dialog_ids.h"
-#include "document_builder.h"
+#include "model/document_builder.h"
 #include "host_fixture.h"
 
 namespace testbed {

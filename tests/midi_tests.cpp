@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "midi_file.h"
+#include "score/midi_file.h"
 #include "score_files.h"
-#include "score_import.h"
+#include "score/score_import.h"
 
 namespace testbed {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "host_fixture.h"
-#include "interactive_view.h"
-#include "play_options.h"
+#include "host/interactive_view.h"
+#include "host/play_options.h"
 
 namespace testbed {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dialog/dialog_ids.h"
-#include "document_builder.h"
+#include "model/document_builder.h"
 #include "host_fixture.h"
 #include "shell/settings.h"
 

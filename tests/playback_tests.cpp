@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "document_builder.h"
+#include "model/document_builder.h"
 #include "host_fixture.h"
 #include "shell/settings.h"
 

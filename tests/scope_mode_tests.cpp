@@ -10,7 +10,7 @@
 
 #include "dialog/dialog_ids.h"
 #include "dialog_fixture.h"
-#include "sample_document.h"
+#include "model/sample_document.h"
 
 namespace testbed {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "score_import.h"
+#include "score/score_import.h"
 
 namespace testbed {
 

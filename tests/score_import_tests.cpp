@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "score_files.h"
-#include "score_import.h"
+#include "score/score_import.h"
 
 namespace testbed {
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "dialog/dialog_ids.h"
-#include "document_builder.h"
+#include "model/document_builder.h"
 #include "host_fixture.h"
 
 namespace testbed {

@@ -1,7 +1,7 @@
 // The stand-in host answers the ordinals as the plug-in's contract says, over a built document.
 #include <string.h>
 
-#include "document_builder.h"
+#include "model/document_builder.h"
 #include "host_fixture.h"
 
 namespace testbed {

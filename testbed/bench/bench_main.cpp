@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "dialog/dialog_ids.h"
-#include "document_builder.h"
-#include "host_runtime.h"
+#include "model/document_builder.h"
+#include "host/host_runtime.h"
 #include "shell/settings.h"
 
 using namespace testbed;

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "testbed.h"
+#include "model/host_state.h"
 
 #ifndef FENNIX_STANDIN_VERSION
 #define FENNIX_STANDIN_VERSION 2

@@ -4,7 +4,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "host_runtime.h"
+#include "host/host_runtime.h"
 
 namespace testbed {
 HWND CreatePluginDialog(int32_t resourceId, PluginDialogProc proc, HWND parent);

@@ -1,5 +1,5 @@
 // The stand-in host's windows, plug-in loading and import watching.
-#include "host_runtime.h"
+#include "host/host_runtime.h"
 
 #include <commctrl.h>
 #include <string.h>

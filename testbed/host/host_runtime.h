@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "testbed.h"
+#include "model/host_state.h"
 
 namespace testbed {
 

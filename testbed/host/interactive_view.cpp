@@ -1,7 +1,7 @@
 // The interactive host window: Plug-ins menu, staff view, play log. The main window and its
 // document window are the ones StartHost made; this file takes them over by subclassing, so
 // that the plug-in sees the same windows whether a person or a test drives the host.
-#include "interactive_view.h"
+#include "host/interactive_view.h"
 
 #include <commctrl.h>
 #include <stdio.h>

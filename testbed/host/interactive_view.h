@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "host_runtime.h"
+#include "host/host_runtime.h"
 
 namespace testbed {
 

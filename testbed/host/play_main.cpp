@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "host_runtime.h"
-#include "interactive_view.h"
-#include "midi_file.h"
-#include "play_options.h"
-#include "score_import.h"
-#include "user_actions.h"
+#include "host/host_runtime.h"
+#include "host/interactive_view.h"
+#include "score/midi_file.h"
+#include "host/play_options.h"
+#include "score/score_import.h"
+#include "host/user_actions.h"
 
 using namespace testbed;
 

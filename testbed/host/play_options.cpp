@@ -1,6 +1,6 @@
 // The stand-in host program's options and actions. Everything is checked here, before the host
 // starts, so that a typing mistake never leaves a half-done run behind.
-#include "play_options.h"
+#include "host/play_options.h"
 
 #include <ctype.h>
 #include <stdio.h>

@@ -2,11 +2,11 @@
 // combo selection with its notification, mouse clicks on list rows, BM_CLICK on buttons, texts set
 // into edits (which send EN_CHANGE themselves), up-down notifications, activation messages and
 // host events through the companion's notify hook.
-#include "user_actions.h"
+#include "host/user_actions.h"
 
 #include <commctrl.h>
 
-#include "window_picture.h"
+#include "host/window_picture.h"
 
 namespace testbed {
 

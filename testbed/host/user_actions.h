@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "host_runtime.h"
-#include "play_options.h"
+#include "host/host_runtime.h"
+#include "host/play_options.h"
 
 namespace testbed {
 

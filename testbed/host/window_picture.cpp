@@ -1,6 +1,6 @@
 // PNG without compression: the image data goes into "stored" deflate blocks, which needs only
 // the chunk CRC32 and the zlib Adler-32.
-#include "window_picture.h"
+#include "host/window_picture.h"
 
 #include <stdio.h>
 

@@ -1,4 +1,4 @@
-#include "midi_file.h"
+#include "score/midi_file.h"
 
 #include <windows.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "score_import.h"
+#include "score/score_import.h"
 
 namespace testbed {
 

@@ -1,7 +1,7 @@
 // MusicXML (partwise) into the stand-in host's document model: staves, measures, music flags per
 // layer, groups, systems and pages; and the notes with their times for MIDI. XmlLite does the
 // parsing; nothing else in the stand-in host sees XML.
-#include "score_import.h"
+#include "score/score_import.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -14,7 +14,7 @@
 #include <map>
 #include <set>
 
-#include "zip_archive.h"
+#include "score/zip_archive.h"
 
 namespace testbed {
 

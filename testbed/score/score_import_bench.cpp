@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "score_import.h"
+#include "score/score_import.h"
 
 namespace {
 double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {

@@ -1,9 +1,9 @@
-#include "random_document.h"
+#include "soak/random_document.h"
 
 #include <algorithm>
 #include <string>
 
-#include "document_builder.h"
+#include "model/document_builder.h"
 
 namespace testbed {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <random>
 
-#include "testbed.h"
+#include "model/document.h"
 
 namespace testbed {
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "dialog/dialog_ids.h"
-#include "host_runtime.h"
-#include "random_document.h"
+#include "host/host_runtime.h"
+#include "soak/random_document.h"
 
 namespace testbed {
 void DestroyPluginDialog(HWND dialog);  // the host closing the window it made for the plug-in

@@ -1,9 +1,9 @@
 // A short chamber piece: flute, clarinet, piano (two staves) and cello, 24 measures in six
 // systems on two pages. The first two measures are empty and the last one is silent, so a
 // full-score Play has something to trim.
-#include "sample_document.h"
+#include "model/sample_document.h"
 
-#include "document_builder.h"
+#include "model/document_builder.h"
 
 namespace testbed {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "testbed.h"
+#include "model/document.h"
 
 namespace testbed {
 

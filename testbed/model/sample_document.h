@@ -1,6 +1,6 @@
 // The stand-in host's own sample score, written for this project.
 #pragma once
-#include "testbed.h"
+#include "model/document.h"
 
 namespace testbed {
 void BuildSampleDocument(Document& doc);

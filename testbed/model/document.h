@@ -1,6 +1,6 @@
-// What the stand-in host and the stand-in companion share: the open document, the host's own
-// state, and the call log. The host owns all of it; the companion reaches it through the host's
-// named export "TestbedHostServices". Test infrastructure only: nothing here is part of the plug-in.
+// The open document as the stand-ins model it: the byte layouts the plug-in reads, the IU lists,
+// staves, music, groups, systems, pages and the host's selection. Every stand-in and the importer
+// build on it; it knows nothing of them. Test infrastructure only: nothing here is part of the plug-in.
 #pragma once
 #include <windows.h>
 #include <stddef.h>
@@ -114,65 +114,4 @@ struct Document {
     }
 };
 
-// ---- the call log ------------------------------------------------------------------------------
-struct Call {
-    std::string fn;              // "ord57", "FTX_ShowControl", "MessageBoxA", ...
-    std::vector<uint32_t> args;  // the argument cells as they arrived
-    std::string text;            // a text argument, when the call carries one
-};
-
-struct CallLog {
-    std::vector<Call> calls;
-    // Off: nothing is kept, here or in HostState::statusTexts, so that long benchmark runs are
-    // not dominated by the record itself. The host's counters go on counting.
-    bool recording = true;
-    void Add(const char* fn, std::vector<uint32_t> args, const std::string& text = std::string()) {
-        if (recording) calls.push_back(Call{fn, std::move(args), text});
-    }
-};
-
-// ---- what the host was asked to play --------------------------------------------------------------
-struct PlayedRequest {
-    int16_t first;
-    int16_t last;
-    int16_t staff;               // 0: every staff of the list
-    uint16_t iuList;
-    std::vector<int16_t> staves; // the list's staves at the moment of the call
-};
-
-// ---- the host's own state ------------------------------------------------------------------------
-struct HostState {
-    int32_t finaleVersion = 2001;
-    int32_t userLanguage = 0;       // host language code, 0 English
-    HWND mainWindow = nullptr;      // parent of the plug-in dialog, holds the status bar
-    HWND statusBar = nullptr;
-    HWND documentWindow = nullptr;  // null: no document open
-    // The companion's registered notify hook, to fire host events.
-    int32_t(__stdcall* notifyHook)(int32_t event, int32_t value, const int16_t* data) = nullptr;
-    int notifyHookRegistrations = 0;
-    std::string printfOutput;       // everything the companion's FTX_printfOutput received
-    int outstandingLayerRecords = 0;
-    std::map<int, std::string> wordOverride;  // word id -> text FTX_TranslateID answers instead
-    std::map<std::string, std::string> tableOverride;  // English entry -> text FTX_TranslateFromTable answers instead
-    int32_t loadOtherAnswer = 1;    // what FTX_LoadOther answers for an entry it copied
-    bool measureToStringFails = false;
-    LONG registryCreateError = 0;   // nonzero: the plug-in's RegCreateKeyExA fails with it
-    bool dialogCreationFails = false;  // host ordinal 15 makes no window and gives null
-    std::vector<PlayedRequest> plays;  // every host ordinal 17, in order
-    void (*onPlay)(const PlayedRequest&) = nullptr;  // told of each play as it is asked
-    std::vector<std::string> statusTexts;  // every text set into part 0 of the status bar, in order
-    uint32_t statusTextsSet = 0;     // texts set into part 0, counted also while the log is off
-    uint32_t layerContentCalls = 0;  // host ordinal 2 calls, counted also while the log is off
-};
-
-struct Services {
-    Document* document;
-    HostState* host;
-    CallLog* log;
-};
-
 }  // namespace testbed
-
-// Exported by name from the stand-in host; the stand-in companion looks it up at run time.
-extern "C" testbed::Services* __stdcall TestbedHostServices(void);
-typedef testbed::Services*(__stdcall* TestbedHostServicesFn)(void);
