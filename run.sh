@@ -70,91 +70,48 @@ in_display() {
         'wineserver -p; wine cmd /c exit >/dev/null 2>&1; "$@"; status=$?; wineserver -k; exit $status' in_display "$@"
 }
 
-# The host takes Windows paths: the score and the files that options name are turned into theirs,
-# relative to where the caller stands. Everything else goes through as it is.
-host_arguments() {
-    local arg next_is_file=0 takes_value=0
-    host_args=()
-    for arg in "$@"; do
-        if [ $next_is_file = 1 ]; then
-            host_args+=("$(winepath -w "$arg" 2>/dev/null)"); next_is_file=0; continue
-        fi
-        if [ $takes_value = 1 ]; then host_args+=("$arg"); takes_value=0; continue; fi
-        case "$arg" in
-        --script|--midi) host_args+=("$arg"); next_is_file=1 ;;
-        --script=*|--midi=*) host_args+=("${arg%%=*}=$(winepath -w "${arg#*=}" 2>/dev/null)") ;;
-        --do|--staff-set|--select|--leftmost|--current-page|--system-measures|--host-version|--language)
-            host_args+=("$arg"); takes_value=1 ;;
-        -*) host_args+=("$arg") ;;
-        *) host_args+=("$(winepath -w "$arg" 2>/dev/null)") ;;
-        esac
-    done
-}
-
-# --wav FILE.wav and --listen are the script's own: the host writes MIDI files, which are rendered
-# to audio here, on the Linux side. Sets wav_file, listen, midi_base and rest_args.
-audio_arguments() {
-    wav_file=""; listen=0; midi_base=""; rest_args=()
-    while [ $# -gt 0 ]; do
-        case "$1" in
-        --wav) [ $# -ge 2 ] || { echo "FINALE.EXE: --wav: give the WAV file to write" >&2; exit 2; }
-               wav_file=$2; shift ;;
-        --wav=*) wav_file=${1#*=} ;;
-        --listen) listen=1 ;;
-        --midi) rest_args+=("$1"); [ $# -ge 2 ] && { midi_base=$2; rest_args+=("$2"); shift; } ;;
-        --midi=*) midi_base=${1#*=}; rest_args+=("$1") ;;
-        *) rest_args+=("$1") ;;
-        esac
-        shift
-    done
-    [ $listen = 1 ] && [ -z "$wav_file" ] && wav_file="$build/artifacts/play.wav"
-    if [ -n "$wav_file" ]; then
-        case "$wav_file" in *.wav) ;; *) echo "FINALE.EXE: --wav: $wav_file: the file name must end in .wav" >&2; exit 2 ;; esac
-        mkdir -p "$(dirname "$wav_file")"
-        if [ -z "$midi_base" ]; then
-            midi_base="$(mktemp -d)/play.mid"
-            rest_args+=(--midi "$midi_base")
-        fi
-    fi
-}
-
-# Each play's MIDI file (FILE.mid, FILE-2.mid, ...) becomes FILE.wav, FILE-2.wav, ...
+# Each play's audio job, as the host listed it: its MIDI file becomes FILE.wav, FILE-2.wav, ...
+# rendered here, on the Linux side, and played where there is a sound device.
 render_and_listen() {
-    local n=1 midi wav sound=0
+    local jobs=$1 kind midi wav wav_base="" listen=0 rendered=0 sound=0
+    [ -f "$jobs" ] || return 0
+    while IFS=$'\t' read -r kind midi wav; do
+        case $kind in wav) wav_base=$midi ;; listen) listen=1 ;; esac
+    done <"$jobs"
+    [ -n "$wav_base" ] || return 0
+    install_packages $audio_packages
     [ -d /dev/snd ] && ls /dev/snd/pcmC*p >/dev/null 2>&1 && sound=1
-    while :; do
-        if [ $n = 1 ]; then midi=$midi_base; wav=$wav_file
-        else midi="${midi_base%.mid}-$n.mid"; wav="${wav_file%.wav}-$n.wav"; fi
-        [ -f "$midi" ] || break
+    while IFS=$'\t' read -r kind midi wav; do
+        [ "$kind" = render ] || continue
+        mkdir -p "$(dirname "$wav")"
         "$here/testbed/audio/midi_to_wav.sh" "$midi" "$wav"
         echo "wav: $wav ($(soxi -D "$wav") s)"
         if [ $listen = 1 ] && [ $sound = 1 ]; then
             install_packages alsa-utils
             aplay -q "$wav" || echo "listen: the sound device did not play $wav" >&2
         fi
-        n=$((n + 1))
-    done
-    [ $n = 1 ] && echo "wav: no play was asked of the host, so there is nothing to hear"
+        rendered=$((rendered + 1))
+    done <"$jobs"
+    [ $rendered = 0 ] && echo "wav: no play was asked of the host, so there is nothing to hear"
     if [ $listen = 1 ] && [ $sound = 0 ]; then
-        echo "listen: this machine has no sound device, so nothing was played; the audio is in $wav_file"
+        echo "listen: this machine has no sound device, so nothing was played; the audio is in $wav_base"
     fi
+    return 0
 }
 
 case "${1:-}" in
 play|demo)
     shift
-    audio_arguments "$@"
-    if [ -n "$wav_file" ]; then install_packages $audio_packages; else install_packages; fi
+    install_packages
     # Quiet unless it fails, so that what the run prints is the plays alone.
     if ! build_log=$(configure_and_build 2>&1); then echo "$build_log" >&2; exit 1; fi
     wine_env
-    host_arguments ${rest_args[@]+"${rest_args[@]}"}
-    # winepath started Wine's helpers without the virtual display; the host needs them with it.
-    wineserver -k 2>/dev/null || true
-    wineserver -w
+    # The host takes the arguments as they are; audio it lists here, to be rendered on this side.
+    audio=$(mktemp -d)
+    trap 'rm -rf "$audio"' EXIT
     status=0
-    in_display wine "$build/host/FINALE.EXE" ${host_args[@]+"${host_args[@]}"} || status=$?
-    [ -n "$wav_file" ] && render_and_listen
+    ORVO_AUDIO_FOLDER=$audio in_display wine "$build/host/FINALE.EXE" "$@" || status=$?
+    render_and_listen "$audio/jobs.txt"
     exit $status
     ;;
 test)

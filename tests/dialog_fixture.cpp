@@ -4,8 +4,6 @@
 
 namespace testbed {
 
-bool operator==(const SettingsRecord& a, const SettingsRecord& b) { return memcmp(&a, &b, sizeof(a)) == 0; }
-
 void PrintTo(const SettingsRecord& r, std::ostream* out) {
     *out << "{scope " << r.scope << ", staff set " << r.staffSet << ", single staff " << r.singleStaff << ", group "
          << r.group << ", staff system " << r.staffSystem << ", specific count " << r.specificCount << ", start "
@@ -60,45 +58,6 @@ std::pair<int, int> OpenDialogTest::SpinRange(int spin) {
     INT lower = 0x7777, upper = 0x7777;
     SendMessageA(Item(spin), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
     return {lower, upper};
-}
-
-void OpenDialogTest::ChooseScope(int item, WORD code) {
-    HWND combo = Item(102);
-    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(102, code), reinterpret_cast<LPARAM>(combo));
-}
-
-void OpenDialogTest::ClickRow(int list, int row) {
-    HWND box = Item(list);
-    RECT r = {};
-    SendMessageA(box, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r));
-    RECT client;
-    GetClientRect(box, &client);
-    if (r.top < client.top || r.bottom > client.bottom) {
-        SendMessageA(box, LB_SETTOPINDEX, row, 0);
-        SendMessageA(box, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r));
-    }
-    LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageA(box, WM_LBUTTONUP, 0, at);
-}
-
-void OpenDialogTest::Type(int edit, const std::string& text) {
-    HWND box = Item(edit);
-    SetFocus(box);
-    SendMessageA(box, EM_SETSEL, 0, -1);
-    if (text.empty()) SendMessageA(box, WM_CLEAR, 0, 0);
-    for (char c : text) SendMessageA(box, WM_CHAR, static_cast<unsigned char>(c), 1);
-}
-
-void OpenDialogTest::Spin(int spin, int delta, UINT code, int position) {
-    NMUPDOWN notification = {};
-    notification.hdr.hwndFrom = Item(spin);
-    notification.hdr.idFrom = spin;
-    notification.hdr.code = code;
-    notification.iPos = position;
-    notification.iDelta = delta;
-    SendMessageA(dialog, WM_NOTIFY, spin, reinterpret_cast<LPARAM>(&notification));
 }
 
 SettingsRecord OpenDialogTest::Stored() {

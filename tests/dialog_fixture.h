@@ -10,30 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "dialog/dialog_ids.h"
+#include "host/dialog_driver.h"
 #include "model/document_builder.h"
 #include "host_fixture.h"
 
 namespace testbed {
 
-// The settings record as the registry holds it, with the plug-in's defaults.
-#pragma pack(push, 1)
-struct SettingsRecord {
-    int16_t scope = 0;
-    int16_t staffSet = 1;
-    int16_t singleStaff = 1;
-    int16_t group = 1;
-    int16_t staffSystem = 1;
-    int16_t specificCount = 0;
-    int16_t startMeasure = 1;
-    int16_t stopMeasure = 9999;
-    int16_t startAtLeftmost = 1;
-    int16_t stopAtEnd = 1;
-    int16_t positionX = -32768;
-    int16_t positionY = -32768;
-};
-#pragma pack(pop)
-static_assert(sizeof(SettingsRecord) == 24, "the stored value is 24 bytes");
-bool operator==(const SettingsRecord& a, const SettingsRecord& b);
 void PrintTo(const SettingsRecord& r, std::ostream* out);
 
 typedef std::function<void(DocumentBuilder&)> DocumentSetup;
@@ -57,18 +40,24 @@ protected:
     // The range an up-down control was given.
     std::pair<int, int> SpinRange(int spin);
 
+    // The user's hand, through the dialog driver that the run command and the soak use too.
     // The user picks combo item `item`; the combo box tells the dialog with `code`.
-    void ChooseScope(int item, WORD code = CBN_SELCHANGE);
+    void ChooseScope(int item, WORD code = CBN_SELCHANGE) { ChooseComboItem(dialog, IDC_SCOPE_COMBO, item, code); }
     // A mouse click on a row of a list box (the row is scrolled into view first).
-    void ClickRow(int list, int row);
-    void Click(int button) { SendMessageA(Item(button), BM_CLICK, 0, 0); }
+    void ClickRow(int list, int row) { ClickListRow(Item(list), row); }
+    // A row chosen with the keyboard, and a row of the multiple-selection list selected so.
+    void PickRow(int list, int row) { PickListRow(dialog, list, row); }
+    void SelectRow(int list, int row) { SetListRowSelected(dialog, list, row, true); }
+    void Click(int button) { PressButton(Item(button)); }
     // Replaces the edit's whole text by typing.
-    void Type(int edit, const std::string& text);
+    void Type(int edit, const std::string& text) { TypeEditText(Item(edit), text); }
     // Replaces the edit's text at once, for texts wider than the edit lets a user type.
-    void SetText(int edit, const std::string& text) { SetWindowTextA(Item(edit), text.c_str()); }
+    void SetText(int edit, const std::string& text) { SetEditText(Item(edit), text); }
     // A spin's UDN_DELTAPOS notification (or another code) as the dialog receives it.
-    void Spin(int spin, int delta, UINT code = UDN_DELTAPOS, int position = 0);
-    void Activate(bool active) { SendMessageA(dialog, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0); }
+    void Spin(int spin, int delta, UINT code = UDN_DELTAPOS, int position = 0) {
+        StepSpin(dialog, spin, delta, position, code);
+    }
+    void Activate(bool active) { SendActivation(dialog, active, nullptr); }
 
     // What the plug-in hands the registry at shutdown.
     SettingsRecord Stored();

@@ -8,9 +8,6 @@
 
 namespace testbed {
 
-const char kSettingsKey[] = "Software\\OrvoPlugins\\OrvoPlayback100";
-const char kSettingsValue[] = "UserDialog";
-
 std::string VariantFolder(const std::string& variant) {
     if (variant.empty()) return PluginFolder();
     return ExeFolder() + "..\\companion-variants\\" + variant + "\\";
@@ -68,27 +65,7 @@ std::vector<std::string> LookedUp() {
 int LibraryLoads() { return static_cast<int>(CallsOf({"LoadLibraryA", "LoadLibraryExA"}).size()); }
 int LibraryReleases() { return static_cast<int>(CallsOf({"FreeLibrary"}).size()); }
 
-void DeleteSettingsKey() { RegDeleteKeyA(HKEY_CURRENT_USER, kSettingsKey); }
-
-void StoreSettingsValue(const void* bytes, DWORD size) {
-    HKEY key;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr,
-                                             &key, nullptr));
-    RegSetValueExA(key, kSettingsValue, 0, REG_BINARY, static_cast<const BYTE*>(bytes), size);
-    RegCloseKey(key);
-}
-
-std::vector<uint8_t> ReadSettingsValue() {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
-    std::vector<uint8_t> bytes(256);
-    DWORD size = static_cast<DWORD>(bytes.size()), type = 0;
-    LONG status = RegQueryValueExA(key, kSettingsValue, nullptr, &type, bytes.data(), &size);
-    RegCloseKey(key);
-    if (status != ERROR_SUCCESS) return {};
-    bytes.resize(size);
-    return bytes;
-}
+void StoreSettingsValue(const void* bytes, DWORD size) { ASSERT_TRUE(StoreSettingsBytes(bytes, size)); }
 
 std::vector<Call> CallsOf(const std::vector<std::string>& names) {
     std::vector<Call> out;

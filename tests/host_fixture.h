@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host_runtime.h"
+#include "host/stored_settings.h"
 
 namespace testbed {
 
@@ -35,12 +36,8 @@ std::vector<std::string> LookedUp();
 int LibraryLoads();
 int LibraryReleases();
 
-// The plug-in's registry key and value.
-extern const char kSettingsKey[];
-extern const char kSettingsValue[];
-void DeleteSettingsKey();
+// The plug-in's registry value set to these bytes; the test fails when the key cannot be made.
 void StoreSettingsValue(const void* bytes, DWORD size);
-std::vector<uint8_t> ReadSettingsValue();  // empty when there is none
 
 // Calls of the given function names, in order.
 std::vector<Call> CallsOf(const std::vector<std::string>& names);

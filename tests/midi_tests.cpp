@@ -157,7 +157,7 @@ TEST_F(MidiTest, APlayedRangeGivesOneTrackPerStaffWithExactlyItsNotes) {
         std::string error;
         ASSERT_TRUE(ImportScore(ScorePath(range.file), ImportOptions(), &doc, &music, &error)) << error;
         std::string path = temp.Path("play.mid");
-        ASSERT_TRUE(WritePlayMidi(music, range.first, range.last, range.staves, path, &error)) << error;
+        ASSERT_TRUE(WritePlayMidi(music, PlayOf(range.first, range.last, range.staves), path, &error)) << error;
         MidiFile midi = ReadMidi(ReadFileBytes(path));
         ASSERT_EQ("", midi.problem);
         EXPECT_EQ(1, midi.format);
@@ -189,7 +189,7 @@ TEST_F(MidiTest, ATiedNoteSoundsOnceWithItsPitchAndJoinedDuration) {
     ASSERT_TRUE(ImportScore(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
     ASSERT_EQ(24, music.ticksPerQuarter);
     std::string path = temp.Path("voice.mid");
-    ASSERT_TRUE(WritePlayMidi(music, 2, 3, {1}, path, &error)) << error;
+    ASSERT_TRUE(WritePlayMidi(music, PlayOf(2, 3, {1}), path, &error)) << error;
     MidiFile midi = ReadMidi(ReadFileBytes(path));
     ASSERT_EQ("", midi.problem);
     ASSERT_EQ(2u, midi.tracks.size());
@@ -212,7 +212,7 @@ TEST_F(MidiTest, ANoteTiedPastTheRangeKeepsItsWholeLength) {
     ASSERT_TRUE(ImportScore(ScorePath("schumann_robert-opus41no1-movement1.xml"), ImportOptions(), &doc, &music, &error))
         << error;
     std::string path = temp.Path("viola.mid");
-    ASSERT_TRUE(WritePlayMidi(music, 22, 24, {3}, path, &error)) << error;
+    ASSERT_TRUE(WritePlayMidi(music, PlayOf(22, 24, {3}), path, &error)) << error;
     MidiFile midi = ReadMidi(ReadFileBytes(path));
     ASSERT_EQ("", midi.problem);
     ASSERT_EQ(2u, midi.tracks.size());
@@ -242,7 +242,7 @@ TEST_F(MidiTest, StavesOrMeasuresOutsideTheScoreWriteNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
         std::string path = temp.Path("never.mid");
-        EXPECT_FALSE(WritePlayMidi(music, c.first, c.last, c.staves, path, &error));
+        EXPECT_FALSE(WritePlayMidi(music, PlayOf(c.first, c.last, c.staves), path, &error));
         EXPECT_EQ(c.reason, error);
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
     }
@@ -309,7 +309,7 @@ TEST(MidiTimingTest, ChordsBackupForwardTiesAndTranspositionGiveTheseNotes) {
     ASSERT_EQ(std::vector<int32_t>({0, 6, 12}), music.measureStart);
 
     std::string path = temp.Path("all.mid");
-    ASSERT_TRUE(WritePlayMidi(music, 1, 2, {1, 2}, path, &error)) << error;
+    ASSERT_TRUE(WritePlayMidi(music, PlayOf(1, 2, {1, 2}), path, &error)) << error;
     MidiFile midi = ReadMidi(ReadFileBytes(path));
     ASSERT_EQ("", midi.problem);
     ASSERT_EQ(3u, midi.tracks.size());
@@ -322,7 +322,7 @@ TEST(MidiTimingTest, ChordsBackupForwardTiesAndTranspositionGiveTheseNotes) {
     ExpectNotes(midi.tracks[2], 9, {{36, 0, 2}, {64, 6, 6}});
 
     // Measure 2 alone: the end of the tie belongs to the note that began in measure 1.
-    ASSERT_TRUE(WritePlayMidi(music, 2, 2, {1}, path, &error)) << error;
+    ASSERT_TRUE(WritePlayMidi(music, PlayOf(2, 2, {1}), path, &error)) << error;
     midi = ReadMidi(ReadFileBytes(path));
     ASSERT_EQ("", midi.problem);
     ASSERT_EQ(2u, midi.tracks.size());

@@ -11,74 +11,45 @@
 #include <vector>
 
 #include "dialog/dialog_ids.h"
-#include "model/document_builder.h"
-#include "host_fixture.h"
-#include "shell/settings.h"
+#include "dialog_fixture.h"
 
 namespace testbed {
 namespace {
 
-PlaybackSettings Stored(int16_t scope) {
-    PlaybackSettings s = {};
+SettingsRecord StoredFor(int16_t scope) {
+    SettingsRecord s;
     s.scope = scope;
-    s.staffSet = 1;
-    s.singleStaff = 1;
-    s.group = 1;
     s.staffSystem = 2;
-    s.specificCount = 0;
-    s.startMeasure = 1;
     s.stopMeasure = 24;
-    s.positionX = s.positionY = -32768;
+    s.startAtLeftmost = s.stopAtEnd = 0;
     return s;
 }
 
-class PlayScopeTest : public HostTest {
+// Five staves over 24 measures; staff 5 and measure 1 are silent, the rest is music in ranges.
+void Score(DocumentBuilder& build) {
+    build.Staves(5)
+        .Measures(24)
+        .MusicRange(1, 3, 20)
+        .Music(2, 2)
+        .MusicRange(4, 5, 22)
+        .StaffSet(1, {4, 5}, "Low")
+        .StaffSet(3, {2}, "Solo")
+        .Group(1, 2, 4, "Middle")
+        .System(1, 8, {1, 2, 3, 4, 5})
+        .System(9, 16, {1, 2, 3, 4, 5})
+        .System(17, 24, {1, 2, 3, 4, 5})
+        .Page(1, 3)
+        .Selection(4, 5, 10, 0);
+}
+
+class PlayScopeTest : public OpenDialogTest {
 public:  // the table's lambdas act through these
-    // A fresh host and plug-in, so that the cases of a table do not see each other.
-    void Restart() {
-        TearDown();
-        SetUp();
-        dialog = nullptr;
-    }
-    // Five staves over 24 measures; staff 5 and measure 1 are silent, the rest is music in ranges.
-    void BuildScore() {
-        DocumentBuilder(Doc())
-            .Staves(5)
-            .Measures(24)
-            .MusicRange(1, 3, 20)
-            .Music(2, 2)
-            .MusicRange(4, 5, 22)
-            .StaffSet(1, {4, 5}, "Low")
-            .StaffSet(3, {2}, "Solo")
-            .Group(1, 2, 4, "Middle")
-            .System(1, 8, {1, 2, 3, 4, 5})
-            .System(9, 16, {1, 2, 3, 4, 5})
-            .System(17, 24, {1, 2, 3, 4, 5})
-            .Page(1, 3)
-            .Selection(4, 5, 10, 0);
-    }
-    void Open(const PlaybackSettings& settings) {
-        StoreSettingsValue(&settings, sizeof(settings));
-        Boot();
-        ASSERT_EQ(1, Invoke());
-        dialog = PluginDialog();
-        ASSERT_NE(nullptr, dialog);
-        PumpMessages();
-    }
-    HWND Item(int id) { return GetDlgItem(dialog, id); }
-    void ClickRow(int row) {
-        SendMessageA(Item(IDC_SCOPE_LIST), LB_SETCURSEL, row, 0);
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SCOPE_LIST, LBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(Item(IDC_SCOPE_LIST)));
-    }
-    void ClickStaffRows(std::vector<int> rows) {
-        for (int row : rows) {
-            SendMessageA(Item(IDC_SPECIFIC_LIST), LB_SETSEL, TRUE, row);
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SPECIFIC_LIST, LBN_SELCHANGE),
-                         reinterpret_cast<LPARAM>(Item(IDC_SPECIFIC_LIST)));
-        }
-    }
-    void Type(int edit, const char* text) { SetWindowTextA(Item(edit), text); }
+    using OpenDialogTest::Click;
+    using OpenDialogTest::Item;
+    using OpenDialogTest::PickRow;
+    using OpenDialogTest::Restart;
+    using OpenDialogTest::SelectRow;
+    using OpenDialogTest::SetText;
 
     // Clicks Play and gives what the host was asked: "first-last staff S list L [staves]", "" for
     // nothing, after checking what every Play must leave behind.
@@ -88,7 +59,7 @@ public:  // the table's lambdas act through these
         std::string shown = StatusBarShows();
         Host().plays.clear();
         Log().calls.clear();
-        SendMessageA(Item(IDC_PLAY_BUTTON), BM_CLICK, 0, 0);
+        Click(IDC_PLAY_BUTTON);
         PumpMessages();
         EXPECT_TRUE(Doc().iuLists[kTemporaryIUList].empty());
         EXPECT_EQ(0, Host().outstandingLayerRecords);
@@ -106,9 +77,6 @@ public:  // the table's lambdas act through these
         return std::to_string(p.first) + "-" + std::to_string(p.last) + " staff " + std::to_string(p.staff) +
                " list " + std::to_string(p.iuList) + " [" + staves + "]";
     }
-    bool Beeped() { return !CallsOf({"FTX_ErrorBeep"}).empty(); }
-
-    HWND dialog = nullptr;
 };
 
 TEST_F(PlayScopeTest, EachScopePlaysItsStavesOverTheTrimmedRange) {
@@ -120,30 +88,32 @@ TEST_F(PlayScopeTest, EachScopePlaysItsStavesOverTheTrimmedRange) {
     } cases[] = {
         {"full score", 0, nullptr, "2-22 staff 0 list 0 [1,2,3,4,5]"},
         {"staff set: row 0 is set 1", 1, nullptr, "5-22 staff 0 list 65500 [4,5]"},
-        {"staff set: row 1 is set 3", 1, [](PlayScopeTest* t) { t->ClickRow(1); }, "2-2 staff 0 list 65502 [2]"},
+        {"staff set: row 1 is set 3", 1, [](PlayScopeTest* t) { t->PickRow(IDC_SCOPE_LIST, 1); }, "2-2 staff 0 list 65502 [2]"},
         {"selection: slots 4..5 from measure 10 to the end", 2, nullptr, "10-22 staff 0 list 65529 [4,5]"},
         {"single staff: row 0", 3, nullptr, "3-20 staff 1 list 0 [1,2,3,4,5]"},
-        {"single staff: row 3", 3, [](PlayScopeTest* t) { t->ClickRow(3); }, "5-22 staff 4 list 0 [1,2,3,4,5]"},
+        {"single staff: row 3", 3, [](PlayScopeTest* t) { t->PickRow(IDC_SCOPE_LIST, 3); }, "5-22 staff 4 list 0 [1,2,3,4,5]"},
         {"group 1: staves 2 through 4", 4, nullptr, "2-22 staff 0 list 65529 [2,3,4]"},
         {"staff system 2", 5, nullptr, "9-16 staff 0 list 65529 [1,2,3,4,5]"},
-        {"staff system typed", 5, [](PlayScopeTest* t) { t->Type(IDC_STAFF_SYSTEM_EDIT, "3"); },
+        {"staff system typed", 5, [](PlayScopeTest* t) { t->SetText(IDC_STAFF_SYSTEM_EDIT, "3"); },
          "17-22 staff 0 list 65529 [1,2,3,4,5]"},
-        {"specific staves 1 and 5", 6, [](PlayScopeTest* t) { t->ClickStaffRows({0, 4}); },
+        {"specific staves 1 and 5", 6, [](PlayScopeTest* t) {
+             t->SelectRow(IDC_SPECIFIC_LIST, 0);
+             t->SelectRow(IDC_SPECIFIC_LIST, 4);
+         },
          "3-20 staff 0 list 65529 [1,5]"},
         {"a typed range", 0,
          [](PlayScopeTest* t) {
-             t->Type(IDC_START_MEASURE_EDIT, "6");
-             t->Type(IDC_STOP_MEASURE_EDIT, "8");
+             t->SetText(IDC_START_MEASURE_EDIT, "6");
+             t->SetText(IDC_STOP_MEASURE_EDIT, "8");
          },
          "6-8 staff 0 list 0 [1,2,3,4,5]"},
-        {"end of piece", 3, [](PlayScopeTest* t) { SendMessageA(t->Item(IDC_STOP_END_RADIO), BM_CLICK, 0, 0); },
+        {"end of piece", 3, [](PlayScopeTest* t) { t->Click(IDC_STOP_END_RADIO); },
          "3-20 staff 1 list 0 [1,2,3,4,5]"},
-        {"a range without music", 1, [](PlayScopeTest* t) { t->Type(IDC_STOP_MEASURE_EDIT, "4"); }, ""},
+        {"a range without music", 1, [](PlayScopeTest* t) { t->SetText(IDC_STOP_MEASURE_EDIT, "4"); }, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        BuildScore();
-        Open(Stored(c.scope));
+        Open(Score, StoredFor(c.scope));
         if (c.choose) c.choose(this);
         EXPECT_EQ(c.played, Play());
         EXPECT_FALSE(Beeped());
@@ -159,16 +129,15 @@ TEST_F(PlayScopeTest, ARefusedChoiceOrRangeBeepsAndNeverHidesTheDialog) {
     } cases[] = {
         {"stop before start", 0,
          [](PlayScopeTest* t) {
-             t->Type(IDC_START_MEASURE_EDIT, "10");
-             t->Type(IDC_STOP_MEASURE_EDIT, "5");
+             t->SetText(IDC_START_MEASURE_EDIT, "10");
+             t->SetText(IDC_STOP_MEASURE_EDIT, "5");
          }},
         {"no staves chosen", 6, nullptr},
-        {"a staff system that is not a number", 5, [](PlayScopeTest* t) { t->Type(IDC_STAFF_SYSTEM_EDIT, "x"); }},
+        {"a staff system that is not a number", 5, [](PlayScopeTest* t) { t->SetText(IDC_STAFF_SYSTEM_EDIT, "x"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        BuildScore();
-        Open(Stored(c.scope));
+        Open(Score, StoredFor(c.scope));
         if (c.choose) c.choose(this);
         EXPECT_EQ("", Play());
         EXPECT_TRUE(Beeped());
@@ -179,14 +148,13 @@ TEST_F(PlayScopeTest, ARefusedChoiceOrRangeBeepsAndNeverHidesTheDialog) {
 
 // Measure numbers are 16-bit: the top of their range must neither hang nor wrap into a play.
 TEST_F(PlayScopeTest, AtTheTopOfTheMeasureRange) {
-    DocumentBuilder(Doc()).Staves(2).Measures(32767).Music(2, 32767);
-    Open(Stored(0));
-    Type(IDC_START_MEASURE_EDIT, "32760");
-    Type(IDC_STOP_MEASURE_EDIT, "32767");
+    Open([](DocumentBuilder& b) { b.Staves(2).Measures(32767).Music(2, 32767); }, StoredFor(0));
+    SetText(IDC_START_MEASURE_EDIT, "32760");
+    SetText(IDC_STOP_MEASURE_EDIT, "32767");
     EXPECT_EQ("32767-32767 staff 0 list 0 [1,2]", Play());
 
     Doc().music.clear();
-    Type(IDC_START_MEASURE_EDIT, "32767");
+    SetText(IDC_START_MEASURE_EDIT, "32767");
     EXPECT_EQ("", Play());
     int tests = 0;
     for (const Call& c : CallsOf({"ord2"})) tests += c.args[3] == 0;  // layer 0 starts each test
@@ -196,11 +164,10 @@ TEST_F(PlayScopeTest, AtTheTopOfTheMeasureRange) {
 }
 
 TEST_F(PlayScopeTest, ALeftmostStartBeyondTheEndOfThePiecePlaysNothing) {
-    DocumentBuilder(Doc()).Staves(2).Measures(40).MusicRange(1, 1, 40).Leftmost(50);
-    PlaybackSettings settings = Stored(0);
+    SettingsRecord settings = StoredFor(0);
     settings.startAtLeftmost = 1;
     settings.stopAtEnd = 1;
-    Open(settings);
+    Open([](DocumentBuilder& b) { b.Staves(2).Measures(40).MusicRange(1, 1, 40).Leftmost(50); }, settings);
     EXPECT_EQ("", Play());
 }
 

@@ -12,7 +12,6 @@
 
 #include "model/document_builder.h"
 #include "host_fixture.h"
-#include "shell/settings.h"
 
 namespace testbed {
 namespace {
@@ -20,7 +19,7 @@ namespace {
 const uint16_t kSystemList1 = 1000;  // the builder's list of staff system 1
 
 using RunPlaybackFn = void(__stdcall*)(HWND, int16_t, int16_t, int16_t, uint16_t);
-using PlayRequestFn = void(__stdcall*)(HWND, const PlaybackSettings*);
+using PlayRequestFn = void(__stdcall*)(HWND, const SettingsRecord*);
 using AdjustFn = int32_t(__stdcall*)(int32_t, int32_t, int16_t, uint16_t);
 
 std::vector<int16_t> StavesOf(uint16_t list) {
@@ -95,7 +94,7 @@ protected:
         ProbeFn<RunPlaybackFn>("Probe_RunPlayback")(dialog, start, stop, staff, list);
         ExpectCleanAfterPlay();
     }
-    void PlayRequest(const PlaybackSettings& settings) {
+    void PlayRequest(const SettingsRecord& settings) {
         Begin();
         ProbeFn<PlayRequestFn>("Probe_PlayRequest")(dialog, &settings);
         ExpectCleanAfterPlay();
@@ -379,8 +378,8 @@ TEST_F(StatusBarTest, WithoutAStatusBarTheScanRunsAndTheSavedTextIsEmptyNotGarba
 
 using PlayRequestTest = PlaybackTest;
 
-PlaybackSettings Settings(int16_t scope) {
-    PlaybackSettings s = {};
+SettingsRecord Settings(int16_t scope) {
+    SettingsRecord s;
     s.scope = scope;
     s.staffSet = 1;
     s.singleStaff = 1;
@@ -390,6 +389,8 @@ PlaybackSettings Settings(int16_t scope) {
     // A range the dialog would refuse: the scopes that bring their own measures never look at it.
     s.startMeasure = 10;
     s.stopMeasure = 5;
+    s.startAtLeftmost = s.stopAtEnd = 0;
+    s.positionX = s.positionY = 0;
     return s;
 }
 

@@ -12,24 +12,16 @@
 namespace testbed {
 namespace {
 
-// The stored record as the registry holds it: twelve little-endian 16-bit fields.
-#pragma pack(push, 1)
-struct StoredRecord {
-    int16_t scope, staffSet, singleStaff, group, staffSystem, specificCount;
-    int16_t startMeasure, stopMeasure, startAtLeftmost, stopAtEnd, positionX, positionY;
-};
-#pragma pack(pop)
-static_assert(sizeof(StoredRecord) == 24, "24 bytes");
+// The plug-in's defaults, which a short value overlays.
+const SettingsRecord kDefaults = SettingsRecord();
 
-const StoredRecord kDefaults = {0, 1, 1, 1, 1, 0, 1, 9999, 1, 1, -32768, -32768};
-
-std::vector<uint8_t> Bytes(const StoredRecord& record) {
+std::vector<uint8_t> Bytes(const SettingsRecord& record) {
     const uint8_t* p = reinterpret_cast<const uint8_t*>(&record);
     return std::vector<uint8_t>(p, p + sizeof(record));
 }
 
-StoredRecord Record(const std::vector<uint8_t>& bytes) {
-    StoredRecord record = kDefaults;
+SettingsRecord Record(const std::vector<uint8_t>& bytes) {
+    SettingsRecord record = kDefaults;
     memcpy(&record, bytes.data(), bytes.size() < sizeof(record) ? bytes.size() : sizeof(record));
     return record;
 }
@@ -72,11 +64,11 @@ protected:
     }
     // What a 24-byte read of the value gives whatever its type, over the defaults; the defaults
     // alone when the read fails.
-    StoredRecord AsReadInto24Bytes() {
-        StoredRecord record = kDefaults;
+    SettingsRecord AsReadInto24Bytes() {
+        SettingsRecord record = kDefaults;
         HKEY key;
         if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return record;
-        StoredRecord read = kDefaults;
+        SettingsRecord read = kDefaults;
         DWORD size = sizeof(read);
         if (RegQueryValueExA(key, kSettingsValue, nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &size) ==
             ERROR_SUCCESS)
@@ -87,7 +79,7 @@ protected:
 
     // Starts the host over the score, opens the dialog and checks what each field shows for the
     // loaded record, then that Terminate stores the record with only the scope corrected.
-    void OpenAndCheck(const Score& score, const StoredRecord& loaded) {
+    void OpenAndCheck(const Score& score, const SettingsRecord& loaded) {
         Build(score);
         Boot();
         ASSERT_EQ(1, Invoke());
@@ -114,7 +106,7 @@ protected:
         EXPECT_EQ(static_cast<uint32_t>(static_cast<int32_t>(loaded.positionX)), placed[0].args[1]) << "unchanged";
         EXPECT_EQ(static_cast<uint32_t>(static_cast<int32_t>(loaded.positionY)), placed[0].args[2]);
 
-        StoredRecord stored = loaded;
+        SettingsRecord stored = loaded;
         stored.scope = scope;  // the one field the dialog corrects in the record
         EXPECT_EQ(0u, plugin.Terminate(0));
         EXPECT_EQ(Bytes(stored), ReadSettingsValue());
@@ -140,7 +132,7 @@ TEST_F(StoredSettingsTest, BinaryValuesOfEverySizeUpTo64Bytes) {
             std::vector<uint8_t> bytes = RandomBytes(size, 1000 + static_cast<uint32_t>(size));
             StoreValue(REG_BINARY, bytes);
             // Up to 24 bytes overlay the defaults; a longer value is ignored as a whole.
-            OpenAndCheck(score, size <= sizeof(StoredRecord) ? Record(bytes) : kDefaults);
+            OpenAndCheck(score, size <= sizeof(SettingsRecord) ? Record(bytes) : kDefaults);
         }
     }
 }
@@ -150,7 +142,7 @@ TEST_F(StoredSettingsTest, RandomWholeRecords) {
         for (uint32_t seed = 1; seed <= 40; ++seed) {
             SCOPED_TRACE(score.name + std::string(", seed ") + std::to_string(seed));
             Restart();
-            std::vector<uint8_t> bytes = RandomBytes(sizeof(StoredRecord), seed);
+            std::vector<uint8_t> bytes = RandomBytes(sizeof(SettingsRecord), seed);
             StoreValue(REG_BINARY, bytes);
             OpenAndCheck(score, Record(bytes));
         }
@@ -159,7 +151,7 @@ TEST_F(StoredSettingsTest, RandomWholeRecords) {
 
 struct FieldCase {
     const char* name;
-    StoredRecord stored;
+    SettingsRecord stored;
 };
 
 TEST_F(StoredSettingsTest, EachFieldAtAndBeyondItsLimits) {
@@ -228,7 +220,7 @@ TEST_F(StoredSettingsTest, ValuesOfOtherTypesAreReadAsBytes) {
 TEST_F(StoredSettingsTest, BinaryLikeTypesOverlayTheirBytesExactly) {
     Restart();
     StoreValue(REG_DWORD, {0x03, 0x00, 0x05, 0x00});
-    StoredRecord expected = kDefaults;
+    SettingsRecord expected = kDefaults;
     expected.scope = 3;
     expected.staffSet = 5;
     EXPECT_EQ(Bytes(expected), Bytes(AsReadInto24Bytes())) << "the oracle of the type table reads bytes as stored";

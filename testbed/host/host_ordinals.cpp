@@ -6,11 +6,6 @@
 
 #include "host/host_runtime.h"
 
-namespace testbed {
-HWND CreatePluginDialog(int32_t resourceId, PluginDialogProc proc, HWND parent);
-void DestroyPluginDialog(HWND dialog);
-}  // namespace testbed
-
 using namespace testbed;
 
 namespace {

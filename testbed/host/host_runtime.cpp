@@ -256,6 +256,37 @@ void UnloadPlugin() {
     gHost.plugin = nullptr;
 }
 
+bool StartPlugin(const std::string& pluginFolder, PluginEntryPoints* plugin, std::string* error) {
+    if (!LoadCompanion(PluginFolder())) {
+        *error = PluginFolder() + "Fennix9798.fxt: cannot be loaded";
+        return false;
+    }
+    std::string path = pluginFolder + "orvoplayback9798.fxt";
+    if (!LoadPlugin(path, plugin) || !plugin->Init || !plugin->Enumerate || !plugin->Invoke || !plugin->Terminate) {
+        *error = path + ": cannot be loaded as a plug-in";
+        return false;
+    }
+    if (plugin->Init(0, 0) != 1) {
+        *error = path + ": FinaleExtensionInit did not answer 1";
+        return false;
+    }
+    char item[196] = "";
+    if (!plugin->Enumerate(0, 0, item)) {
+        *error = path + ": the plug-in offers no menu item";
+        return false;
+    }
+    return true;
+}
+
+uint32_t StopPlugin(const PluginEntryPoints& plugin) {
+    uint32_t status = plugin.Terminate ? plugin.Terminate(0) : 0;
+    UnloadPlugin();
+    UnloadCompanion();
+    // The companion that held the hook is gone.
+    gHost.state.notifyHook = nullptr;
+    return status;
+}
+
 int32_t FireHostEvent(int32_t event, int16_t data) {
     if (!gHost.state.notifyHook) return 0;
     int16_t cell[8] = {data};

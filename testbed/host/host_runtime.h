@@ -1,5 +1,6 @@
 // The stand-in host program: its main window with a status bar, the plug-in folder, loading the
-// companion and the plug-in as the real host does, and watching what the plug-in asks of Windows.
+// companion and the plug-in as the real host does, its dialog service, and watching what the
+// plug-in asks of Windows. Every stand-in program starts and ends the plug-in through here.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
@@ -61,9 +62,21 @@ void UnloadPlugin();
 HMODULE LoadWatchedModule(const std::string& path);
 HMODULE PluginModule();
 
+// Starts the plug-in as the host does at start-up: the companion from the plug-in folder, loaded
+// and initialised, then the plug-in from pluginFolder (with its trailing backslash), its Init and
+// its Enumerate. False with "FILE: what is wrong" in *error.
+bool StartPlugin(const std::string& pluginFolder, PluginEntryPoints* plugin, std::string* error);
+// Ends it as the host does at exit: Terminate (the dialog is left as it is), then the plug-in and
+// the companion are released. Returns what Terminate answered.
+uint32_t StopPlugin(const PluginEntryPoints& plugin);
+
 // The dialog the plug-in had the host create (null when none) and the procedure it gave.
 HWND PluginDialog();
 PluginDialogProc PluginDialogProcedure();
+// The host's dialog service behind ordinals 15 and 16: the window made from the plug-in's template
+// for its five-cell procedure, and the host destroying it.
+HWND CreatePluginDialog(int32_t resourceId, PluginDialogProc proc, HWND parent);
+void DestroyPluginDialog(HWND dialog);
 
 // Calls the companion's registered notify hook like the host does; 0 when none is registered.
 int32_t FireHostEvent(int32_t event, int16_t data);

@@ -113,11 +113,6 @@ bool InSelection(int16_t staff, int16_t measure) {
     return false;
 }
 
-std::vector<int16_t> PlayedStaves(const PlayedRequest& play) {
-    if (play.staff != 0) return {play.staff};
-    return play.staves;
-}
-
 bool LastPlayed(int16_t staff, int16_t measure) {
     if (Host().plays.empty()) return false;
     const PlayedRequest& play = Host().plays.back();
@@ -268,7 +263,7 @@ void Layout(HWND main) {
 void OnPlay(const PlayedRequest& play) {
     if (gView.chainedOnPlay) gView.chainedOnPlay(play);
     if (!gView.logPane) return;
-    std::string line = DescribePlay(static_cast<int>(Host().plays.size()), play);
+    std::string line = PlayLogLine(static_cast<int>(Host().plays.size()), DescribePlay(play, Doc()));
     LRESULT at = SendMessageA(gView.logPane, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     SendMessageA(gView.logPane, LB_SETTOPINDEX, static_cast<WPARAM>(at), 0);
     if (Host().documentWindow) InvalidateRect(Host().documentWindow, nullptr, FALSE);
@@ -337,14 +332,13 @@ UINT PluginMenuCommand(int index) { return static_cast<UINT>(kFirstPluginCommand
 HWND InteractiveLogPane() { return gView.logPane; }
 HWND InteractiveStaffView() { return gView.documentProc ? Host().documentWindow : nullptr; }
 
-std::string DescribePlay(int number, const PlayedRequest& play) {
-    std::vector<int16_t> staves = PlayedStaves(play);
+std::string PlayLogLine(int number, const PlayDescription& play) {
     std::string list;
-    for (size_t i = 0; i < staves.size(); ++i) list += (i ? ", " : "") + std::to_string(staves[i]);
+    for (size_t i = 0; i < play.staves.size(); ++i) list += (i ? ", " : "") + std::to_string(play.staves[i].number);
     char line[512];
     snprintf(line, sizeof(line), "Play %d: measures %d to %d of %s %s (IU list %u, %s)", number, play.first,
-             play.last, staves.size() == 1 ? "staff" : "staves", staves.empty() ? "(none)" : list.c_str(),
-             static_cast<unsigned>(play.iuList), play.staff ? "one staff" : "every staff");
+             play.last, play.staves.size() == 1 ? "staff" : "staves", play.staves.empty() ? "(none)" : list.c_str(),
+             static_cast<unsigned>(play.iuList), play.oneStaff ? "one staff" : "every staff");
     return line;
 }
 
@@ -375,7 +369,7 @@ bool OpenInteractiveView(const PluginEntryPoints& plugin) {
                                     nullptr);
     SendMessageA(gView.logPane, WM_SETFONT, reinterpret_cast<WPARAM>(gView.font), FALSE);
     for (size_t i = 0; i < Host().plays.size(); ++i) {
-        std::string line = DescribePlay(static_cast<int>(i + 1), Host().plays[i]);
+        std::string line = PlayLogLine(static_cast<int>(i + 1), DescribePlay(Host().plays[i], Doc()));
         SendMessageA(gView.logPane, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/host_runtime.h"
+#include "model/play_description.h"
 
 namespace testbed {
 
@@ -41,6 +42,6 @@ const COLORREF kViewPlayed = RGB(0xFF, 0xC2, 0x6B);
 // One play as the log pane lists it, in a fixed form:
 //   "Play 1: measures 3 to 23 of staves 1, 2, 3, 4, 5 (IU list 0, every staff)"
 //   "Play 2: measures 5 to 8 of staff 3 (IU list 0, one staff)"
-std::string DescribePlay(int number, const PlayedRequest& play);
+std::string PlayLogLine(int number, const PlayDescription& play);
 
 }  // namespace testbed

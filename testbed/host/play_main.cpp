@@ -1,20 +1,23 @@
-// The stand-in host as a program: opens a MusicXML score, loads the companion and the plug-in from
-// its plug-in folder as the real host does, chooses the plug-in's menu item, works the dialog with
-// the user's actions and prints what the plug-in asked the host to play.
+// The stand-in host as a program: opens a MusicXML score, starts the companion and the plug-in as
+// the real host does, chooses the plug-in's menu item, works the dialog with the user's actions and
+// prints what the plug-in asked the host to play, writing each play's MIDI file and audio job.
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
+#include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "host/host_runtime.h"
 #include "host/interactive_view.h"
-#include "score/midi_file.h"
 #include "host/play_options.h"
-#include "score/score_import.h"
 #include "host/user_actions.h"
+#include "model/play_description.h"
+#include "score/midi_file.h"
+#include "score/score_import.h"
 
 using namespace testbed;
 
@@ -41,17 +44,33 @@ const char kSampleScreenshot[] = "play-sample.png";
 // With a score and no actions.
 const char kFullScoreScript[] = "scope full; start 1; stop end; play";
 
-// What a play by hand writes, as the interactive window's plays come one by one.
-struct InteractivePlays {
+// Audio is rendered on the Linux side by the run command, which names a folder of its own here;
+// the host writes there the list of what to render, one "render MIDI WAV" line per play.
+const char kAudioFolderVariable[] = "ORVO_AUDIO_FOLDER";
+const char kAudioJobs[] = "jobs.txt";
+
+// What every play writes beside its line, whether a script or a person pressed Play.
+struct PlayOutputs {
     const ScoreMusic* music;  // the notes of the open score
-    std::string midi;         // empty: no MIDI files
-    int files;                // MIDI files written so far
+    std::string midi;         // FILE.mid for the first play, numbered after; empty: none
+    std::string wav;          // FILE.wav likewise, rendered from the MIDI file; empty: none
+    std::string audioFolder;  // the run command's folder for audio, a Linux path
+    FILE* audioJobs;          // its list, open while the run lasts
+    int plays;                // plays written so far
 };
-InteractivePlays gInteractive;
+PlayOutputs gOutputs;
 
 int Refuse(const std::string& what, int status) {
     fprintf(stderr, "%s: %s\n", kProgram, what.c_str());
     return status;
+}
+
+// A Windows path of drive Z: as Linux knows it; the run command reads the audio list on Linux.
+std::string LinuxPath(const std::string& path) {
+    if (path.size() < 2 || (path[0] != 'Z' && path[0] != 'z') || path[1] != ':') return path;
+    std::string out = path.substr(2);
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
 }
 
 // The options that shape the document, checked against the score they apply to.
@@ -110,16 +129,64 @@ bool ApplyDocumentOptions(const PlayOptions& o, Document* doc, std::string* erro
     return true;
 }
 
-// The same line as a scripted play (the scan is not over yet when the host is asked), and its MIDI
-// file; a file that cannot be written is said on stderr and the session goes on.
+// Audio needs the run command's folder: MIDI files go there when none were asked for, and the list
+// of what to render. Listening alone renders beside the build, where the run command said it would.
+bool OpenAudioOutputs(const PlayOptions& o, std::string* error) {
+    if (o.wav.empty() && !o.listen) return true;
+    const char* folder = getenv(kAudioFolderVariable);
+    const char* option = o.wav.empty() ? "--listen" : "--wav";
+    if (!folder || !*folder) {
+        *error = std::string(option) + ": audio is rendered by ./run.sh play, which did not start this run";
+        return false;
+    }
+    gOutputs.audioFolder = folder;
+    std::string jobs = gOutputs.audioFolder + "/" + kAudioJobs;
+    gOutputs.audioJobs = fopen(WindowsPath(jobs).c_str(), "wb");
+    if (!gOutputs.audioJobs) {
+        *error = jobs + ": cannot be written";
+        return false;
+    }
+    if (gOutputs.wav.empty()) {
+        std::string build = ExeFolder();  // the program's folder, in the build's
+        build = build.substr(0, build.find_last_of('\\', build.size() - 2) + 1);
+        gOutputs.wav = LinuxPath(build) + "artifacts/play.wav";
+    }
+    if (gOutputs.midi.empty()) gOutputs.midi = gOutputs.audioFolder + "/play.mid";
+    fprintf(gOutputs.audioJobs, "wav\t%s\n", gOutputs.wav.c_str());
+    if (o.listen) fprintf(gOutputs.audioJobs, "listen\n");
+    fflush(gOutputs.audioJobs);
+    return true;
+}
+
+void CloseAudioOutputs() {
+    if (gOutputs.audioJobs) fclose(gOutputs.audioJobs);
+    gOutputs.audioJobs = nullptr;
+}
+
+// The play's MIDI file, and its audio job; false with "FILE: reason" when the file cannot be written.
+bool WritePlayOutputs(const PlayedRequest& request, std::string* error) {
+    if (gOutputs.midi.empty()) return true;
+    ++gOutputs.plays;
+    std::string path = MidiPathForPlay(gOutputs.midi, gOutputs.plays), reason;
+    if (!WritePlayMidi(*gOutputs.music, DescribePlay(request, Doc()), path, &reason)) {
+        *error = path + ": " + reason;
+        return false;
+    }
+    if (gOutputs.audioJobs) {
+        fprintf(gOutputs.audioJobs, "render\t%s\t%s\n", path.c_str(),
+                MidiPathForPlay(gOutputs.wav, gOutputs.plays).c_str());
+        fflush(gOutputs.audioJobs);
+    }
+    return true;
+}
+
+// The same line as a scripted play (the scan is not over yet when the host is asked); a file that
+// cannot be written is said on stderr and the session goes on.
 void PrintInteractivePlay(const PlayedRequest& play) {
-    printf("%s\n", PlayLine(play, Doc()).c_str());
+    printf("%s\n", PlayLine(DescribePlay(play, Doc())).c_str());
     fflush(stdout);
-    if (gInteractive.midi.empty()) return;
-    std::string path = MidiPathForPlay(gInteractive.midi, ++gInteractive.files), reason;
-    std::vector<int16_t> staves = play.staff ? std::vector<int16_t>{play.staff} : play.staves;
-    if (!WritePlayMidi(*gInteractive.music, play.first, play.last, staves, path, &reason))
-        Refuse(path + ": " + reason, 0);
+    std::string error;
+    if (!WritePlayOutputs(play, &error)) Refuse(error, 0);
 }
 
 // Fills in what a run without a score or without actions does.
@@ -143,34 +210,25 @@ void AddDefaults(PlayOptions* o) {
     if (!o->actionsGiven && o->actions.empty()) ParseActions(kFullScoreScript, ';', "built-in script", &o->actions, &ignored);
 }
 
-// Loads the companion and the plug-in and calls Init, Enumerate and GetMenuStatus as the host does
-// at start-up.
-bool StartPlugin(PluginEntryPoints* plugin, std::string* error) {
-    if (!LoadCompanion(PluginFolder())) {
-        *error = PluginFolder() + "Fennix9798.fxt: cannot be loaded";
-        return false;
-    }
-    std::string path = PluginFolder() + "orvoplayback9798.fxt";
-    if (!LoadPlugin(path, plugin) || !plugin->Init || !plugin->Enumerate || !plugin->Invoke || !plugin->Terminate) {
-        *error = path + ": cannot be loaded as a plug-in";
-        return false;
-    }
-    plugin->Init(0, 0);
-    char item[196] = "";
-    if (!plugin->Enumerate(0, 0, item)) {
-        *error = path + ": the plug-in offers no menu item";
-        return false;
-    }
-    return true;
-}
-
-// Closes the dialog with its close command and terminates the plug-in, as the host does at exit.
-void StopPlugin(const PluginEntryPoints& plugin) {
+// Closes the dialog with its close command and ends the plug-in, as the host does at exit.
+void EndPlugin(const PluginEntryPoints& plugin) {
     if (PluginDialog() && IsWindow(PluginDialog())) SendMessageA(PluginDialog(), WM_CLOSE, 0, 0);
     PumpMessages();
-    if (plugin.Terminate) plugin.Terminate(0);
-    UnloadPlugin();
-    UnloadCompanion();
+    StopPlugin(plugin);
+}
+
+// Choosing the menu item; false with the plug-in's own words when it opened no dialog.
+bool ChooseMenuItem(const PluginEntryPoints& plugin, std::string* error) {
+    if (plugin.Invoke(0, 0, 0, 0) == 1) return true;
+    // The plug-in's own message box says why; the host shows none, so its words go here.
+    *error = "orvoplayback9798.fxt: choosing its menu item opened no dialog";
+    for (const MessageBoxRecord& box : MessageBoxes()) {
+        std::string text = box.text;
+        for (char& c : text)
+            if (c == '\r' || c == '\n') c = ' ';
+        *error += " (\"" + box.caption + "\": " + text + ")";
+    }
+    return false;
 }
 
 int Run(PlayOptions& o) {
@@ -185,54 +243,36 @@ int Run(PlayOptions& o) {
     if (!ApplyDocumentOptions(o, &Doc(), &error)) return Refuse(error, kExitUsage);
     if (o.hostVersionGiven) Host().finaleVersion = o.hostVersion;
     if (o.languageGiven) Host().userLanguage = o.language;
+    gOutputs = PlayOutputs{&music, o.midi, o.wav, "", nullptr, 0};
+    if (!OpenAudioOutputs(o, &error)) return Refuse(error, kExitUsage);
 
     PlayRun run;
-    if (!StartPlugin(&run.plugin, &error)) return Refuse(error, kExitRunFailed);
+    if (!StartPlugin(PluginFolder(), &run.plugin, &error)) return Refuse(error, kExitRunFailed);
 
+    int status = 0;
     if (o.interactive) {
-        gInteractive = InteractivePlays{&music, o.midi, 0};
         Host().onPlay = PrintInteractivePlay;
-        int status = RunInteractiveSession(run.plugin);
+        status = RunInteractiveSession(run.plugin);
         Host().onPlay = nullptr;
-        StopPlugin(run.plugin);
-        StopHost();
-        return status;
-    }
-
-    int midiFiles = 0;
-    if (!o.midi.empty())
-        run.onPlayed = [&](const PlayedRequest& play, std::string* why) {
-            std::string path = MidiPathForPlay(o.midi, ++midiFiles);
-            std::vector<int16_t> staves = play.staff ? std::vector<int16_t>{play.staff} : play.staves;
-            std::string reason;
-            if (WritePlayMidi(music, play.first, play.last, staves, path, &reason)) return true;
-            *why = path + ": " + reason;
-            return false;
-        };
-
-    // Choosing the menu item.
-    if (run.plugin.Invoke(0, 0, 0, 0) != 1) {
-        // The plug-in's own message box says why; the host shows none, so its words go here.
-        std::string why = "orvoplayback9798.fxt: choosing its menu item opened no dialog";
-        for (const MessageBoxRecord& box : MessageBoxes()) {
-            std::string text = box.text;
-            for (char& c : text)
-                if (c == '\r' || c == '\n') c = ' ';
-            why += " (\"" + box.caption + "\": " + text + ")";
+        EndPlugin(run.plugin);
+    } else {
+        run.onPlayed = WritePlayOutputs;
+        if (!ChooseMenuItem(run.plugin, &error)) {
+            StopPlugin(run.plugin);
+            CloseAudioOutputs();
+            return Refuse(error, kExitRunFailed);
         }
-        StopPlugin(run.plugin);
-        return Refuse(why, kExitRunFailed);
+        PumpMessages();
+        for (const Action& action : o.actions) {
+            if (PerformAction(action, &run, &error)) continue;
+            status = Refuse(error, kExitRunFailed);
+            break;
+        }
+        EndPlugin(run.plugin);
     }
-    PumpMessages();
-    for (const Action& action : o.actions) {
-        if (PerformAction(action, &run, &error)) continue;
-        StopPlugin(run.plugin);
-        StopHost();
-        return Refuse(error, kExitRunFailed);
-    }
-    StopPlugin(run.plugin);
     StopHost();
-    return 0;
+    CloseAudioOutputs();
+    return status;
 }
 
 }  // namespace

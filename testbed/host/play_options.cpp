@@ -1,10 +1,14 @@
-// The stand-in host program's options and actions. Everything is checked here, before the host
-// starts, so that a typing mistake never leaves a half-done run behind.
+// The stand-in host program's options and actions, one table row each: the name, the form of its
+// value, its line of help and what it does. The parser and --help both walk the tables, so an
+// option cannot exist without its help line. Everything is checked here, before the host starts,
+// so that a typing mistake never leaves a half-done run behind.
 #include "host/play_options.h"
 
 #include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
+
+#include "score/score_import.h"
 
 namespace testbed {
 
@@ -81,110 +85,13 @@ bool EndsWithNoCase(const std::string& s, const std::string& tail) {
     return true;
 }
 
-struct ScopeName {
-    const char* name;
-    int32_t item;  // combo item, from 1
-};
-const ScopeName kScopeNames[] = {
-    {"full", 1}, {"set", 2}, {"selection", 3}, {"staff", 4}, {"group", 5}, {"system", 6}, {"staves", 7},
-};
-
-// Actions without arguments.
-struct PlainAction {
-    const char* word;
-    ActionKind kind;
-};
-const PlainAction kPlainActions[] = {
-    {"open", ActionKind::Open},         {"all", ActionKind::All},
-    {"none", ActionKind::None},         {"invert", ActionKind::Invert},
-    {"play", ActionKind::Play},         {"close", ActionKind::Close},
-    {"activate", ActionKind::Activate}, {"deactivate", ActionKind::Deactivate},
-};
-
 bool Fail(std::string* error, const std::string& what, const std::string& wrong) {
     *error = what + ": " + wrong;
     return false;
 }
 
-bool ParseOneAction(const std::string& text, Action* action, std::string* error) {
-    std::vector<std::string> w = Words(text);
-    action->text = text;
-    const std::string& verb = w[0];
-    for (const PlainAction& plain : kPlainActions) {
-        if (verb != plain.word) continue;
-        if (w.size() != 1) return Fail(error, text, "\"" + verb + "\" takes nothing after it");
-        action->kind = plain.kind;
-        return true;
-    }
-    if (verb == "screenshot") {
-        std::string file = Trim(text.substr(text.find(verb) + verb.size()));
-        if (file.empty() || !EndsWithNoCase(file, ".png"))
-            return Fail(error, text, "expected \"screenshot FILE.png\"");
-        action->kind = ActionKind::Screenshot;
-        action->file = file;
-        return true;
-    }
-    if (verb == "spin") {
-        if (w.size() != 3 || (w[1] != "start" && w[1] != "stop") || (w[2] != "up" && w[2] != "down"))
-            return Fail(error, text, "expected \"spin start|stop up|down\"");
-        action->kind = ActionKind::Spin;
-        action->stopRow = w[1] == "stop";
-        action->delta = w[2] == "up" ? 1 : -1;
-        return true;
-    }
-    if (w.size() != 2) {
-        bool known = verb == "scope" || verb == "row" || verb == "rows" || verb == "start" || verb == "stop" ||
-                     verb == "system" || verb == "event";
-        return Fail(error, text, known ? "\"" + verb + "\" takes exactly one value" : "unknown action");
-    }
-    const std::string& arg = w[1];
-    if (verb == "scope") {
-        action->kind = ActionKind::Scope;
-        for (const ScopeName& s : kScopeNames)
-            if (arg == s.name) action->value = s.item;
-        if (action->value || ParseNumber(arg, 1, 32767, &action->value)) return true;
-        return Fail(error, text, "expected a scope item from 1 or one of full, set, selection, staff, group, system, staves");
-    }
-    if (verb == "row") {
-        action->kind = ActionKind::Row;
-        if (ParseNumber(arg, 1, 32767, &action->value)) return true;
-        return Fail(error, text, "expected a row number, counted from 1");
-    }
-    if (verb == "rows") {
-        action->kind = ActionKind::Rows;
-        for (const std::string& part : Split(arg, ',')) {
-            int32_t row;
-            if (!ParseNumber(part, 1, 32767, &row)) return Fail(error, text, "expected row numbers from 1 such as 1,3,4");
-            action->rows.push_back(row);
-        }
-        return true;
-    }
-    if (verb == "start" || verb == "stop") {
-        bool start = verb == "start";
-        if (arg == (start ? "leftmost" : "end")) {
-            action->kind = start ? ActionKind::StartLeftmost : ActionKind::StopEnd;
-            return true;
-        }
-        action->kind = start ? ActionKind::Start : ActionKind::Stop;
-        // Any number may be typed, so that the plug-in's own refusal can be seen.
-        if (ParseNumber(arg, -32768, 32767, &action->value)) return true;
-        return Fail(error, text, start ? "expected a measure number or \"leftmost\"" : "expected a measure number or \"end\"");
-    }
-    if (verb == "system") {
-        action->kind = ActionKind::System;
-        if (ParseNumber(arg, -32768, 32767, &action->value)) return true;
-        return Fail(error, text, "expected a staff-system number");
-    }
-    if (verb == "event") {
-        action->kind = ActionKind::Event;
-        if (ParseNumber(arg, -2147483647L - 1, 2147483647L, &action->value)) return true;
-        return Fail(error, text, "expected a host event number");
-    }
-    return Fail(error, text, "unknown action");
-}
-
 bool ReadFile(const std::string& path, std::string* text) {
-    FILE* file = fopen(path.c_str(), "rb");
+    FILE* file = fopen(WindowsPath(path).c_str(), "rb");
     if (!file) return false;
     char buffer[4096];
     size_t n;
@@ -194,86 +101,347 @@ bool ReadFile(const std::string& path, std::string* text) {
     return ok;
 }
 
-// The options that take a value, with the value's form for the error line.
-struct ValueOption {
-    const char* name;
-    const char* form;
-};
-const ValueOption kValueOptions[] = {
-    {"--do", "\"ACTION; ACTION; ...\""},
-    {"--script", "FILE"},
-    {"--staff-set", "SET=STAFF,STAFF,... such as 1=1,3,5 (sets 1 to 8)"},
-    {"--select", "SLOTS:MEASURES such as 2-4:5-12"},
-    {"--leftmost", "a measure number from 1"},
-    {"--current-page", "a page number from 1"},
-    {"--system-measures", "a number of measures from 1"},
-    {"--host-version", "a version number such as 2001"},
-    {"--language", "a host language code from 0"},
-    {"--midi", "FILE.mid"},
+// The help line of a row: its name and form in one column, its help in the next.
+std::string HelpLine(const std::string& left, const char* help) {
+    char line[256];
+    snprintf(line, sizeof(line), "  %-23s %s\n", left.c_str(), help);
+    return line;
+}
+
+// ---- actions ---------------------------------------------------------------------------------------
+
+// What follows an action's name.
+enum class Takes {
+    Nothing,
+    OneValue,
+    TheRest,   // the rest of the text, spaces and all (a file name)
+    Words,     // checked by the action itself
 };
 
-bool ApplyValueOption(const std::string& name, const std::string& value, PlayOptions* o, std::string* error) {
-    std::string form;
-    for (const ValueOption& v : kValueOptions)
-        if (name == v.name) form = v.form;
-    auto malformed = [&]() { return Fail(error, name, "expected " + form + ", got \"" + value + "\""); };
-    int32_t n;
-    if (name == "--do") {
-        o->actionsGiven = true;
-        return ParseActions(value, ';', "--do", &o->actions, error);
-    }
-    if (name == "--script") {
-        std::string text;
-        if (!ReadFile(value, &text)) return Fail(error, value, "cannot read the script");
-        o->actionsGiven = true;
-        return ParseActions(text, '\n', value, &o->actions, error);
-    }
-    if (name == "--staff-set") {
-        size_t eq = value.find('=');
-        if (eq == std::string::npos || !ParseNumber(value.substr(0, eq), 1, 8, &n)) return malformed();
-        StaffSetOption set{static_cast<int16_t>(n), {}};
-        for (const std::string& part : Split(value.substr(eq + 1), ',')) {
-            int16_t staff;
-            if (!ParseMeasureLike(part, &staff)) return malformed();
-            set.staves.push_back(staff);
+// One action's parser: the words after the name, and the text after it for TheRest. False with
+// what is wrong in *wrong.
+typedef bool (*ParseAction)(const std::string& name, const std::vector<std::string>& words, const std::string& rest,
+                            Action* action, std::string* wrong);
+
+struct ActionRow {
+    const char* names;  // "all|none|invert": each is an action of the row
+    const char* form;   // what follows a name in --help, "" for nothing
+    const char* help;
+    Takes takes;
+    ParseAction parse;
+};
+
+struct ScopeName {
+    const char* name;
+    int32_t item;  // combo item, from 1
+};
+const ScopeName kScopeNames[] = {
+    {"full", 1}, {"set", 2}, {"selection", 3}, {"staff", 4}, {"group", 5}, {"system", 6}, {"staves", 7},
+};
+
+struct PlainName {
+    const char* name;
+    ActionKind kind;
+};
+const PlainName kPlainNames[] = {
+    {"open", ActionKind::Open},   {"all", ActionKind::All},     {"none", ActionKind::None},
+    {"invert", ActionKind::Invert}, {"play", ActionKind::Play},   {"close", ActionKind::Close},
+    {"activate", ActionKind::Activate}, {"deactivate", ActionKind::Deactivate},
+};
+
+bool ParsePlain(const std::string& name, const std::vector<std::string>&, const std::string&, Action* action,
+                std::string*) {
+    for (const PlainName& plain : kPlainNames)
+        if (name == plain.name) action->kind = plain.kind;
+    return true;
+}
+
+bool ParseScope(const std::string&, const std::vector<std::string>& w, const std::string&, Action* action,
+                std::string* wrong) {
+    action->kind = ActionKind::Scope;
+    for (const ScopeName& s : kScopeNames)
+        if (w[0] == s.name) action->value = s.item;
+    if (action->value || ParseNumber(w[0], 1, 32767, &action->value)) return true;
+    *wrong = "expected a scope item from 1 or one of full, set, selection, staff, group, system, staves";
+    return false;
+}
+
+bool ParseRow(const std::string&, const std::vector<std::string>& w, const std::string&, Action* action,
+              std::string* wrong) {
+    action->kind = ActionKind::Row;
+    if (ParseNumber(w[0], 1, 32767, &action->value)) return true;
+    *wrong = "expected a row number, counted from 1";
+    return false;
+}
+
+bool ParseRows(const std::string&, const std::vector<std::string>& w, const std::string&, Action* action,
+               std::string* wrong) {
+    action->kind = ActionKind::Rows;
+    for (const std::string& part : Split(w[0], ',')) {
+        int32_t row;
+        if (!ParseNumber(part, 1, 32767, &row)) {
+            *wrong = "expected row numbers from 1 such as 1,3,4";
+            return false;
         }
-        for (const StaffSetOption& earlier : o->staffSets)
-            if (earlier.set == set.set) return Fail(error, name, "staff set " + std::to_string(n) + " is given twice");
-        o->staffSets.push_back(set);
+        action->rows.push_back(row);
+    }
+    return true;
+}
+
+bool ParseStartOrStop(const std::string& name, const std::vector<std::string>& w, const std::string&,
+                      Action* action, std::string* wrong) {
+    bool start = name == "start";
+    if (w[0] == (start ? "leftmost" : "end")) {
+        action->kind = start ? ActionKind::StartLeftmost : ActionKind::StopEnd;
         return true;
     }
-    if (name == "--select") {
-        size_t colon = value.find(':');
-        SelectOption& s = o->select;
-        if (colon == std::string::npos || !ParseSpan(value.substr(0, colon), &s.firstSlot, &s.lastSlot) ||
-            !ParseSpan(value.substr(colon + 1), &s.startMeasure, &s.endMeasure))
-            return malformed();
-        s.given = true;
-        return true;
+    action->kind = start ? ActionKind::Start : ActionKind::Stop;
+    // Any number may be typed, so that the plug-in's own refusal can be seen.
+    if (ParseNumber(w[0], -32768, 32767, &action->value)) return true;
+    *wrong = start ? "expected a measure number or \"leftmost\"" : "expected a measure number or \"end\"";
+    return false;
+}
+
+bool ParseSystem(const std::string&, const std::vector<std::string>& w, const std::string&, Action* action,
+                 std::string* wrong) {
+    action->kind = ActionKind::System;
+    if (ParseNumber(w[0], -32768, 32767, &action->value)) return true;
+    *wrong = "expected a staff-system number";
+    return false;
+}
+
+bool ParseSpin(const std::string&, const std::vector<std::string>& w, const std::string&, Action* action,
+               std::string* wrong) {
+    if (w.size() != 2 || (w[0] != "start" && w[0] != "stop") || (w[1] != "up" && w[1] != "down")) {
+        *wrong = "expected \"spin start|stop up|down\"";
+        return false;
     }
-    if (name == "--leftmost") return ParseMeasureLike(value, &o->leftmost) || malformed();
-    if (name == "--current-page") return ParseMeasureLike(value, &o->currentPage) || malformed();
-    if (name == "--system-measures") {
-        if (!ParseNumber(value, 1, 32767, &n)) return malformed();
-        o->systemMeasures = n;
-        return true;
+    action->kind = ActionKind::Spin;
+    action->stopRow = w[0] == "stop";
+    action->delta = w[1] == "up" ? 1 : -1;
+    return true;
+}
+
+bool ParseEvent(const std::string&, const std::vector<std::string>& w, const std::string&, Action* action,
+                std::string* wrong) {
+    action->kind = ActionKind::Event;
+    if (ParseNumber(w[0], -2147483647L - 1, 2147483647L, &action->value)) return true;
+    *wrong = "expected a host event number";
+    return false;
+}
+
+bool ParseScreenshot(const std::string&, const std::vector<std::string>&, const std::string& rest, Action* action,
+                     std::string* wrong) {
+    if (rest.empty() || !EndsWithNoCase(rest, ".png")) {
+        *wrong = "expected \"screenshot FILE.png\"";
+        return false;
     }
-    if (name == "--host-version") {
-        if (!ParseNumber(value, -2147483647L - 1, 2147483647L, &o->hostVersion)) return malformed();
-        o->hostVersionGiven = true;
-        return true;
+    action->kind = ActionKind::Screenshot;
+    action->file = rest;
+    return true;
+}
+
+const ActionRow kActions[] = {
+    {"open", "", "choose the plug-in's menu item again", Takes::Nothing, ParsePlain},
+    {"scope", "N|NAME", "choose scope item N (1-7): full set selection staff group system staves", Takes::OneValue,
+     ParseScope},
+    {"row", "K", "click row K (from 1) of the single-selection list", Takes::OneValue, ParseRow},
+    {"rows", "K,L,...", "click these rows (from 1) of the multiple-selection list", Takes::OneValue, ParseRows},
+    {"all|none|invert", "", "press All, None or Invert", Takes::Nothing, ParsePlain},
+    {"start", "N|leftmost", "type measure N as the start, or click \"Leftmost measure\"", Takes::OneValue,
+     ParseStartOrStop},
+    {"stop", "N|end", "type measure N as the stop, or click \"End of piece\"", Takes::OneValue, ParseStartOrStop},
+    {"system", "N", "type staff system N", Takes::OneValue, ParseSystem},
+    {"spin", "start|stop up|down", "step the start or stop spin once", Takes::Words, ParseSpin},
+    {"play", "", "press Play and print what the host was asked to play", Takes::Nothing, ParsePlain},
+    {"close", "", "press Close", Takes::Nothing, ParsePlain},
+    {"activate|deactivate", "", "the dialog becomes active or inactive", Takes::Nothing, ParsePlain},
+    {"event", "N", "the host sends notify event N", Takes::OneValue, ParseEvent},
+    {"screenshot", "FILE.png", "picture of the host window and the dialog", Takes::TheRest, ParseScreenshot},
+};
+
+const ActionRow* FindAction(const std::string& name) {
+    for (const ActionRow& row : kActions)
+        for (const std::string& each : Split(row.names, '|'))
+            if (name == each) return &row;
+    return nullptr;
+}
+
+bool ParseOneAction(const std::string& text, Action* action, std::string* error) {
+    std::vector<std::string> w = Words(text);
+    action->text = text;
+    const std::string& name = w[0];
+    const ActionRow* row = FindAction(name);
+    if (!row) return Fail(error, text, "unknown action");
+    std::vector<std::string> after(w.begin() + 1, w.end());
+    if (row->takes == Takes::Nothing && !after.empty())
+        return Fail(error, text, "\"" + name + "\" takes nothing after it");
+    if (row->takes == Takes::OneValue && after.size() != 1)
+        return Fail(error, text, "\"" + name + "\" takes exactly one value");
+    std::string rest = Trim(text.substr(text.find(name) + name.size())), wrong;
+    if (!row->parse(name, after, rest, action, &wrong)) return Fail(error, text, wrong);
+    return true;
+}
+
+// ---- options ---------------------------------------------------------------------------------------
+
+// One option's effect, given its value ("" for a flag). False with *error set; `expected` is the
+// row's form for the error line.
+typedef bool (*ApplyOption)(const std::string& value, const char* name, const char* expected, PlayOptions* o,
+                            std::string* error);
+
+struct OptionRow {
+    const char* name;
+    const char* metavar;   // the value's name in --help; null for an option without a value
+    const char* expected;  // the value's form for an error line
+    const char* help;
+    ApplyOption apply;
+};
+
+bool Malformed(const char* name, const char* expected, const std::string& value, std::string* error) {
+    return Fail(error, name, std::string("expected ") + expected + ", got \"" + value + "\"");
+}
+
+bool ApplyDo(const std::string& value, const char*, const char*, PlayOptions* o, std::string* error) {
+    o->actionsGiven = true;
+    return ParseActions(value, ';', "--do", &o->actions, error);
+}
+
+bool ApplyScript(const std::string& value, const char*, const char*, PlayOptions* o, std::string* error) {
+    std::string text;
+    if (!ReadFile(value, &text)) return Fail(error, value, "cannot read the script");
+    o->actionsGiven = true;
+    return ParseActions(text, '\n', value, &o->actions, error);
+}
+
+bool ApplyStaffSet(const std::string& value, const char* name, const char* expected, PlayOptions* o,
+                   std::string* error) {
+    int32_t n;
+    size_t eq = value.find('=');
+    if (eq == std::string::npos || !ParseNumber(value.substr(0, eq), 1, 8, &n))
+        return Malformed(name, expected, value, error);
+    StaffSetOption set{static_cast<int16_t>(n), {}};
+    for (const std::string& part : Split(value.substr(eq + 1), ',')) {
+        int16_t staff;
+        if (!ParseMeasureLike(part, &staff)) return Malformed(name, expected, value, error);
+        set.staves.push_back(staff);
     }
-    if (name == "--language") {
-        if (!ParseNumber(value, 0, 2147483647L, &o->language)) return malformed();
-        o->languageGiven = true;
-        return true;
-    }
-    if (name == "--midi") {
-        if (!EndsWithNoCase(value, ".mid") || value.size() == 4) return malformed();
-        o->midi = value;
-        return true;
-    }
-    return Fail(error, name, "unknown option");
+    for (const StaffSetOption& earlier : o->staffSets)
+        if (earlier.set == set.set) return Fail(error, name, "staff set " + std::to_string(n) + " is given twice");
+    o->staffSets.push_back(set);
+    return true;
+}
+
+bool ApplySelect(const std::string& value, const char* name, const char* expected, PlayOptions* o,
+                 std::string* error) {
+    size_t colon = value.find(':');
+    SelectOption& s = o->select;
+    if (colon == std::string::npos || !ParseSpan(value.substr(0, colon), &s.firstSlot, &s.lastSlot) ||
+        !ParseSpan(value.substr(colon + 1), &s.startMeasure, &s.endMeasure))
+        return Malformed(name, expected, value, error);
+    s.given = true;
+    return true;
+}
+
+bool ApplyLeftmost(const std::string& value, const char* name, const char* expected, PlayOptions* o,
+                   std::string* error) {
+    return ParseMeasureLike(value, &o->leftmost) || Malformed(name, expected, value, error);
+}
+
+bool ApplyPageView(const std::string&, const char*, const char*, PlayOptions* o, std::string*) {
+    o->pageView = true;
+    return true;
+}
+
+bool ApplyCurrentPage(const std::string& value, const char* name, const char* expected, PlayOptions* o,
+                      std::string* error) {
+    return ParseMeasureLike(value, &o->currentPage) || Malformed(name, expected, value, error);
+}
+
+bool ApplySystemMeasures(const std::string& value, const char* name, const char* expected, PlayOptions* o,
+                         std::string* error) {
+    int32_t n;
+    if (!ParseNumber(value, 1, 32767, &n)) return Malformed(name, expected, value, error);
+    o->systemMeasures = n;
+    return true;
+}
+
+bool ApplyHostVersion(const std::string& value, const char* name, const char* expected, PlayOptions* o,
+                      std::string* error) {
+    if (!ParseNumber(value, -2147483647L - 1, 2147483647L, &o->hostVersion))
+        return Malformed(name, expected, value, error);
+    o->hostVersionGiven = true;
+    return true;
+}
+
+bool ApplyLanguage(const std::string& value, const char* name, const char* expected, PlayOptions* o,
+                   std::string* error) {
+    if (!ParseNumber(value, 0, 2147483647L, &o->language)) return Malformed(name, expected, value, error);
+    o->languageGiven = true;
+    return true;
+}
+
+bool ApplyMidi(const std::string& value, const char* name, const char* expected, PlayOptions* o,
+               std::string* error) {
+    if (!EndsWithNoCase(value, ".mid") || value.size() == 4) return Malformed(name, expected, value, error);
+    o->midi = value;
+    return true;
+}
+
+bool ApplyWav(const std::string& value, const char* name, const char* expected, PlayOptions* o,
+              std::string* error) {
+    if (!EndsWithNoCase(value, ".wav") || value.size() == 4) return Malformed(name, expected, value, error);
+    o->wav = value;
+    return true;
+}
+
+bool ApplyListen(const std::string&, const char*, const char*, PlayOptions* o, std::string*) {
+    o->listen = true;
+    return true;
+}
+
+bool ApplyHeadless(const std::string&, const char*, const char*, PlayOptions* o, std::string*) {
+    o->headless = true;
+    return true;
+}
+
+bool ApplyInteractive(const std::string&, const char*, const char*, PlayOptions* o, std::string*) {
+    o->interactive = true;
+    return true;
+}
+
+bool ApplyHelp(const std::string&, const char*, const char*, PlayOptions* o, std::string*) {
+    o->help = true;
+    return true;
+}
+
+const OptionRow kOptions[] = {
+    {"--do", "\"ACTIONS\"", "\"ACTION; ACTION; ...\"", "actions to perform, separated by ';'", ApplyDo},
+    {"--script", "FILE", "FILE", "actions to perform, one a line ('#' starts a comment)", ApplyScript},
+    {"--staff-set", "S=A,B,...", "SET=STAFF,STAFF,... such as 1=1,3,5 (sets 1 to 8)",
+     "staff set S (1-8) holds staves A, B, ... in that order", ApplyStaffSet},
+    {"--select", "F-L:S-E", "SLOTS:MEASURES such as 2-4:5-12", "the host selection: slots F-L of the score, measures S-E",
+     ApplySelect},
+    {"--leftmost", "N", "a measure number from 1", "measure N is the leftmost on screen", ApplyLeftmost},
+    {"--page-view", nullptr, nullptr, "the document is in page view", ApplyPageView},
+    {"--current-page", "N", "a page number from 1", "page N is the current page", ApplyCurrentPage},
+    {"--system-measures", "N", "a number of measures from 1", "a score without system breaks gets systems of N measures",
+     ApplySystemMeasures},
+    {"--host-version", "N", "a version number such as 2001", "the host reports version N (e.g. 2000, 2001)",
+     ApplyHostVersion},
+    {"--language", "N", "a host language code from 0", "the host's user language code (0 English)", ApplyLanguage},
+    {"--midi", "FILE.mid", "FILE.mid", "write each play as a MIDI file: FILE.mid, FILE-2.mid, ...", ApplyMidi},
+    {"--wav", "FILE.wav", "FILE.wav", "render each play to audio: FILE.wav, FILE-2.wav, ...", ApplyWav},
+    {"--listen", nullptr, nullptr, "also play it (needs a sound device; says so when there is none)", ApplyListen},
+    {"--headless", nullptr, nullptr, "never open the interactive window", ApplyHeadless},
+    {"--interactive", nullptr, nullptr, "open the host's window to work the plug-in by hand", ApplyInteractive},
+    {"--help", nullptr, nullptr, "this list", ApplyHelp},
+};
+
+const OptionRow* FindOption(const std::string& name) {
+    for (const OptionRow& row : kOptions)
+        if (name == row.name) return &row;
+    return nullptr;
 }
 
 }  // namespace
@@ -306,24 +474,18 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions* o, std:
             o->score = arg;
             continue;
         }
-        if (arg == "--help") { o->help = true; continue; }
-        if (arg == "--headless") { o->headless = true; continue; }
-        if (arg == "--interactive") { o->interactive = true; continue; }
-        if (arg == "--page-view") { o->pageView = true; continue; }
-        std::string name = arg, value;
         size_t eq = arg.find('=');
-        bool known = false;
-        if (eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-        }
-        for (const ValueOption& v : kValueOptions) known = known || name == v.name;
-        if (!known) return Fail(error, name, "unknown option (--help lists them)");
-        if (eq == std::string::npos) {
+        std::string name = arg.substr(0, eq), value;
+        const OptionRow* row = FindOption(name);
+        if (!row) return Fail(error, name, "unknown option (--help lists them)");
+        if (row->metavar && eq == std::string::npos) {
             if (i + 1 >= args.size()) return Fail(error, name, "needs a value");
             value = args[++i];
+        } else if (eq != std::string::npos) {
+            if (!row->metavar) return Fail(error, name, "takes no value");
+            value = arg.substr(eq + 1);
         }
-        if (!ApplyValueOption(name, value, o, error)) return false;
+        if (!row->apply(value, row->name, row->expected, o, error)) return false;
     }
     if (o->interactive && o->headless) return Fail(error, "--interactive", "cannot be combined with --headless");
     if (o->interactive && o->actionsGiven)
@@ -333,54 +495,32 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions* o, std:
 
 std::string MidiPathForPlay(const std::string& path, int playNumber) {
     if (playNumber <= 1) return path;
-    size_t dot = path.size() - 4;  // the options accept only names ending in ".mid"
+    size_t dot = path.size() - 4;  // the options accept only names ending in ".mid" or ".wav"
     return path.substr(0, dot) + "-" + std::to_string(playNumber) + path.substr(dot);
 }
 
 std::string PlayUsage() {
-    return "usage: FINALE.EXE [SCORE] [OPTIONS]\n"
-           "Opens a MusicXML score (.musicxml, .xml, .mxl) in the stand-in host, chooses the playback\n"
-           "plug-in's menu item, works its dialog with the actions given, and prints one line per play.\n"
-           "Without a score: the sample score and a script that plays every scope once.\n"
-           "With a score and no actions: the full score from measure 1 to the end.\n"
-           "\n"
-           "Options:\n"
-           "  --do \"ACTIONS\"          actions to perform, separated by ';'\n"
-           "  --script FILE           actions to perform, one a line ('#' starts a comment)\n"
-           "  --staff-set S=A,B,...   staff set S (1-8) holds staves A, B, ... in that order\n"
-           "  --select F-L:S-E        the host selection: slots F-L of the score, measures S-E\n"
-           "  --leftmost N            measure N is the leftmost on screen\n"
-           "  --page-view             the document is in page view\n"
-           "  --current-page N        page N is the current page\n"
-           "  --system-measures N     a score without system breaks gets systems of N measures\n"
-           "  --host-version N        the host reports version N (e.g. 2000, 2001)\n"
-           "  --language N            the host's user language code (0 English)\n"
-           "  --midi FILE.mid         write each play as a MIDI file: FILE.mid, FILE-2.mid, ...\n"
-           "  --headless              never open the interactive window\n"
-           "  --interactive           open the host's window to work the plug-in by hand\n"
-           "  --help                  this list\n"
-           "\n"
-           "Actions:\n"
-           "  open                    choose the plug-in's menu item again\n"
-           "  scope N|NAME            choose scope item N (1-7): full set selection staff group system staves\n"
-           "  row K                   click row K (from 1) of the single-selection list\n"
-           "  rows K,L,...            click these rows (from 1) of the multiple-selection list\n"
-           "  all|none|invert         press All, None or Invert\n"
-           "  start N|leftmost        type measure N as the start, or click \"Leftmost measure\"\n"
-           "  stop N|end              type measure N as the stop, or click \"End of piece\"\n"
-           "  system N                type staff system N\n"
-           "  spin start|stop up|down step the start or stop spin once\n"
-           "  play                    press Play and print what the host was asked to play\n"
-           "  close                   press Close\n"
-           "  activate|deactivate     the dialog becomes active or inactive\n"
-           "  event N                 the host sends notify event N\n"
-           "  screenshot FILE.png     picture of the host window and the dialog\n"
-           "\n"
-           "Each play prints one line:\n"
-           "  play START-STOP staves S1,S2,... (NAME1, NAME2, ...) list L\n"
-           "  play nothing (no music in the range)\n"
-           "  beep\n"
-           "and, after a scan of empty measures, \"scan: N tests, status text restored\".\n";
+    std::string usage =
+        "usage: FINALE.EXE [SCORE] [OPTIONS]\n"
+        "Opens a MusicXML score (.musicxml, .xml, .mxl) in the stand-in host, chooses the playback\n"
+        "plug-in's menu item, works its dialog with the actions given, and prints one line per play.\n"
+        "Without a score: the sample score and a script that plays every scope once.\n"
+        "With a score and no actions: the full score from measure 1 to the end.\n"
+        "\n"
+        "Options:\n";
+    for (const OptionRow& row : kOptions)
+        usage += HelpLine(std::string(row.name) + (row.metavar ? std::string(" ") + row.metavar : ""), row.help);
+    usage += "\nActions:\n";
+    for (const ActionRow& row : kActions)
+        usage += HelpLine(std::string(row.names) + (*row.form ? std::string(" ") + row.form : ""), row.help);
+    usage +=
+        "\n"
+        "Each play prints one line:\n"
+        "  play START-STOP staves S1,S2,... (NAME1, NAME2, ...) list L\n"
+        "  play nothing (no music in the range)\n"
+        "  beep\n"
+        "and, after a scan of empty measures, \"scan: N tests, status text restored\".\n";
+    return usage;
 }
 
 }  // namespace testbed

@@ -67,6 +67,8 @@ struct PlayOptions {
     bool languageGiven = false;
     int32_t language = 0;
     std::string midi;                // empty: no MIDI files
+    std::string wav;                 // empty: no audio files, unless listening
+    bool listen = false;             // the run command plays each audio file
     bool headless = false;
     bool interactive = false;
     bool help = false;
@@ -81,10 +83,11 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions* options
 bool ParseActions(const std::string& text, char separator, const std::string& origin, std::vector<Action>* actions,
                   std::string* error);
 
-// One line per option and per action.
+// One line per option and per action, from the tables the parser uses.
 std::string PlayUsage();
 
-// The file of the n-th play of a run (n from 1): FILE.mid, then FILE-2.mid, FILE-3.mid, ...
+// The file of the n-th play of a run (n from 1): FILE.mid, then FILE-2.mid, FILE-3.mid, ... (and
+// the same for FILE.wav).
 std::string MidiPathForPlay(const std::string& path, int playNumber);
 
 }  // namespace testbed

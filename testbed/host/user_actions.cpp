@@ -6,75 +6,38 @@
 
 #include <commctrl.h>
 
+#include "dialog/dialog_ids.h"
+#include "host/dialog_driver.h"
 #include "host/window_picture.h"
+#include "score/score_import.h"
 
 namespace testbed {
 
 namespace {
-
-// The dialog's control ids, as the host and the user know them.
-enum ControlId {
-    kPlayButton = 1,
-    kCloseButton = 8,
-    kScopeCombo = 102,
-    kScopeList = 103,
-    kStaffSystemEdit = 104,
-    kStartLeftmostRadio = 108,
-    kStartEdit = 109,
-    kStopEndRadio = 112,
-    kStopEdit = 113,
-    kSpecificList = 114,
-    kAllButton = 115,
-    kNoneButton = 116,
-    kInvertButton = 117,
-    kStartSpin = 119,
-    kStopSpin = 120,
-};
 
 bool Fail(const Action& action, std::string* error, const std::string& wrong) {
     *error = action.origin + ": " + action.text + ": " + wrong;
     return false;
 }
 
-// The control as the user can reach it: there, shown and enabled, in a shown and enabled dialog.
+// The control as the user can reach it, or the action's error saying why not.
 bool Reachable(HWND dialog, int id, const char* name, const Action& action, std::string* error, HWND* control) {
-    if (!dialog) return Fail(action, error, "no dialog is open");
-    if (!IsWindowVisible(dialog)) return Fail(action, error, "the dialog is hidden");
-    if (!IsWindowEnabled(dialog)) return Fail(action, error, "the dialog is disabled");
-    *control = GetDlgItem(dialog, id);
-    if (!*control) return Fail(action, error, std::string("the dialog has no ") + name);
-    if (!(GetWindowLongA(*control, GWL_STYLE) & WS_VISIBLE)) return Fail(action, error, std::string("the ") + name + " is hidden");
-    if (!IsWindowEnabled(*control)) return Fail(action, error, std::string("the ") + name + " is disabled");
-    return true;
+    Reach reach = ReachOf(dialog, id, control);
+    return reach == Reach::Reachable || Fail(action, error, Unreachable(reach, name));
 }
 
 bool Click(HWND dialog, int id, const char* name, const Action& action, std::string* error) {
     HWND button;
     if (!Reachable(dialog, id, name, action, error, &button)) return false;
-    SendMessageA(button, BM_CLICK, 0, 0);
+    PressButton(button);
     return true;
 }
 
 bool Type(HWND dialog, int id, const char* name, int32_t value, const Action& action, std::string* error) {
     HWND edit;
     if (!Reachable(dialog, id, name, action, error, &edit)) return false;
-    std::string text = std::to_string(value);
-    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SetEditText(edit, std::to_string(value));
     return true;
-}
-
-// A mouse click in the middle of the row, scrolled into view first as a user would.
-void ClickRow(HWND list, int row) {
-    RECT client, item;
-    GetClientRect(list, &client);
-    SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    if (item.top < client.top || item.bottom > client.bottom) {
-        SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(row), 0);
-        SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    }
-    LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
-    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageA(list, WM_LBUTTONUP, 0, at);
 }
 
 bool CheckRow(HWND list, int32_t row, const Action& action, std::string* error) {
@@ -86,32 +49,31 @@ bool CheckRow(HWND list, int32_t row, const Action& action, std::string* error) 
 
 bool ChooseScope(HWND dialog, const Action& action, std::string* error) {
     HWND combo;
-    if (!Reachable(dialog, kScopeCombo, "scope list", action, error, &combo)) return false;
+    if (!Reachable(dialog, IDC_SCOPE_COMBO, "scope list", action, error, &combo)) return false;
     int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
     if (action.value > count)
         return Fail(action, error, "the scope list has " + std::to_string(count) + " items");
-    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(action.value - 1), 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kScopeCombo, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    ChooseComboItem(dialog, IDC_SCOPE_COMBO, action.value - 1);
     return true;
 }
 
 bool ClickSingleRow(HWND dialog, const Action& action, std::string* error) {
     HWND list;
-    if (!Reachable(dialog, kScopeList, "list", action, error, &list)) return false;
+    if (!Reachable(dialog, IDC_SCOPE_LIST, "list", action, error, &list)) return false;
     if (!CheckRow(list, action.value, action, error)) return false;
-    ClickRow(list, action.value - 1);
+    ClickListRow(list, action.value - 1);
     if (SendMessageA(list, LB_GETCURSEL, 0, 0) != action.value - 1) return Fail(action, error, "the click did not select the row");
     return true;
 }
 
 bool ClickSpecificRows(HWND dialog, const Action& action, std::string* error) {
     HWND list;
-    if (!Reachable(dialog, kSpecificList, "staff list", action, error, &list)) return false;
+    if (!Reachable(dialog, IDC_SPECIFIC_LIST, "staff list", action, error, &list)) return false;
     for (int32_t row : action.rows)
         if (!CheckRow(list, row, action, error)) return false;
     for (int32_t row : action.rows) {
         LRESULT before = SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(row - 1), 0);
-        ClickRow(list, row - 1);
+        ClickListRow(list, row - 1);
         if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(row - 1), 0) == before)
             return Fail(action, error, "the click did not toggle row " + std::to_string(row));
     }
@@ -119,22 +81,16 @@ bool ClickSpecificRows(HWND dialog, const Action& action, std::string* error) {
 }
 
 bool Spin(HWND dialog, const Action& action, std::string* error) {
-    int id = action.stopRow ? kStopSpin : kStartSpin;
+    int id = action.stopRow ? IDC_STOP_MEASURE_SPIN : IDC_START_MEASURE_SPIN;
     HWND spin;
     if (!Reachable(dialog, id, action.stopRow ? "stop spin" : "start spin", action, error, &spin)) return false;
-    NMUPDOWN step = {};
-    step.hdr.hwndFrom = spin;
-    step.hdr.idFrom = static_cast<UINT_PTR>(id);
-    step.hdr.code = UDN_DELTAPOS;
-    step.iPos = static_cast<int>(SendMessageA(spin, UDM_GETPOS32, 0, 0));
-    step.iDelta = action.delta;
-    SendMessageA(dialog, WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&step));
+    StepSpin(dialog, id, action.delta, SpinPosition(spin));
     return true;
 }
 
 bool Activate(HWND dialog, bool active, const Action& action, std::string* error) {
     if (!dialog) return Fail(action, error, "no dialog is open");
-    SendMessageA(dialog, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, reinterpret_cast<LPARAM>(Host().mainWindow));
+    SendActivation(dialog, active, Host().mainWindow);
     return true;
 }
 
@@ -152,10 +108,10 @@ std::string StatusText() {
 // the plug-in's refusal.
 bool Play(HWND dialog, PlayRun* run, const Action& action, std::string* error) {
     HWND button;
-    if (!Reachable(dialog, kPlayButton, "Play button", action, error, &button)) return false;
+    if (!Reachable(dialog, IDC_PLAY_BUTTON, "Play button", action, error, &button)) return false;
     size_t plays = Host().plays.size(), texts = Host().statusTexts.size(), calls = Log().calls.size();
     std::string shownBefore = StatusText();
-    SendMessageA(button, BM_CLICK, 0, 0);
+    PressButton(button);
     PumpMessages();
 
     bool hidden = false, shownAgain = false, beeped = false;
@@ -168,7 +124,7 @@ bool Play(HWND dialog, PlayRun* run, const Action& action, std::string* error) {
         if (hidden && c.args[1] != SW_HIDE) shownAgain = true;
     }
     if (Host().plays.size() > plays)
-        fprintf(run->out, "%s\n", PlayLine(Host().plays.back(), Doc()).c_str());
+        fprintf(run->out, "%s\n", PlayLine(DescribePlay(Host().plays.back(), Doc())).c_str());
     else if (hidden && shownAgain)
         fprintf(run->out, "play nothing (no music in the range)\n");
     else if (beeped)
@@ -213,17 +169,17 @@ bool PerformAction(const Action& action, PlayRun* run, std::string* error) {
     case ActionKind::Scope: ok = ChooseScope(d, action, error); break;
     case ActionKind::Row: ok = ClickSingleRow(d, action, error); break;
     case ActionKind::Rows: ok = ClickSpecificRows(d, action, error); break;
-    case ActionKind::All: ok = Click(d, kAllButton, "All button", action, error); break;
-    case ActionKind::None: ok = Click(d, kNoneButton, "None button", action, error); break;
-    case ActionKind::Invert: ok = Click(d, kInvertButton, "Invert button", action, error); break;
-    case ActionKind::Start: ok = Type(d, kStartEdit, "start measure edit", action.value, action, error); break;
-    case ActionKind::StartLeftmost: ok = Click(d, kStartLeftmostRadio, "\"Leftmost measure\" button", action, error); break;
-    case ActionKind::Stop: ok = Type(d, kStopEdit, "stop measure edit", action.value, action, error); break;
-    case ActionKind::StopEnd: ok = Click(d, kStopEndRadio, "\"End of piece\" button", action, error); break;
-    case ActionKind::System: ok = Type(d, kStaffSystemEdit, "staff-system edit", action.value, action, error); break;
+    case ActionKind::All: ok = Click(d, IDC_SELECT_ALL_BUTTON, "All button", action, error); break;
+    case ActionKind::None: ok = Click(d, IDC_SELECT_NONE_BUTTON, "None button", action, error); break;
+    case ActionKind::Invert: ok = Click(d, IDC_SELECT_INVERT_BUTTON, "Invert button", action, error); break;
+    case ActionKind::Start: ok = Type(d, IDC_START_MEASURE_EDIT, "start measure edit", action.value, action, error); break;
+    case ActionKind::StartLeftmost: ok = Click(d, IDC_START_LEFTMOST_RADIO, "\"Leftmost measure\" button", action, error); break;
+    case ActionKind::Stop: ok = Type(d, IDC_STOP_MEASURE_EDIT, "stop measure edit", action.value, action, error); break;
+    case ActionKind::StopEnd: ok = Click(d, IDC_STOP_END_RADIO, "\"End of piece\" button", action, error); break;
+    case ActionKind::System: ok = Type(d, IDC_STAFF_SYSTEM_EDIT, "staff-system edit", action.value, action, error); break;
     case ActionKind::Spin: ok = Spin(d, action, error); break;
     case ActionKind::Play: ok = Play(d, run, action, error); break;
-    case ActionKind::Close: ok = Click(d, kCloseButton, "Close button", action, error); break;
+    case ActionKind::Close: ok = Click(d, IDC_CLOSE_BUTTON, "Close button", action, error); break;
     case ActionKind::Activate: ok = Activate(d, true, action, error); break;
     case ActionKind::Deactivate: ok = Activate(d, false, action, error); break;
     case ActionKind::Event: ok = FireEvent(action, error); break;
@@ -250,13 +206,11 @@ std::string Utf8FromAnsi(const std::string& text) {
 }
 }  // namespace
 
-std::string PlayLine(const PlayedRequest& play, const Document& doc) {
-    std::vector<int16_t> staves = play.staff ? std::vector<int16_t>{play.staff} : play.staves;
+std::string PlayLine(const PlayDescription& play) {
     std::string numbers, names;
-    for (size_t i = 0; i < staves.size(); ++i) {
-        const Staff* staff = doc.FindStaff(staves[i]);
-        numbers += (i ? "," : "") + std::to_string(staves[i]);
-        names += (i ? ", " : "") + (staff ? Utf8FromAnsi(staff->name) : "staff " + std::to_string(staves[i]));
+    for (size_t i = 0; i < play.staves.size(); ++i) {
+        numbers += (i ? "," : "") + std::to_string(play.staves[i].number);
+        names += (i ? ", " : "") + Utf8FromAnsi(play.staves[i].name);
     }
     return "play " + std::to_string(play.first) + "-" + std::to_string(play.last) + " staves " + numbers + " (" +
            names + ") list " + std::to_string(play.iuList);
@@ -292,7 +246,7 @@ bool WriteScreenshot(const std::string& path, std::string* error) {
                     canvas[(static_cast<size_t>(cy) * width + cx) * 3 + k] = rgb[(static_cast<size_t>(y) * cw + x) * 3 + k];
             }
     }
-    if (!WritePng(path, width, height, canvas)) {
+    if (!WritePng(WindowsPath(path), width, height, canvas)) {
         *error = "cannot write " + path;
         return false;
     }

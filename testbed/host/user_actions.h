@@ -8,6 +8,7 @@
 
 #include "host/host_runtime.h"
 #include "host/play_options.h"
+#include "model/play_description.h"
 
 namespace testbed {
 
@@ -23,7 +24,7 @@ struct PlayRun {
 bool PerformAction(const Action& action, PlayRun* run, std::string* error);
 
 // "play START-STOP staves S1,S2,... (NAME1, NAME2, ...) list L"
-std::string PlayLine(const PlayedRequest& play, const Document& doc);
+std::string PlayLine(const PlayDescription& play);
 
 // The host main window with the plug-in's dialog over it, as drawn, into a PNG file.
 bool WriteScreenshot(const std::string& path, std::string* error);

@@ -51,8 +51,11 @@ int ChannelOf(const StaffMusic& staff, size_t track) {
 
 }  // namespace
 
-bool WritePlayMidi(const ScoreMusic& music, int16_t firstMeasure, int16_t lastMeasure,
-                   const std::vector<int16_t>& staves, const std::string& path, std::string* error) {
+bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const std::string& path,
+                   std::string* error) {
+    const int16_t firstMeasure = play.first, lastMeasure = play.last;
+    std::vector<int16_t> staves;
+    for (const PlayedStaff& staff : play.staves) staves.push_back(staff.number);
     int measures = static_cast<int>(music.measureStart.size()) - 1;
     if (firstMeasure < 1 || lastMeasure < firstMeasure || lastMeasure > measures) {
         *error = "measures " + std::to_string(firstMeasure) + "-" + std::to_string(lastMeasure) +

@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "model/play_description.h"
 #include "score/score_import.h"
 
 namespace testbed {
 
-// Writes track 0 with the tempo, then one track per staff in the order given, named after the
-// staff, with its program and its notes of measures first..last. Times count from the start of
+// Writes track 0 with the tempo, then one track per played staff in the play's order, named after
+// the staff, with its program and its notes of the play's measures. Times count from the start of
 // the first measure. Grace and cue notes are left out: the file gives them no time of their own,
 // or means them not to sound; so are notes of no length. False with a reason when a staff or the range is not in the music,
 // or the file cannot be written.
-bool WritePlayMidi(const ScoreMusic& music, int16_t firstMeasure, int16_t lastMeasure,
-                   const std::vector<int16_t>& staves, const std::string& path, std::string* error);
+bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const std::string& path,
+                   std::string* error);
 
 }  // namespace testbed

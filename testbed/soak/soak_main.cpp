@@ -17,19 +17,15 @@
 #include <vector>
 
 #include "dialog/dialog_ids.h"
+#include "host/dialog_driver.h"
 #include "host/host_runtime.h"
+#include "host/stored_settings.h"
 #include "soak/random_document.h"
-
-namespace testbed {
-void DestroyPluginDialog(HWND dialog);  // the host closing the window it made for the plug-in
-}
 
 using namespace testbed;
 
 namespace {
 
-const char kSettingsKey[] = "Software\\OrvoPlugins\\OrvoPlayback100";
-const char kSettingsValue[] = "UserDialog";
 const DWORD kStepTimeLimitMs = 30000;
 
 enum Action {
@@ -113,11 +109,9 @@ std::string StatusBarShows() {
 
 void StoreRandomSettings() {
     if (Between(0, 9) == 0) {
-        RegDeleteKeyA(HKEY_CURRENT_USER, kSettingsKey);
+        DeleteSettingsKey();
         return;
     }
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != 0) return;
     std::vector<BYTE> bytes(Between(0, 64));
     for (BYTE& b : bytes) b = static_cast<BYTE>(Between(0, 255));
     // Mostly plausible records with wild fields, sometimes anything at all.
@@ -126,46 +120,28 @@ void StoreRandomSettings() {
         for (int i = 0; i < 12; ++i) fields[i] = static_cast<int16_t>(Between(-3, 12));
     }
     const DWORD types[] = {REG_BINARY, REG_BINARY, REG_BINARY, REG_DWORD, REG_SZ, REG_NONE};
-    RegSetValueExA(key, kSettingsValue, 0, types[Between(0, 5)], bytes.data(), static_cast<DWORD>(bytes.size()));
-    RegCloseKey(key);
+    const DWORD type = types[Between(0, 5)];
+    StoreSettingsBytes(bytes.data(), static_cast<DWORD>(bytes.size()), type);
 }
 
-void StartPlugin() {
-    if (!LoadCompanion(PluginFolder())) Fail("start", "Fennix9798.fxt does not load");
-    std::string path = gSoak.options.pluginFolder + "orvoplayback9798.fxt";
-    if (!LoadPlugin(path, &gSoak.plugin) || !gSoak.plugin.Init) Fail("start", path + " does not load");
-    if (gSoak.plugin.Init(0, 0) != 1) Fail("FinaleExtensionInit did not answer 1");
+void Start() {
+    std::string error;
+    if (!StartPlugin(gSoak.options.pluginFolder, &gSoak.plugin, &error)) Fail("start", error);
 }
 
-void StopPlugin() {
-    LONG status = static_cast<LONG>(gSoak.plugin.Terminate(0));
+void Stop() {
+    LONG status = static_cast<LONG>(StopPlugin(gSoak.plugin));
     if (status != 0) Fail("FinaleExtensionTerminate failed", std::to_string(status));
     // Settings are whole records after any start, whatever was stored before.
-    HKEY key;
-    DWORD size = 0;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) == 0) {
-        RegQueryValueExA(key, kSettingsValue, nullptr, nullptr, nullptr, &size);
-        RegCloseKey(key);
-    }
+    size_t size = ReadSettingsValue().size();
     if (size != 24) Fail("the stored settings are not a 24-byte record", std::to_string(size));
-    UnloadPlugin();
-    UnloadCompanion();
-    Host().notifyHook = nullptr;
 }
 
 // ---- the user side ---------------------------------------------------------------------------------
 
 HWND Dialog() { return PluginDialog(); }
 
-// A control the user can reach: shown and enabled.
-HWND Reachable(int id) {
-    HWND control = GetDlgItem(Dialog(), id);
-    return control && IsWindowVisible(control) && IsWindowEnabled(control) ? control : nullptr;
-}
-
-void Command(int id, int code, HWND control) {
-    SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
-}
+HWND Reachable(int id) { return ReachableControl(Dialog(), id); }
 
 std::string RandomText() {
     switch (Between(0, 7)) {
@@ -194,8 +170,7 @@ void ChooseScope() {
     if (!combo) return;
     int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
     if (count <= 0) return;
-    SendMessageA(combo, CB_SETCURSEL, Between(0, count - 1), 0);
-    Command(IDC_SCOPE_COMBO, CBN_SELCHANGE, combo);
+    ChooseComboItem(Dialog(), IDC_SCOPE_COMBO, Between(0, count - 1));
 }
 
 void ClickRow() {
@@ -203,8 +178,7 @@ void ClickRow() {
     if (!list) return;
     int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
     if (count <= 0) return;
-    SendMessageA(list, LB_SETCURSEL, Between(0, count - 1), 0);
-    Command(IDC_SCOPE_LIST, LBN_SELCHANGE, list);
+    PickListRow(Dialog(), IDC_SCOPE_LIST, Between(0, count - 1));
 }
 
 void ClickStaff() {
@@ -214,17 +188,16 @@ void ClickStaff() {
     if (count <= 0) return;
     int row = Between(0, count - 1);
     BOOL selected = SendMessageA(list, LB_GETSEL, row, 0) > 0;
-    SendMessageA(list, LB_SETSEL, !selected, row);
-    Command(IDC_SPECIFIC_LIST, LBN_SELCHANGE, list);
+    SetListRowSelected(Dialog(), IDC_SPECIFIC_LIST, row, !selected);
 }
 
 void Click(int id) {
-    if (HWND button = Reachable(id)) SendMessageA(button, BM_CLICK, 0, 0);
+    if (HWND button = Reachable(id)) PressButton(button);
 }
 
 void TypeIntoAnEdit() {
     const int edits[] = {IDC_START_MEASURE_EDIT, IDC_STOP_MEASURE_EDIT, IDC_STAFF_SYSTEM_EDIT};
-    if (HWND edit = Reachable(edits[Between(0, 2)])) SetWindowTextA(edit, RandomText().c_str());  // sends EN_CHANGE
+    if (HWND edit = Reachable(edits[Between(0, 2)])) SetEditText(edit, RandomText());
 }
 
 void Spin() {
@@ -232,13 +205,8 @@ void Spin() {
     int id = spins[Between(0, 2)];
     HWND spin = Reachable(id);
     if (!spin) return;
-    NMUPDOWN change = {};
-    change.hdr.hwndFrom = spin;
-    change.hdr.idFrom = static_cast<UINT_PTR>(id);
-    change.hdr.code = UDN_DELTAPOS;
-    change.iPos = LOWORD(SendMessageA(spin, UDM_GETPOS, 0, 0));
-    change.iDelta = Between(0, 1) ? 1 : -1;
-    SendMessageA(Dialog(), WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&change));
+    int position = SpinPosition(spin);
+    StepSpin(Dialog(), id, Between(0, 1) ? 1 : -1, position);
 }
 
 void FireRandomEvent() {
@@ -251,7 +219,7 @@ void Play() {
     if (!play) return;
     std::string shownBefore = StatusBarShows();
     size_t playsBefore = Host().plays.size();
-    SendMessageA(play, BM_CLICK, 0, 0);
+    PressButton(play);
     if (StatusBarShows() != shownBefore) Fail("the host's status text was not put back", StatusBarShows());
     for (size_t i = playsBefore; i < Host().plays.size(); ++i) {
         const PlayedRequest& p = Host().plays[i];
@@ -286,8 +254,8 @@ void Step(Action action) {
     }
     case kTypeText: TypeIntoAnEdit(); break;
     case kSpin: Spin(); break;
-    case kActivate: SendMessageA(Dialog(), WM_ACTIVATE, WA_ACTIVE, 0); break;
-    case kDeactivate: SendMessageA(Dialog(), WM_ACTIVATE, WA_INACTIVE, 0); break;
+    case kActivate: SendActivation(Dialog(), true, nullptr); break;
+    case kDeactivate: SendActivation(Dialog(), false, nullptr); break;
     case kHostEvent: FireRandomEvent(); break;
     case kPlay: Play(); break;
     case kClose:
@@ -299,9 +267,9 @@ void Step(Action action) {
         gSoak.listsBefore = ListsButTemporary();
         break;
     case kRestart:
-        StopPlugin();
+        Stop();
         if (Between(0, 1)) StoreRandomSettings();
-        StartPlugin();
+        Start();
         ++gSoak.tally.restarts;
         break;
     default: break;
@@ -375,7 +343,7 @@ int main(int argc, char** argv) {
     BuildRandomDocument(gSoak.rng, &Doc());
     gSoak.listsBefore = ListsButTemporary();
     StoreRandomSettings();
-    StartPlugin();
+    Start();
     for (gSoak.step = 1; gSoak.step <= gSoak.options.steps; ++gSoak.step) {
         gSoak.stepStartedAt = static_cast<LONG>(GetTickCount());
         // The host's records grow with every call; a long run keeps only the step's own.
@@ -386,7 +354,7 @@ int main(int argc, char** argv) {
         if (gSoak.step % 10000 == 0) printf("soak: seed %u, %ld steps so far\n", gSoak.options.seed, gSoak.step);
     }
     gSoak.action = kRestart;
-    StopPlugin();
+    Stop();
 
     const Tally& t = gSoak.tally;
     printf("soak: %ld steps, seed %u: no invariant broken\n", gSoak.options.steps, gSoak.options.seed);
