@@ -1,8 +1,12 @@
 # The benchmark: its own FINALE.EXE in a folder of its own, since the plug-in imports from the
-# program that loads it. It uses the test probe for the playback run, so it is built with the tests.
-add_executable(bench_host testbed/bench/bench_main.cpp)
-target_include_directories(bench_host PRIVATE plugin)
+# program that loads it.
+add_executable(bench_host
+  testbed/bench/bench_main.cpp
+  testbed/bench/bench_cases.cpp
+  testbed/bench/baseline.cpp
+  testbed/bench/measure.cpp
+)
 target_link_libraries(bench_host PRIVATE testbed_host psapi)
 target_link_options(bench_host PRIVATE ${STATIC_RUNTIME})
 set_target_properties(bench_host PROPERTIES OUTPUT_NAME FINALE SUFFIX .EXE RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-add_dependencies(bench_host orvoplayback companion orvo_probe)
+add_dependencies(bench_host orvoplayback companion)

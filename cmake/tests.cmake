@@ -23,14 +23,20 @@ set(COMPANION_VARIANT_TARGETS companion_v1 companion_no_translatestring companio
 
 # The plug-in's own code behind a few test exports, for what no entry point reaches yet.
 add_library(orvo_probe SHARED tests/probe/probe.cpp tests/probe/probe.def)
-target_link_libraries(orvo_probe PRIVATE orvo_core)
+target_link_libraries(orvo_probe PRIVATE orvoplayback_core)
 target_link_options(orvo_probe PRIVATE ${STATIC_RUNTIME})
 set_target_properties(orvo_probe PROPERTIES PREFIX "" OUTPUT_NAME orvoprobe SUFFIX .dll
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/probe)
 
+# What every test program shares: GoogleTest's main and the fresh stand-in host per test. Each test
+# program links the host's objects itself, so that the linker keeps every function the host's export
+# list names.
+add_library(host_test_fixture OBJECT tests/test_main.cpp tests/host_fixture.cpp)
+target_include_directories(host_test_fixture PUBLIC tests)
+target_compile_definitions(host_test_fixture PUBLIC ORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_libraries(host_test_fixture PUBLIC testbed_host gtest)
+
 add_executable(plugin_tests
-  tests/test_main.cpp
-  tests/host_fixture.cpp
   tests/shell_tests.cpp
   tests/settings_tests.cpp
   tests/bindings_tests.cpp
@@ -45,12 +51,14 @@ add_executable(plugin_tests
   tests/companion_fault_tests.cpp
   tests/stored_settings_tests.cpp
   tests/play_run_tests.cpp
+  tests/interactive_view_tests.cpp
+  tests/score_files.cpp
+  tests/score_import_tests.cpp
+  tests/midi_tests.cpp
 )
-target_include_directories(plugin_tests PRIVATE tests plugin)
-target_compile_definitions(plugin_tests PRIVATE ORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-target_link_libraries(plugin_tests PRIVATE testbed_host gtest)
-# The host program's own option parser, and the program itself for the tests that run it.
-target_link_libraries(plugin_tests PRIVATE play_host_options)
+# The host program's own option parser and the score room, and the program itself for the tests
+# that run it.
+target_link_libraries(plugin_tests PRIVATE host_test_fixture testbed_host play_host_options testbed_score)
 add_dependencies(plugin_tests play_host)
 get_filename_component(_shared_scores ${ORVO_SCORES_DIR} ABSOLUTE)
 # Wine's drive Z: is the Linux root.
@@ -75,12 +83,10 @@ add_test(NAME PluginDllShape
 # Packs it as ./run.sh package does, unpacks and checks it, then a stand-in host placed beside the
 # unpacked Plug-ins folder starts the zip's plug-in the normal way.
 set(PACKAGE_CHECK ${CMAKE_BINARY_DIR}/package-check)
-add_executable(package_tests tests/test_main.cpp tests/host_fixture.cpp tests/package_tests.cpp)
-target_include_directories(package_tests PRIVATE tests ${CMAKE_BINARY_DIR}/generated)
+add_executable(package_tests tests/package_tests.cpp)
+target_include_directories(package_tests PRIVATE ${CMAKE_BINARY_DIR}/generated)
 target_compile_definitions(package_tests PRIVATE ORVO_RELEASE_TOP="${RELEASE_ZIP_NAME}")
-# The shared fixture reads the companion's export table from the sources.
-target_compile_definitions(package_tests PRIVATE ORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-target_link_libraries(package_tests PRIVATE testbed_host gtest version)
+target_link_libraries(package_tests PRIVATE host_test_fixture testbed_host version)
 target_link_options(package_tests PRIVATE ${STATIC_RUNTIME})
 set_target_properties(package_tests PROPERTIES OUTPUT_NAME FINALE SUFFIX .EXE RUNTIME_OUTPUT_DIRECTORY ${PACKAGE_CHECK}/host)
 add_dependencies(package_tests orvoplayback companion companion_no_initbyfinale)
@@ -98,9 +104,6 @@ gtest_discover_tests(package_tests
   DISCOVERY_TIMEOUT 120
   NO_PRETTY_VALUES
   PROPERTIES RUN_SERIAL TRUE TIMEOUT 120 FIXTURES_REQUIRED release_unpacked)
-
-# The interactive host window, run over the sample document under Xvfb.
-target_sources(plugin_tests PRIVATE tests/interactive_view_tests.cpp)
 
 # The soak's bounded share: a few seeds of random use, each a process of its own.
 foreach(seed 1 2 3 4)
@@ -134,20 +137,10 @@ add_dependencies(plugin_tests ${FAULT_VARIANT_TARGETS})
 # own, so that an overrun ends the test run instead of passing unnoticed. Fortified calls and the
 # canary check live in libssp, linked in statically so that nothing but system DLLs is needed.
 set(HARDENED_PLUGIN_FOLDER ${CMAKE_BINARY_DIR}/Plug-ins-hardened)
-set(HARDENING -fstack-protector-strong -D_FORTIFY_SOURCE=2)
-get_target_property(_core_sources orvo_core SOURCES)
-get_target_property(_plugin_sources orvoplayback SOURCES)
-add_library(orvoplayback_hardened SHARED ${_core_sources} ${_plugin_sources})
-target_include_directories(orvoplayback_hardened PRIVATE plugin)
-# The release version resource that comes with the plug-in's sources reads a generated header.
-target_include_directories(orvoplayback_hardened PRIVATE ${CMAKE_BINARY_DIR}/generated)
-target_compile_options(orvoplayback_hardened PRIVATE -fno-exceptions -fno-rtti ${HARDENING})
-target_link_libraries(orvoplayback_hardened PRIVATE finale_host advapi32 user32 kernel32)
-target_link_options(orvoplayback_hardened PRIVATE ${STATIC_RUNTIME} -fstack-protector-strong)
-target_link_libraries(orvoplayback_hardened PRIVATE -Wl,-Bstatic ssp -Wl,-Bdynamic)
-set_target_properties(orvoplayback_hardened PROPERTIES
-  PREFIX "" OUTPUT_NAME orvoplayback9798 SUFFIX .fxt
-  RUNTIME_OUTPUT_DIRECTORY ${HARDENED_PLUGIN_FOLDER} LIBRARY_OUTPUT_DIRECTORY ${HARDENED_PLUGIN_FOLDER})
+add_plugin_dll(orvoplayback_hardened ${HARDENED_PLUGIN_FOLDER}
+  COMPILE_OPTIONS -fstack-protector-strong -D_FORTIFY_SOURCE=2
+  LINK_OPTIONS -fstack-protector-strong
+  LIBRARIES -Wl,-Bstatic ssp -Wl,-Bdynamic)
 
 # A companion whose every text is 1,000 characters long.
 add_companion_variant(companion_long_texts ${VARIANTS}/long-texts DEFINES FENNIX_STANDIN_LONG_TEXTS=1000)
@@ -155,14 +148,8 @@ add_companion_variant(companion_long_texts ${VARIANTS}/long-texts DEFINES FENNIX
 # Tests against the hardened build, with Wine checking the heap at every allocation and free.
 # Their own program, so that the heap checking and the plug-in folder apply to them alone; any
 # heap complaint fails the test even when the program survives it.
-add_executable(hardened_tests
-  tests/test_main.cpp
-  tests/host_fixture.cpp
-  tests/long_text_tests.cpp
-)
-target_include_directories(hardened_tests PRIVATE tests plugin)
-target_compile_definitions(hardened_tests PRIVATE ORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-target_link_libraries(hardened_tests PRIVATE testbed_host gtest)
+add_executable(hardened_tests tests/long_text_tests.cpp)
+target_link_libraries(hardened_tests PRIVATE host_test_fixture testbed_host)
 target_link_options(hardened_tests PRIVATE ${STATIC_RUNTIME})
 set_target_properties(hardened_tests PROPERTIES OUTPUT_NAME FINALE SUFFIX .EXE
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-hardened)
@@ -198,8 +185,6 @@ set_tests_properties(Soak.Hardened PROPERTIES RUN_SERIAL TRUE TIMEOUT 900 ENVIRO
   PASS_REGULAR_EXPRESSION "plug-in: .*Plug-ins-hardened.orvoplayback9798.fxt"
   FIXTURES_REQUIRED heap_checking FAIL_REGULAR_EXPRESSION "err:heap|warn:heap|stack smashing|buffer overflow")
 # Score import and MIDI files, on the real scores read where they lie.
-target_sources(plugin_tests PRIVATE tests/score_files.cpp tests/score_import_tests.cpp tests/midi_tests.cpp)
-target_link_libraries(plugin_tests PRIVATE testbed_score)
 target_compile_definitions(plugin_tests PRIVATE ORVO_SCORES_DIR="${ORVO_SCORES_DIR}")
 
 # A play of a real score rendered to audio on the Linux side and measured there.

@@ -1,4 +1,5 @@
-// The stand-in host's windows, plug-in loading and import watching.
+// The stand-in host's windows, plug-in start-up and loading, its dialog service and the watching
+// of the plug-in's imports. All its state is one record.
 #include "host/host_runtime.h"
 
 #include <commctrl.h>

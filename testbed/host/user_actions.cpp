@@ -1,7 +1,5 @@
-// User actions on the playback dialog. Each reaches the dialog the way the user's own input would:
-// combo selection with its notification, mouse clicks on list rows, BM_CLICK on buttons, texts set
-// into edits (which send EN_CHANGE themselves), up-down notifications, activation messages and
-// host events through the companion's notify hook.
+// The run command's actions on the playback dialog, each through the dialog driver, so that it
+// reaches the dialog the way the user's own input would; and the one line a person reads per play.
 #include "host/user_actions.h"
 
 #include <commctrl.h>

@@ -1,5 +1,5 @@
-// A user's actions on the plug-in's real dialog, done with the messages Windows itself would send,
-// and the one line a person reads for each play. Test infrastructure only.
+// The run command's actions on the plug-in's real dialog, each named in its error when the dialog
+// cannot take it, and the one line a person reads for each play. Test infrastructure only.
 #pragma once
 #include <stdio.h>
 

@@ -1,3 +1,4 @@
+// The builder's steps, each a plain change to the document, so that a fixture reads as the situation.
 #include "model/document_builder.h"
 
 namespace testbed {

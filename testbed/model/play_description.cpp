@@ -1,3 +1,4 @@
+// A request told with the document's names; a staff the document does not have keeps its number.
 #include "model/play_description.h"
 
 namespace testbed {

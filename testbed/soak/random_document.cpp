@@ -1,3 +1,5 @@
+// The soak's documents: sizes, densities of music, staff sets, groups (some reversed or past the
+// score), systems and pages, all drawn from the run's seed so that a seed replays its documents.
 #include "soak/random_document.h"
 
 #include <algorithm>
