@@ -81,7 +81,7 @@ void InitDialogControls(HWND window) {
     FillScopeCombo(window);
     if (gSettings.scope < 0 || gSettings.scope > kLastScope) gSettings.scope = FullScore;
     Host_SetControlValue(window, IDC_SCOPE_COMBO, kControlComboItem, gSettings.scope + 1);
-    SwitchScopeMode(window, 1, 1, 1);
+    SwitchScopeMode(window, ScopeSwitchForce | ScopeSwitchFocus | ScopeSwitchLayout);
 
     // Setting the texts brings EN_CHANGE, which selects each row's "Measure" radio; the radio
     // pairs are set after them so that the stored choice wins.

@@ -149,20 +149,20 @@ void ApplyLayout(HWND window, const ScopeMode& mode) {
     ShowMeasureRangeControls(window, mode.measureRange ? 1 : 0);
 }
 
-void PrepareStaffSystem(HWND window, uint8_t focus, uint8_t applyLayout) {
-    if (applyLayout) UpdateStaffSystemInfo(window);
+void PrepareStaffSystem(HWND window, uint8_t flags) {
+    if (flags & ScopeSwitchLayout) UpdateStaffSystemInfo(window);
     SetSpinRange(window, IDC_STAFF_SYSTEM_SPIN, 1, StaffSystemCount());
-    if (focus) Host_FocusControl(window, IDC_STAFF_SYSTEM_EDIT);
+    if (flags & ScopeSwitchFocus) Host_FocusControl(window, IDC_STAFF_SYSTEM_EDIT);
 }
 
 // Runs the scope's fill and other work; true when the scope has something to play.
-bool PrepareScope(HWND window, int16_t scope, const ScopeMode& mode, uint8_t focus, uint8_t applyLayout) {
+bool PrepareScope(HWND window, int16_t scope, const ScopeMode& mode, uint8_t flags) {
     bool rows = false;
     if (mode.filledList) {
         rows = FillScopeList(window, scope);
         Host_EnableControl(window, mode.filledList, rows ? 1 : 0);
     }
-    if (scope == StaffSystem) PrepareStaffSystem(window, focus, applyLayout);
+    if (scope == StaffSystem) PrepareStaffSystem(window, flags);
     switch (mode.play) {
     case kPlayAlways: return true;
     case kPlayWhenRows: return rows;
@@ -208,7 +208,7 @@ void InvertSpecificSelection(HWND window, int32_t rowCount) {
 void RefreshSingleList(HWND window) {
     int16_t row = static_cast<int16_t>(ListSelectedRow(window, IDC_SCOPE_LIST));
     LRESULT count = ListRowCount(window, IDC_SCOPE_LIST);
-    SwitchScopeMode(window, 1, 1, 1);
+    SwitchScopeMode(window, ScopeSwitchForce | ScopeSwitchFocus | ScopeSwitchLayout);
     if (ListRowCount(window, IDC_SCOPE_LIST) == count)
         ListSelectRow(window, IDC_SCOPE_LIST, row);
     else
@@ -220,7 +220,7 @@ void RefreshSpecificList(HWND window) {
     LRESULT top = ListTopIndex(window, IDC_SPECIFIC_LIST);
     int16_t count = 0;
     int32_t* rows = SavedSelection(window, IDC_SPECIFIC_LIST, &count);
-    SwitchScopeMode(window, 1, 1, 1);
+    SwitchScopeMode(window, ScopeSwitchForce | ScopeSwitchFocus | ScopeSwitchLayout);
     RestoreMultiSelection(window, IDC_SPECIFIC_LIST, count, rows);
     ListSetTopIndex(window, IDC_SPECIFIC_LIST, static_cast<int32_t>(top));
     free(rows);
@@ -228,13 +228,13 @@ void RefreshSpecificList(HWND window) {
 
 }  // namespace
 
-void SwitchScopeMode(HWND window, uint8_t force, uint8_t focus, uint8_t applyLayout) {
+void SwitchScopeMode(HWND window, uint8_t flags) {
     int16_t scope = ScopeInCombo(window);
-    if (scope == gScopeModes.lastScopeMode && !force) return;
+    if (scope == gScopeModes.lastScopeMode && !(flags & ScopeSwitchForce)) return;
     // A combo box without a selection names no scope: nothing changes but the remembered scope.
     if (const ScopeMode* mode = ModeOf(scope)) {
-        if (applyLayout) ApplyLayout(window, *mode);
-        bool playable = PrepareScope(window, scope, *mode, focus, applyLayout);
+        if (flags & ScopeSwitchLayout) ApplyLayout(window, *mode);
+        bool playable = PrepareScope(window, scope, *mode, flags);
         Host_EnableControl(window, IDC_PLAY_BUTTON, playable ? 1 : 0);
     }
     gScopeModes.lastScopeMode = scope;
