@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "bindings/companion.h"
+#include "dialog/dialog_controls.h"
 #include "dialog/dialog_ids.h"
 #include "bindings/host_api.h"
 #include "texts/text_tables.h"
@@ -85,11 +86,6 @@ void SetOptionsText(HWND window) {
     size_t used = strlen(text);
     strncat(text, kEllipsis, kOptionsTextSize - 1 - used);
     Host_SetControlText(window, IDC_OPTIONS_BUTTON, text);
-}
-
-LRESULT EmptyCombo(HWND window, int id) { return SendDlgItemMessageA(window, id, CB_RESETCONTENT, 0, 0); }
-LRESULT AddComboItem(HWND window, int id, const char* text) {
-    return SendDlgItemMessageA(window, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
 }
 
 }  // namespace
