@@ -5,6 +5,7 @@
 
 #include "bindings/companion.h"
 #include "bindings/host_api.h"
+#include "dialog/dialog_controls.h"
 #include "dialog/dialog_ids.h"
 #include "playback/iu_lists.h"
 
@@ -88,7 +89,7 @@ bool FillFromSpecificStaves(HWND dialog, int16_t count) {
     if (count <= 0) return true;
     int32_t* rows = static_cast<int32_t*>(calloc(count, sizeof(int32_t)));
     if (!rows) return false;
-    SendDlgItemMessageA(dialog, IDC_SPECIFIC_LIST, LB_GETSELITEMS, count, reinterpret_cast<LPARAM>(rows));
+    ListSelectedRows(dialog, IDC_SPECIFIC_LIST, count, rows);
     for (int32_t i = 0; i < count; ++i) {
         IUEntry entry;
         if (!LoadEntry(SCORE_IU_LIST, static_cast<uint16_t>(rows[i]), &entry)) {
