@@ -95,10 +95,6 @@ bool HostHasSelection() {
 
 const char* TableText(const TextTableEntry* table) { return FTX_TranslateFromTable(table, kTextTableEntries, 0, 10000, 0); }
 
-bool LoadEntry(uint16_t list, int32_t position, IUEntry* entry) {
-    return FTX_LoadOther(IU_ENTRY_TAG, list, static_cast<uint16_t>(position), entry, sizeof(IUEntry));
-}
-
 // A staff set is listed when its IU list has a first entry.
 bool FillStaffSets(HWND window) {
     EmptyList(window, IDC_SCOPE_LIST);
@@ -114,14 +110,13 @@ bool FillStaffSets(HWND window) {
     return rows > 0;
 }
 
-// Row k is slot k + 1 of the score IU list. Positions are counted in 32 bits so that a full
-// 16-bit list still ends.
+// Row k is slot k + 1 of the score IU list.
 bool FillScoreStaves(HWND window, int16_t listId) {
     SetListRedraw(window, listId, false);
     EmptyList(window, listId);
     bool added = false;
     IUEntry entry;
-    for (int32_t position = 0; position <= 0xFFFF && LoadEntry(SCORE_IU_LIST, position, &entry); ++position) {
+    for (int32_t position = 0; LoadEntry(SCORE_IU_LIST, position, &entry); ++position) {
         ListAddRow(window, listId, FTX_GetInstNameInIUList(entry.staff, 1, 0, 1));
         added = true;
     }

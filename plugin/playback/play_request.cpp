@@ -23,7 +23,7 @@ void PlayTemporaryList(HWND window, int16_t start, int16_t stop) {
 void PlaySingleStaff(HWND window, int16_t start, int16_t stop) {
     IUEntry entry;
     uint16_t position = static_cast<uint16_t>(gSettings.singleStaff - 1);
-    if (!FTX_LoadOther(IU_ENTRY_TAG, SCORE_IU_LIST, position, &entry, sizeof(entry))) return;
+    if (!LoadEntry(SCORE_IU_LIST, position, &entry)) return;
     RunPlayback(window, start, stop, entry.staff, SCORE_IU_LIST);
 }
 

@@ -11,22 +11,23 @@
 
 namespace {
 
-bool LoadEntry(uint16_t list, int32_t position, IUEntry* entry) {
-    return FTX_LoadOther(IU_ENTRY_TAG, list, static_cast<uint16_t>(position), entry, sizeof(IUEntry));
-}
-
 void AppendToTemporary(int32_t position, IUEntry* entry) {
     FTX_SaveOther(IU_ENTRY_TAG, TEMPORARY_IU_LIST, static_cast<uint16_t>(position), entry, sizeof(IUEntry));
 }
 
 }  // namespace
 
-// A list has no count query: its length is the first position that does not load. Counted in
-// 32 bits so that a full 16-bit list still ends.
+// Positions are counted in 32 bits so that a walk over a full 16-bit list still ends.
+bool LoadEntry(uint16_t list, int32_t position, IUEntry* entry) {
+    if (position > 0xFFFF) return false;
+    return FTX_LoadOther(IU_ENTRY_TAG, list, static_cast<uint16_t>(position), entry, sizeof(IUEntry));
+}
+
+// A list has no count query: its length is the first position that does not load.
 int32_t CountListEntries(uint16_t list) {
     IUEntry scratch;
     int32_t n = 0;
-    while (n <= 0xFFFF && LoadEntry(list, n, &scratch)) ++n;
+    while (LoadEntry(list, n, &scratch)) ++n;
     return n;
 }
 
@@ -61,8 +62,7 @@ bool FillFromStaffSystem(int16_t system, int16_t* firstMeasure, int16_t* lastMea
     info.length = sizeof(SystemLayoutInfo);
     if (static_cast<int16_t>(FTX_GetLayoutInfo(system, &info, 0)) != 0) return false;
     IUEntry entry;
-    for (int32_t position = 0; position <= 0xFFFF && LoadEntry(static_cast<uint16_t>(info.iuList), position, &entry);
-         ++position)
+    for (int32_t position = 0; LoadEntry(static_cast<uint16_t>(info.iuList), position, &entry); ++position)
         AppendToTemporary(position, &entry);
     *firstMeasure = info.firstMeasure;
     *lastMeasure = info.lastMeasure;
@@ -76,7 +76,7 @@ bool FillFromGroup(int16_t group) {
     bool copying = false;
     int32_t next = 0;
     IUEntry entry;
-    for (int32_t position = 0; position <= 0xFFFF && LoadEntry(SCORE_IU_LIST, position, &entry); ++position) {
+    for (int32_t position = 0; LoadEntry(SCORE_IU_LIST, position, &entry); ++position) {
         if (entry.staff == record.firstStaff) copying = true;
         if (copying) AppendToTemporary(next++, &entry);
         if (entry.staff == record.lastStaff) break;
