@@ -8,6 +8,7 @@
 #include "bindings/host_api.h"
 #include "dialog/dialog_controls.h"
 #include "dialog/dialog_ids.h"
+#include "dialog/measure_range.h"
 #include "playback/iu_lists.h"
 #include "playback/temporary_iu_list.h"
 #include "shell/settings.h"
@@ -72,7 +73,7 @@ const int16_t kMeasureRangeControls[] = {
     IDC_STOP_FRAME,  IDC_STOP_MEASURE_RADIO,  IDC_STOP_END_RADIO,       IDC_STOP_MEASURE_EDIT,  IDC_STOP_MEASURE_SPIN,
 };
 
-enum CountKind { kCountMeasures = 1, kCountStaffSystems = 3 };
+const int32_t kCountStaffSystems = 3;  // FTX_CountItems' kind
 
 // wsprintfA writes at most 1024 characters and the terminator. The information formats are the
 // companion's answers, so the buffer holds whatever wsprintfA can write, not just our own texts.
@@ -83,8 +84,6 @@ const ScopeMode* ModeOf(int16_t scope) { return scope >= 0 && scope < kScopeCoun
 int16_t ScopeInCombo(HWND window) {
     return static_cast<int16_t>(Host_GetControlValue(window, IDC_SCOPE_COMBO, kControlComboItem) - 1);
 }
-
-int16_t StaffSystemCount() { return static_cast<int16_t>(FTX_CountItems(kCountStaffSystems)); }
 
 bool HostHasSelection() {
     uint8_t first[4];
@@ -223,6 +222,8 @@ void RefreshSpecificList(HWND window) {
 
 }  // namespace
 
+int16_t StaffSystemCount() { return static_cast<int16_t>(FTX_CountItems(kCountStaffSystems)); }
+
 void SwitchScopeMode(HWND window, uint8_t flags) {
     int16_t scope = ScopeInCombo(window);
     if (scope == gScopeModes.lastScopeMode && !(flags & ScopeSwitchForce)) return;
@@ -252,7 +253,7 @@ bool FillScopeList(HWND window, int16_t scope) {
 void ShowMeasureRangeControls(HWND window, uint8_t show) {
     for (int16_t id : kMeasureRangeControls) FTX_ShowControl(window, id, show);
     if (!show) return;
-    int16_t measures = static_cast<int16_t>(FTX_CountItems(kCountMeasures));
+    int16_t measures = MeasureCount();
     SetSpinRange(window, IDC_START_MEASURE_SPIN, 1, measures);
     SetSpinRange(window, IDC_STOP_MEASURE_SPIN, 1, measures);
 }

@@ -31,6 +31,8 @@ enum ScopeSwitchFlag : uint8_t {
 
 // Applies the scope in the combo box; does nothing when it did not change, unless forced.
 void SwitchScopeMode(HWND window, uint8_t flags);
+// The document's staff-system count as the companion gives it, in the host's 16 bits.
+int16_t StaffSystemCount();
 // Rebuilds the scope's list; true when at least one real row (no placeholder) was added.
 bool FillScopeList(HWND window, int16_t scope);
 // Shows or hides the measure-range group; showing also sets both spins to the measure count.
