@@ -12,6 +12,7 @@
 #include "playback/iu_lists.h"
 #include "playback/temporary_iu_list.h"
 #include "shell/settings.h"
+#include "texts/dialog_texts.h"
 #include "texts/text_tables.h"
 
 namespace {
@@ -91,8 +92,6 @@ bool HostHasSelection() {
     uint8_t third[20];
     return Host_GetSelection(first, &region, third) != 0;
 }
-
-const char* TableText(const TextTableEntry* table) { return FTX_TranslateFromTable(table, kTextTableEntries, 0, 10000, 0); }
 
 // A staff set is listed when its IU list has a first entry.
 bool FillStaffSets(HWND window) {

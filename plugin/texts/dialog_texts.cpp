@@ -65,15 +65,12 @@ enum { kOptionsTextSize = 100 };
 
 const char* WordListText(int32_t word) { return FTX_TranslateID(word, 1, 10000, 0); }
 const char* EnglishWordText(const char* word) { return FTX_TranslateWord(word, 1, 10000, 0, 0); }
-const char* TableText(const TextTableEntry* table, int16_t count) {
-    return FTX_TranslateFromTable(table, count, 0, 10000, 0);
-}
 
 const char* TranslatedText(const ControlText& text) {
     switch (text.source) {
     case kFromWordList: return WordListText(text.word);
     case kFromEnglishWord: return EnglishWordText(kMeasureWord);
-    case kFromTable: return TableText(text.table, kTextTableEntries);
+    case kFromTable: return TableText(text.table);
     }
     return "";
 }
@@ -104,6 +101,10 @@ void TranslateDialogTexts(HWND window) {
     int32_t controls[kShortcutControlCount];
     memcpy(controls, ShortcutControlIds, sizeof(controls));
     FTXW_ResolveShortcuts(window, controls, kShortcutControlCount, 0, 1);
+}
+
+const char* TableText(const TextTableEntry* table, int16_t count) {
+    return FTX_TranslateFromTable(table, count, 0, 10000, 0);
 }
 
 void FillScopeCombo(HWND window) {
