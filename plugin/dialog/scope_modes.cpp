@@ -87,10 +87,8 @@ int16_t ScopeInCombo(HWND window) {
 }
 
 bool HostHasSelection() {
-    uint8_t first[4];
     SelectionRegion region;
-    uint8_t third[20];
-    return Host_GetSelection(first, &region, third) != 0;
+    return ReadHostSelection(&region);
 }
 
 // A staff set is listed when its IU list has a first entry.

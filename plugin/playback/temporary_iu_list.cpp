@@ -31,16 +31,21 @@ int32_t CountListEntries(uint16_t list) {
     return n;
 }
 
+bool ReadHostSelection(SelectionRegion* region) {
+    // The host fills two more areas around the region; the plug-in reads neither.
+    uint8_t first[4];
+    uint8_t third[20];
+    return Host_GetSelection(first, region, third) != 0;
+}
+
 void ClearTemporaryIUList() {
     for (int32_t position = CountListEntries(TEMPORARY_IU_LIST) - 1; position >= 0; --position)
         FTX_DeleteOther(IU_ENTRY_TAG, TEMPORARY_IU_LIST, static_cast<uint16_t>(position));
 }
 
 bool FillFromSelection(int16_t* startMeasure, int16_t* endMeasure) {
-    uint8_t first[4];
     SelectionRegion region;
-    uint8_t third[20];
-    if (Host_GetSelection(first, &region, third) == 0) return false;
+    if (!ReadHostSelection(&region)) return false;
     ClearTemporaryIUList();
     *startMeasure = region.startMeasure;
     *endMeasure = region.endMeasure;

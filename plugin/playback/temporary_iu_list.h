@@ -10,6 +10,8 @@
 bool LoadEntry(uint16_t list, int32_t position, IUEntry* entry);
 // Entries of a list: positions load from 0 up to the first that does not.
 int32_t CountListEntries(uint16_t list);
+// The host's current selection into region; false when there is none.
+bool ReadHostSelection(SelectionRegion* region);
 
 void ClearTemporaryIUList();
 // Each fill empties the list first and leaves it empty when it fails.
