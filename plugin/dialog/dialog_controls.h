@@ -1,5 +1,6 @@
-// Control operations that the scope modes and the measure range share: the spin range, the
-// edit selection, and the one-line list-box and combo-box messages.
+// Control operations that the scope modes, the measure range, the texts and the playback's
+// staff lists share: the spin range, the edit selection, and the one-line list-box and combo-box
+// messages.
 #pragma once
 #include <windows.h>
 #include <stdint.h>

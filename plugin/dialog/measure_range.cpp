@@ -38,16 +38,14 @@ const MeasureRow* RowOfEdit(int16_t editId) {
 const MeasureRow& kStartRow = kMeasureRows[0];
 const MeasureRow& kStopRow = kMeasureRows[1];
 
-enum CountKind { kCountMeasures = 1, kCountStaffSystems = 3 };
 const int16_t kLastScope = SpecificStaves;
+const int32_t kCountMeasures = 1;  // FTX_CountItems' kind
 
-int16_t MeasureCount() { return static_cast<int16_t>(FTX_CountItems(kCountMeasures)); }
-
-// Shown values are cut to the document; the record keeps what it holds.
-int16_t WithinOneTo(int16_t value, int16_t count) {
+// Shown values are cut to the document, 1 when it has none; the record keeps what it holds.
+int16_t WithinOneTo(int64_t value, int16_t count) {
     if (value > count) value = count;
     if (value < 1) value = 1;
-    return value;
+    return static_cast<int16_t>(value);
 }
 
 // The buffer starts empty and ends terminated, so a failed or overlong conversion still gives
@@ -75,13 +73,15 @@ bool FailOn(HWND window, int16_t editId) {
 
 }  // namespace
 
+int16_t MeasureCount() { return static_cast<int16_t>(FTX_CountItems(kCountMeasures)); }
+
 void InitDialogControls(HWND window) {
     int16_t measures = MeasureCount();
-    int16_t systems = static_cast<int16_t>(FTX_CountItems(kCountStaffSystems));
+    int16_t systems = StaffSystemCount();
     FillScopeCombo(window);
     if (gSettings.scope < 0 || gSettings.scope > kLastScope) gSettings.scope = FullScore;
     Host_SetControlValue(window, IDC_SCOPE_COMBO, kControlComboItem, gSettings.scope + 1);
-    SwitchScopeMode(window, 1, 1, 1);
+    SwitchScopeMode(window, ScopeSwitchForce | ScopeSwitchFocus | ScopeSwitchLayout);
 
     // Setting the texts brings EN_CHANGE, which selects each row's "Measure" radio; the radio
     // pairs are set after them so that the stored choice wins.
@@ -137,10 +137,8 @@ void HandleMeasureSpin(HWND window, int16_t editId, const NMUPDOWN* notification
     // for a step below 1. The spin's own position plays no part.
     int64_t moved = static_cast<int64_t>(value) + notification->iDelta;
     int16_t measures = MeasureCount();
-    if (moved > measures) moved = measures;
-    if (moved < 1) moved = 1;
     char text[kHostTextSize];
-    if (MeasureText(static_cast<int32_t>(moved), text)) Host_SetControlText(window, editId, text);
+    if (MeasureText(WithinOneTo(moved, measures), text)) Host_SetControlText(window, editId, text);
 }
 
 void OnMeasureRadioCommand(HWND window, int16_t radioId) {

@@ -5,6 +5,9 @@
 #include <commctrl.h>
 #include <stdint.h>
 
+// The document's measure count as the companion gives it, in the host's 16 bits.
+int16_t MeasureCount();
+
 // Loads the controls from gSettings when the window is initialised: the scope, the range and
 // the staff-system number. Only the scope is corrected in the record.
 void InitDialogControls(HWND window);

@@ -68,7 +68,7 @@ void OnCommand(HWND window, uint16_t id, uint16_t code) {
     case IDC_PLAY_BUTTON: OnPlay(window); break;
     case IDC_CLOSE_BUTTON: ClosePlaybackDialog(window); break;
     // Every notification of the combo box; the switch itself ignores an unchanged scope.
-    case IDC_SCOPE_COMBO: SwitchScopeMode(window, 0, 1, 1); break;
+    case IDC_SCOPE_COMBO: SwitchScopeMode(window, ScopeSwitchFocus | ScopeSwitchLayout); break;
     case IDC_START_MEASURE_RADIO:
     case IDC_STOP_MEASURE_RADIO: OnMeasureRadioCommand(window, static_cast<int16_t>(id)); break;
     case IDC_START_MEASURE_EDIT:
@@ -174,13 +174,13 @@ int32_t __stdcall PlaybackNotifyHook(int32_t event, int32_t, const int16_t* data
     switch (event) {
     case kEventTextsChanged:
         TranslateDialogTexts(dialog);
-        SwitchScopeMode(dialog, 1, 0, 0);
+        SwitchScopeMode(dialog, ScopeSwitchForce);
         break;
     case kEventWindowSize:
         if (data && data[0] == 0) FTX_ToggleWindowSize(dialog, 1, &gDialog.sizeState, 1);
         break;
     case kEventCloseDialog: ClosePlaybackDialog(dialog); break;
-    case kEventScopeChanged: SwitchScopeMode(dialog, 1, 0, 0); break;
+    case kEventScopeChanged: SwitchScopeMode(dialog, ScopeSwitchForce); break;
     default: break;
     }
     return 0;

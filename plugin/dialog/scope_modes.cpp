@@ -8,9 +8,11 @@
 #include "bindings/host_api.h"
 #include "dialog/dialog_controls.h"
 #include "dialog/dialog_ids.h"
+#include "dialog/measure_range.h"
 #include "playback/iu_lists.h"
 #include "playback/temporary_iu_list.h"
 #include "shell/settings.h"
+#include "texts/dialog_texts.h"
 #include "texts/text_tables.h"
 
 namespace {
@@ -72,7 +74,7 @@ const int16_t kMeasureRangeControls[] = {
     IDC_STOP_FRAME,  IDC_STOP_MEASURE_RADIO,  IDC_STOP_END_RADIO,       IDC_STOP_MEASURE_EDIT,  IDC_STOP_MEASURE_SPIN,
 };
 
-enum CountKind { kCountMeasures = 1, kCountStaffSystems = 3 };
+const int32_t kCountStaffSystems = 3;  // FTX_CountItems' kind
 
 // wsprintfA writes at most 1024 characters and the terminator. The information formats are the
 // companion's answers, so the buffer holds whatever wsprintfA can write, not just our own texts.
@@ -84,19 +86,9 @@ int16_t ScopeInCombo(HWND window) {
     return static_cast<int16_t>(Host_GetControlValue(window, IDC_SCOPE_COMBO, kControlComboItem) - 1);
 }
 
-int16_t StaffSystemCount() { return static_cast<int16_t>(FTX_CountItems(kCountStaffSystems)); }
-
 bool HostHasSelection() {
-    uint8_t first[4];
     SelectionRegion region;
-    uint8_t third[20];
-    return Host_GetSelection(first, &region, third) != 0;
-}
-
-const char* TableText(const TextTableEntry* table) { return FTX_TranslateFromTable(table, kTextTableEntries, 0, 10000, 0); }
-
-bool LoadEntry(uint16_t list, int32_t position, IUEntry* entry) {
-    return FTX_LoadOther(IU_ENTRY_TAG, list, static_cast<uint16_t>(position), entry, sizeof(IUEntry));
+    return ReadHostSelection(&region);
 }
 
 // A staff set is listed when its IU list has a first entry.
@@ -114,14 +106,13 @@ bool FillStaffSets(HWND window) {
     return rows > 0;
 }
 
-// Row k is slot k + 1 of the score IU list. Positions are counted in 32 bits so that a full
-// 16-bit list still ends.
+// Row k is slot k + 1 of the score IU list.
 bool FillScoreStaves(HWND window, int16_t listId) {
     SetListRedraw(window, listId, false);
     EmptyList(window, listId);
     bool added = false;
     IUEntry entry;
-    for (int32_t position = 0; position <= 0xFFFF && LoadEntry(SCORE_IU_LIST, position, &entry); ++position) {
+    for (int32_t position = 0; LoadEntry(SCORE_IU_LIST, position, &entry); ++position) {
         ListAddRow(window, listId, FTX_GetInstNameInIUList(entry.staff, 1, 0, 1));
         added = true;
     }
@@ -149,20 +140,20 @@ void ApplyLayout(HWND window, const ScopeMode& mode) {
     ShowMeasureRangeControls(window, mode.measureRange ? 1 : 0);
 }
 
-void PrepareStaffSystem(HWND window, uint8_t focus, uint8_t applyLayout) {
-    if (applyLayout) UpdateStaffSystemInfo(window);
+void PrepareStaffSystem(HWND window, uint8_t flags) {
+    if (flags & ScopeSwitchLayout) UpdateStaffSystemInfo(window);
     SetSpinRange(window, IDC_STAFF_SYSTEM_SPIN, 1, StaffSystemCount());
-    if (focus) Host_FocusControl(window, IDC_STAFF_SYSTEM_EDIT);
+    if (flags & ScopeSwitchFocus) Host_FocusControl(window, IDC_STAFF_SYSTEM_EDIT);
 }
 
 // Runs the scope's fill and other work; true when the scope has something to play.
-bool PrepareScope(HWND window, int16_t scope, const ScopeMode& mode, uint8_t focus, uint8_t applyLayout) {
+bool PrepareScope(HWND window, int16_t scope, const ScopeMode& mode, uint8_t flags) {
     bool rows = false;
     if (mode.filledList) {
         rows = FillScopeList(window, scope);
         Host_EnableControl(window, mode.filledList, rows ? 1 : 0);
     }
-    if (scope == StaffSystem) PrepareStaffSystem(window, focus, applyLayout);
+    if (scope == StaffSystem) PrepareStaffSystem(window, flags);
     switch (mode.play) {
     case kPlayAlways: return true;
     case kPlayWhenRows: return rows;
@@ -208,7 +199,7 @@ void InvertSpecificSelection(HWND window, int32_t rowCount) {
 void RefreshSingleList(HWND window) {
     int16_t row = static_cast<int16_t>(ListSelectedRow(window, IDC_SCOPE_LIST));
     LRESULT count = ListRowCount(window, IDC_SCOPE_LIST);
-    SwitchScopeMode(window, 1, 1, 1);
+    SwitchScopeMode(window, ScopeSwitchForce | ScopeSwitchFocus | ScopeSwitchLayout);
     if (ListRowCount(window, IDC_SCOPE_LIST) == count)
         ListSelectRow(window, IDC_SCOPE_LIST, row);
     else
@@ -220,7 +211,7 @@ void RefreshSpecificList(HWND window) {
     LRESULT top = ListTopIndex(window, IDC_SPECIFIC_LIST);
     int16_t count = 0;
     int32_t* rows = SavedSelection(window, IDC_SPECIFIC_LIST, &count);
-    SwitchScopeMode(window, 1, 1, 1);
+    SwitchScopeMode(window, ScopeSwitchForce | ScopeSwitchFocus | ScopeSwitchLayout);
     RestoreMultiSelection(window, IDC_SPECIFIC_LIST, count, rows);
     ListSetTopIndex(window, IDC_SPECIFIC_LIST, static_cast<int32_t>(top));
     free(rows);
@@ -228,13 +219,15 @@ void RefreshSpecificList(HWND window) {
 
 }  // namespace
 
-void SwitchScopeMode(HWND window, uint8_t force, uint8_t focus, uint8_t applyLayout) {
+int16_t StaffSystemCount() { return static_cast<int16_t>(FTX_CountItems(kCountStaffSystems)); }
+
+void SwitchScopeMode(HWND window, uint8_t flags) {
     int16_t scope = ScopeInCombo(window);
-    if (scope == gScopeModes.lastScopeMode && !force) return;
+    if (scope == gScopeModes.lastScopeMode && !(flags & ScopeSwitchForce)) return;
     // A combo box without a selection names no scope: nothing changes but the remembered scope.
     if (const ScopeMode* mode = ModeOf(scope)) {
-        if (applyLayout) ApplyLayout(window, *mode);
-        bool playable = PrepareScope(window, scope, *mode, focus, applyLayout);
+        if (flags & ScopeSwitchLayout) ApplyLayout(window, *mode);
+        bool playable = PrepareScope(window, scope, *mode, flags);
         Host_EnableControl(window, IDC_PLAY_BUTTON, playable ? 1 : 0);
     }
     gScopeModes.lastScopeMode = scope;
@@ -257,7 +250,7 @@ bool FillScopeList(HWND window, int16_t scope) {
 void ShowMeasureRangeControls(HWND window, uint8_t show) {
     for (int16_t id : kMeasureRangeControls) FTX_ShowControl(window, id, show);
     if (!show) return;
-    int16_t measures = static_cast<int16_t>(FTX_CountItems(kCountMeasures));
+    int16_t measures = MeasureCount();
     SetSpinRange(window, IDC_START_MEASURE_SPIN, 1, measures);
     SetSpinRange(window, IDC_STOP_MEASURE_SPIN, 1, measures);
 }

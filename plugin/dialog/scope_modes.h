@@ -22,9 +22,17 @@ enum SpecificSelection : int16_t {
     SelectInvert = 2,
 };
 
+// What SwitchScopeMode does besides applying the scope; combined with |.
+enum ScopeSwitchFlag : uint8_t {
+    ScopeSwitchForce = 1,   // apply the scope even when it did not change
+    ScopeSwitchFocus = 2,   // the staff-system scope moves the focus to its edit
+    ScopeSwitchLayout = 4,  // show and hide the scope's controls, write the staff-system information
+};
+
 // Applies the scope in the combo box; does nothing when it did not change, unless forced.
-// Visibility changes only with applyLayout; the focus moves only with focus.
-void SwitchScopeMode(HWND window, uint8_t force, uint8_t focus, uint8_t applyLayout);
+void SwitchScopeMode(HWND window, uint8_t flags);
+// The document's staff-system count as the companion gives it, in the host's 16 bits.
+int16_t StaffSystemCount();
 // Rebuilds the scope's list; true when at least one real row (no placeholder) was added.
 bool FillScopeList(HWND window, int16_t scope);
 // Shows or hides the measure-range group; showing also sets both spins to the measure count.

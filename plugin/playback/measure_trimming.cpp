@@ -37,7 +37,7 @@ bool MeasureHasMusic(int32_t measure, const ScanSlots& slots, uint16_t iuList, c
 
 void ShowLabel(const char* label) {
     StatusBarText(StatusSave, nullptr);
-    StatusBarText(StatusShow, const_cast<char*>(label));
+    StatusBarText(StatusShow, label);
 }
 
 }  // namespace

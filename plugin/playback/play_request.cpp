@@ -1,7 +1,6 @@
 // The play request and the playback run.
 #include "playback/play_request.h"
 
-#include "bindings/companion.h"
 #include "bindings/host_api.h"
 #include "dialog/measure_range.h"
 #include "dialog/scope_modes.h"
@@ -12,8 +11,6 @@
 
 namespace {
 
-const int32_t kCountMeasures = 1;
-
 // The scopes whose staves are copied into the temporary list for the run.
 void PlayTemporaryList(HWND window, int16_t start, int16_t stop) {
     RunPlayback(window, start, stop, 0, TEMPORARY_IU_LIST);
@@ -23,7 +20,7 @@ void PlayTemporaryList(HWND window, int16_t start, int16_t stop) {
 void PlaySingleStaff(HWND window, int16_t start, int16_t stop) {
     IUEntry entry;
     uint16_t position = static_cast<uint16_t>(gSettings.singleStaff - 1);
-    if (!FTX_LoadOther(IU_ENTRY_TAG, SCORE_IU_LIST, position, &entry, sizeof(entry))) return;
+    if (!LoadEntry(SCORE_IU_LIST, position, &entry)) return;
     RunPlayback(window, start, stop, entry.staff, SCORE_IU_LIST);
 }
 
@@ -65,7 +62,7 @@ void PlayRequest(HWND window) {
 
 void RunPlayback(HWND window, int16_t start, int16_t stop, int16_t staff, uint16_t iuList) {
     ShowWindow(window, SW_HIDE);
-    if (stop == 0) stop = static_cast<int16_t>(FTX_CountItems(kCountMeasures));
+    if (stop == 0) stop = MeasureCount();
     int32_t first = start, last = stop;
     AdjustFirstMeasure(&first, last, staff, iuList);
     AdjustLastMeasure(&last, first, staff, iuList);

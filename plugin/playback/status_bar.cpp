@@ -27,7 +27,7 @@ void FreeSavedText() {
 
 }  // namespace
 
-int16_t StatusBarText(int8_t operation, char* text) {
+int16_t StatusBarText(int8_t operation, const char* text) {
     switch (operation) {
     case StatusSave: {
         FreeSavedText();
@@ -43,6 +43,7 @@ int16_t StatusBarText(int8_t operation, char* text) {
     case StatusLength:
         return static_cast<int16_t>(LOWORD(SendToPartZero(SB_GETTEXTLENGTHA, nullptr)) + 1);
     case StatusRead:
+        // Written through: here text is the caller's buffer of at least StatusLength bytes.
         SendToPartZero(SB_GETTEXTA, text);
         return 1;
     case StatusRestore:

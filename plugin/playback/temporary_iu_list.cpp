@@ -5,14 +5,11 @@
 
 #include "bindings/companion.h"
 #include "bindings/host_api.h"
+#include "dialog/dialog_controls.h"
 #include "dialog/dialog_ids.h"
 #include "playback/iu_lists.h"
 
 namespace {
-
-bool LoadEntry(uint16_t list, int32_t position, IUEntry* entry) {
-    return FTX_LoadOther(IU_ENTRY_TAG, list, static_cast<uint16_t>(position), entry, sizeof(IUEntry));
-}
 
 void AppendToTemporary(int32_t position, IUEntry* entry) {
     FTX_SaveOther(IU_ENTRY_TAG, TEMPORARY_IU_LIST, static_cast<uint16_t>(position), entry, sizeof(IUEntry));
@@ -20,13 +17,25 @@ void AppendToTemporary(int32_t position, IUEntry* entry) {
 
 }  // namespace
 
-// A list has no count query: its length is the first position that does not load. Counted in
-// 32 bits so that a full 16-bit list still ends.
+// Positions are counted in 32 bits so that a walk over a full 16-bit list still ends.
+bool LoadEntry(uint16_t list, int32_t position, IUEntry* entry) {
+    if (position > 0xFFFF) return false;
+    return FTX_LoadOther(IU_ENTRY_TAG, list, static_cast<uint16_t>(position), entry, sizeof(IUEntry));
+}
+
+// A list has no count query: its length is the first position that does not load.
 int32_t CountListEntries(uint16_t list) {
     IUEntry scratch;
     int32_t n = 0;
-    while (n <= 0xFFFF && LoadEntry(list, n, &scratch)) ++n;
+    while (LoadEntry(list, n, &scratch)) ++n;
     return n;
+}
+
+bool ReadHostSelection(SelectionRegion* region) {
+    // The host fills two more areas around the region; the plug-in reads neither.
+    uint8_t first[4];
+    uint8_t third[20];
+    return Host_GetSelection(first, region, third) != 0;
 }
 
 void ClearTemporaryIUList() {
@@ -35,10 +44,8 @@ void ClearTemporaryIUList() {
 }
 
 bool FillFromSelection(int16_t* startMeasure, int16_t* endMeasure) {
-    uint8_t first[4];
     SelectionRegion region;
-    uint8_t third[20];
-    if (Host_GetSelection(first, &region, third) == 0) return false;
+    if (!ReadHostSelection(&region)) return false;
     ClearTemporaryIUList();
     *startMeasure = region.startMeasure;
     *endMeasure = region.endMeasure;
@@ -60,8 +67,7 @@ bool FillFromStaffSystem(int16_t system, int16_t* firstMeasure, int16_t* lastMea
     info.length = sizeof(SystemLayoutInfo);
     if (static_cast<int16_t>(FTX_GetLayoutInfo(system, &info, 0)) != 0) return false;
     IUEntry entry;
-    for (int32_t position = 0; position <= 0xFFFF && LoadEntry(static_cast<uint16_t>(info.iuList), position, &entry);
-         ++position)
+    for (int32_t position = 0; LoadEntry(static_cast<uint16_t>(info.iuList), position, &entry); ++position)
         AppendToTemporary(position, &entry);
     *firstMeasure = info.firstMeasure;
     *lastMeasure = info.lastMeasure;
@@ -75,7 +81,7 @@ bool FillFromGroup(int16_t group) {
     bool copying = false;
     int32_t next = 0;
     IUEntry entry;
-    for (int32_t position = 0; position <= 0xFFFF && LoadEntry(SCORE_IU_LIST, position, &entry); ++position) {
+    for (int32_t position = 0; LoadEntry(SCORE_IU_LIST, position, &entry); ++position) {
         if (entry.staff == record.firstStaff) copying = true;
         if (copying) AppendToTemporary(next++, &entry);
         if (entry.staff == record.lastStaff) break;
@@ -88,7 +94,7 @@ bool FillFromSpecificStaves(HWND dialog, int16_t count) {
     if (count <= 0) return true;
     int32_t* rows = static_cast<int32_t*>(calloc(count, sizeof(int32_t)));
     if (!rows) return false;
-    SendDlgItemMessageA(dialog, IDC_SPECIFIC_LIST, LB_GETSELITEMS, count, reinterpret_cast<LPARAM>(rows));
+    ListSelectedRows(dialog, IDC_SPECIFIC_LIST, count, rows);
     for (int32_t i = 0; i < count; ++i) {
         IUEntry entry;
         if (!LoadEntry(SCORE_IU_LIST, static_cast<uint16_t>(rows[i]), &entry)) {

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "bindings/companion.h"
+#include "dialog/dialog_controls.h"
 #include "dialog/dialog_ids.h"
 #include "bindings/host_api.h"
 #include "texts/text_tables.h"
@@ -64,15 +65,12 @@ enum { kOptionsTextSize = 100 };
 
 const char* WordListText(int32_t word) { return FTX_TranslateID(word, 1, 10000, 0); }
 const char* EnglishWordText(const char* word) { return FTX_TranslateWord(word, 1, 10000, 0, 0); }
-const char* TableText(const TextTableEntry* table, int16_t count) {
-    return FTX_TranslateFromTable(table, count, 0, 10000, 0);
-}
 
 const char* TranslatedText(const ControlText& text) {
     switch (text.source) {
     case kFromWordList: return WordListText(text.word);
     case kFromEnglishWord: return EnglishWordText(kMeasureWord);
-    case kFromTable: return TableText(text.table, kTextTableEntries);
+    case kFromTable: return TableText(text.table);
     }
     return "";
 }
@@ -85,11 +83,6 @@ void SetOptionsText(HWND window) {
     size_t used = strlen(text);
     strncat(text, kEllipsis, kOptionsTextSize - 1 - used);
     Host_SetControlText(window, IDC_OPTIONS_BUTTON, text);
-}
-
-LRESULT EmptyCombo(HWND window, int id) { return SendDlgItemMessageA(window, id, CB_RESETCONTENT, 0, 0); }
-LRESULT AddComboItem(HWND window, int id, const char* text) {
-    return SendDlgItemMessageA(window, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
 }
 
 }  // namespace
@@ -108,6 +101,10 @@ void TranslateDialogTexts(HWND window) {
     int32_t controls[kShortcutControlCount];
     memcpy(controls, ShortcutControlIds, sizeof(controls));
     FTXW_ResolveShortcuts(window, controls, kShortcutControlCount, 0, 1);
+}
+
+const char* TableText(const TextTableEntry* table, int16_t count) {
+    return FTX_TranslateFromTable(table, count, 0, 10000, 0);
 }
 
 void FillScopeCombo(HWND window) {
