@@ -1,3 +1,5 @@
+// The dialog fixture's reading side: texts, rows, selections and spin ranges of the real controls,
+// and the record the plug-in stores at shutdown.
 #include "dialog_fixture.h"
 
 #include <string.h>

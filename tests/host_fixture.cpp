@@ -1,3 +1,5 @@
+// A fresh stand-in host for every test, the companion placed where the test needs it, and the
+// readers of the call log that the tests compare against expected sequences.
 #include "host_fixture.h"
 
 #include <commctrl.h>

@@ -1,3 +1,4 @@
+// The shared scores, read in place, and the files a test writes for itself.
 #include "score_files.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// GoogleTest's main for the test programs; each is itself the stand-in host FINALE.EXE.
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
