@@ -1,5 +1,6 @@
 // Ticks per quarter are the smallest count every <divisions> of the file divides, so that no note
-// is rounded; a measure lasts as long as its longest part, so every staff starts it together.
+// is rounded while a MIDI header can carry it; a measure lasts as long as its longest part, so
+// every staff starts it together.
 #include "score/music_timing.h"
 
 #include <algorithm>
