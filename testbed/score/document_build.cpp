@@ -1,0 +1,171 @@
+// The plug-in sees only the model's numbers: staves, layers, groups, systems and pages counted
+// from 1 in score order. The part list, not the order of the parts in the file, gives that order.
+#include "score/document_build.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "score/model_terms.h"
+#include "score/music_timing.h"
+
+namespace testbed {
+
+namespace {
+
+IUEntry EntryOf(int16_t staff) {
+    IUEntry entry = {};
+    entry.staff = staff;
+    for (int i = 0; i < 10; ++i) entry.hostData[i] = static_cast<uint8_t>(staff * 16 + i);  // copied, never read
+    return entry;
+}
+
+std::vector<IUEntry> EveryStaff(int16_t count) {
+    std::vector<IUEntry> entries;
+    for (int16_t s = 1; s <= count; ++s) entries.push_back(EntryOf(s));
+    return entries;
+}
+
+void BuildLayout(int16_t measures, int16_t staves, const std::set<int>& systemBreaks, const std::set<int>& pageBreaks,
+                 int systemMeasures, Document* doc) {
+    std::set<int> systemStarts = {1}, pageStarts = {1};
+    for (int m : systemBreaks)
+        if (m <= measures) systemStarts.insert(m);
+    for (int m : pageBreaks)
+        if (m <= measures) systemStarts.insert(m), pageStarts.insert(m);
+    if (systemStarts.size() == 1 && systemMeasures > 0)
+        for (int m = 1; m <= measures; m += systemMeasures) systemStarts.insert(m);
+    std::vector<int> starts(systemStarts.begin(), systemStarts.end());
+    for (size_t k = 0; k < starts.size(); ++k) {
+        uint16_t list = static_cast<uint16_t>(kFirstSystemIUList + k);
+        int last = k + 1 < starts.size() ? starts[k + 1] - 1 : measures;
+        doc->iuLists[list] = EveryStaff(staves);
+        doc->systems.push_back(StaffSystem{list, static_cast<int16_t>(starts[k]), static_cast<int16_t>(last)});
+    }
+    std::vector<int16_t> firstSystems;
+    for (size_t k = 0; k < starts.size(); ++k)
+        if (pageStarts.count(starts[k])) firstSystems.push_back(static_cast<int16_t>(k + 1));
+    for (size_t p = 0; p < firstSystems.size(); ++p) {
+        int16_t last = p + 1 < firstSystems.size() ? static_cast<int16_t>(firstSystems[p + 1] - 1)
+                                                   : static_cast<int16_t>(starts.size());
+        doc->pages.push_back(Page{firstSystems[p], last});
+    }
+}
+
+// Groups from the part list: a start opens the group of its number, the stop of that number
+// closes it; parts listed in between are its parts.
+void BuildGroups(const RawScore& score, const std::vector<size_t>& listOrder,
+                 const std::vector<int16_t>& firstStaffOfPart, const std::vector<int16_t>& lastStaffOfPart,
+                 Document* doc) {
+    struct Open {
+        size_t mark;
+        size_t firstPart;
+    };
+    std::map<std::wstring, Open> open;
+    std::vector<std::pair<size_t, std::pair<size_t, size_t>>> spans;  // start mark -> parts [first, end)
+    for (size_t i = 0; i < score.groupMarks.size(); ++i) {
+        const GroupMark& mark = score.groupMarks[i];
+        if (mark.start) {
+            open[mark.number] = Open{i, mark.partsBefore};
+            continue;
+        }
+        auto it = open.find(mark.number);
+        if (it == open.end()) continue;
+        spans.push_back({it->second.mark, {it->second.firstPart, mark.partsBefore}});
+        open.erase(it);
+    }
+    for (const auto& unclosed : open) spans.push_back({unclosed.second.mark, {unclosed.second.firstPart, listOrder.size()}});
+    std::sort(spans.begin(), spans.end());
+    int16_t number = 0;
+    for (const auto& span : spans) {
+        size_t first = span.second.first, end = std::min(span.second.second, listOrder.size());
+        if (first >= end) continue;  // a group of no parts has no staves to name
+        ++number;
+        GroupRecord record = {};
+        record.firstStaff = firstStaffOfPart[first];
+        record.lastStaff = lastStaffOfPart[end - 1];
+        doc->groups[std::make_pair(static_cast<int16_t>(0), number)] = record;
+        const std::wstring& name = score.groupMarks[span.first].name;
+        if (!name.empty()) doc->groupNames[number] = Narrow(name);
+    }
+}
+
+}  // namespace
+
+bool BuildDocument(const RawScore& score, const ImportOptions& options, Document* doc, ScoreMusic* music,
+                   std::string* error) {
+    // Score order is the part list's; parts the list forgot follow in file order.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < score.parts.size(); ++i)
+        if (score.parts[i].listed) order.push_back(i);
+    for (size_t i = 0; i < score.parts.size(); ++i)
+        if (!score.parts[i].listed) order.push_back(i);
+    if (order.empty()) {
+        *error = "not a MusicXML file (no parts)";
+        return false;
+    }
+    long long staffCount = 0;
+    size_t measureCount = 0;
+    for (size_t p : order) {
+        staffCount += score.parts[p].staves;
+        measureCount = std::max(measureCount, score.parts[p].measureStart.size());
+    }
+    if (staffCount > kMostStaves) {
+        *error = std::to_string(staffCount) + " staves, more than the document model's 32767";
+        return false;
+    }
+    if (measureCount == 0) {
+        *error = "the score has no measures";
+        return false;
+    }
+    int16_t measures = static_cast<int16_t>(measureCount);
+
+    Document built;
+    built.measureCount = measures;
+    std::vector<int16_t> firstStaff, lastStaff;
+    for (size_t p : order) {
+        const RawPart& part = score.parts[p];
+        std::wstring name = part.name.empty() ? part.id : part.name;
+        firstStaff.push_back(static_cast<int16_t>(built.staves.size() + 1));
+        for (int s = 1; s <= part.staves; ++s) {
+            std::wstring staffName = part.staves == 1 ? name : name + L" (" + std::to_wstring(s) + L")";
+            built.staves.push_back(Staff{static_cast<int16_t>(built.staves.size() + 1), Narrow(staffName)});
+        }
+        lastStaff.push_back(static_cast<int16_t>(built.staves.size()));
+    }
+    int16_t staves = static_cast<int16_t>(built.staves.size());
+    built.iuLists[kScoreIUList] = EveryStaff(staves);
+
+    // Voices become layers per staff in the order they first turn up there; the fifth and later
+    // share the last layer.
+    std::vector<std::vector<int>> layerOfNote(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        const RawPart& part = score.parts[order[k]];
+        std::vector<std::map<std::wstring, int>> layers(static_cast<size_t>(part.staves));
+        for (const RawNote& note : part.notes) {
+            int staff = std::min(note.partStaff, part.staves);
+            std::map<std::wstring, int>& map = layers[staff - 1];
+            auto it = map.find(note.voice);
+            int layer = it != map.end() ? it->second : std::min(static_cast<int>(map.size()), 3);
+            if (it == map.end()) map[note.voice] = layer;
+            layerOfNote[k].push_back(layer);
+            if (!note.rest)
+                built.music.insert(std::make_tuple(static_cast<int16_t>(firstStaff[k] + staff - 1),
+                                                   static_cast<int16_t>(note.measure), layer));
+        }
+    }
+
+    BuildGroups(score, order, firstStaff, lastStaff, &built);
+    BuildLayout(measures, staves, score.systemBreaks, score.pageBreaks, options.systemMeasures, &built);
+
+    if (music) {
+        ScoreMusic notes;
+        if (!BuildMusic(score, order, firstStaff, layerOfNote, measures, built, &notes, error)) return false;
+        *music = std::move(notes);
+    }
+    *doc = std::move(built);
+    return true;
+}
+
+}  // namespace testbed

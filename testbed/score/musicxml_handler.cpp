@@ -1,0 +1,273 @@
+// Only what the document model and a played MIDI file have a use for is picked from the event
+// stream; the rest of MusicXML (engraving, lyrics, most directions) passes by unread.
+#include "score/musicxml_handler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+#include <utility>
+
+#include "score/model_terms.h"
+#include "score/xml_walk.h"
+
+namespace testbed {
+
+namespace {
+
+// Names in files are often wrapped over lines; the model holds them on one.
+std::wstring Collapse(const std::wstring& text) {
+    std::wstring out;
+    bool space = false;
+    for (wchar_t c : text) {
+        if (c == L' ' || c == L'\t' || c == L'\r' || c == L'\n') {
+            space = !out.empty();
+            continue;
+        }
+        if (space) out += L' ';
+        space = false;
+        out += c;
+    }
+    return out;
+}
+
+double Number(const std::wstring& text) {
+    wchar_t* end = nullptr;
+    double value = wcstod(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(value)) return 0;
+    return value;
+}
+
+struct NoteFields {
+    bool rest, grace, cue, chord, tieStart, tieStop, unpitched;
+    double duration;
+    std::wstring voice, step, displayStep, instrument;
+    int staff, octave, displayOctave;
+    double alter;
+};
+
+int StepSemitone(const std::wstring& step) {
+    static const int semitones[] = {9, 11, 0, 2, 4, 5, 7};  // A..G
+    if (step.size() != 1 || step[0] < L'A' || step[0] > L'G') return -1;
+    return semitones[step[0] - L'A'];
+}
+
+class ScoreHandler : public XmlHandler, public RawScore {
+public:
+    void Start(const std::wstring& name, const std::vector<Attribute>& attributes) override {
+        const std::wstring& parent = path_.empty() ? std::wstring() : path_.back();
+        path_.push_back(name);
+        if (path_.size() == 1) {
+            if (name == L"score-timewise") Fail("a timewise MusicXML score, which is not supported");
+            else if (name != L"score-partwise") Fail("not a MusicXML file (root element <" + Narrow(name) + ">)");
+            return;
+        }
+        if (name == L"sound" && tempo <= 0) {
+            const std::wstring* t = Find(attributes, L"tempo");
+            if (t && Number(*t) > 0) tempo = Number(*t);
+        }
+        if (parent == L"part-list") {
+            if (name == L"score-part") {
+                const std::wstring* id = Find(attributes, L"id");
+                part_ = PartById(id ? *id : std::wstring(), true);
+            } else if (name == L"part-group") {
+                const std::wstring* type = Find(attributes, L"type");
+                const std::wstring* number = Find(attributes, L"number");
+                group_ = GroupMark{type && *type == L"start", number ? *number : L"1", std::wstring(), listed_};
+                inGroup_ = type && (*type == L"start" || *type == L"stop");
+            }
+        } else if (parent == L"score-part" && name == L"midi-instrument") {
+            const std::wstring* id = Find(attributes, L"id");
+            instrument_ = id ? *id : std::wstring();
+        } else if (parent == L"score-partwise" && name == L"part") {
+            const std::wstring* id = Find(attributes, L"id");
+            part_ = PartById(id ? *id : std::wstring(), false);
+            position_ = 0;
+            divisions_ = 1;
+            transpose_ = 0;
+        } else if (parent == L"part" && name == L"measure") {
+            RawPart& part = parts[part_];
+            if (part.measureStart.size() >= static_cast<size_t>(kMostMeasures)) {
+                Fail("more than 32767 measures, beyond what the document model holds");
+                return;
+            }
+            part.measureStart.push_back(position_);
+            measureStart_ = measureEnd_ = position_;
+        } else if (name == L"print" && InMeasure()) {
+            int measure = static_cast<int>(parts[part_].measureStart.size());
+            if (IsYes(attributes, L"new-page")) pageBreaks.insert(measure);
+            if (IsYes(attributes, L"new-system")) systemBreaks.insert(measure);
+        } else if (name == L"note" && InMeasure()) {
+            note_ = NoteFields();
+            note_.voice = L"1";
+            note_.staff = 1;
+            note_.octave = note_.displayOctave = 4;
+        } else if (parent == L"note") {
+            if (name == L"rest") note_.rest = true;
+            else if (name == L"grace") note_.grace = true;
+            else if (name == L"cue") note_.cue = true;
+            else if (name == L"chord") note_.chord = true;
+            else if (name == L"unpitched") note_.unpitched = true;
+            else if (name == L"tie") Tie(attributes);
+            else if (name == L"instrument") {
+                const std::wstring* id = Find(attributes, L"id");
+                if (id) note_.instrument = *id;
+            }
+        } else if (parent == L"notations" && name == L"tied" && Within(L"note")) {
+            Tie(attributes);
+        }
+    }
+
+    void End(const std::wstring& name, const std::wstring& text) override {
+        path_.pop_back();
+        const std::wstring& parent = path_.empty() ? std::wstring() : path_.back();
+        if (parent == L"score-part") {
+            if (name == L"part-name") parts[part_].name = Collapse(text);
+        } else if (parent == L"midi-instrument" && Within(L"score-part")) {
+            RawPart& part = parts[part_];
+            int value = static_cast<int>(Number(text));
+            if (name == L"midi-program" && value >= 1 && value <= 128 && part.program < 0) part.program = value - 1;
+            if (name == L"midi-channel" && value >= 1 && value <= 16 && part.channel < 0) part.channel = value - 1;
+            if (name == L"midi-unpitched" && value >= 1 && value <= 128) part.unpitchedKey[instrument_] = value - 1;
+        } else if (parent == L"part-group") {
+            if (name == L"group-name") group_.name = Collapse(text);
+        } else if (parent == L"part-list") {
+            if (name == L"score-part") ++listed_;
+            if (name == L"part-group" && inGroup_) groupMarks.push_back(group_);
+        } else if (parent == L"attributes" && InMeasure()) {
+            if (name == L"divisions") {
+                double d = Number(text);
+                divisions_ = d > 0 ? d : 1;
+                if (d >= 1 && d == std::floor(d) && d < 1e9) divisionsSeen.insert(static_cast<long long>(d));
+            } else if (name == L"staves") {
+                double n = Number(text);
+                if (n < 1 || n > kMostStaves || n != std::floor(n)) {
+                    Fail("part " + Narrow(parts[part_].id) + " declares " + Narrow(Collapse(text)) +
+                         " staves, which do not fit the document model");
+                    return;
+                }
+                parts[part_].staves = std::max(parts[part_].staves, static_cast<int>(n));
+            } else if (name == L"transpose") {
+                transpose_ = transposeChromatic_ + 12 * transposeOctave_;
+                transposeChromatic_ = transposeOctave_ = 0;
+            }
+        } else if (parent == L"transpose" && InMeasure()) {
+            if (name == L"chromatic") transposeChromatic_ = static_cast<int>(std::lround(Number(text)));
+            if (name == L"octave-change") transposeOctave_ = static_cast<int>(std::lround(Number(text)));
+        } else if (parent == L"pitch") {
+            if (name == L"step") note_.step = Collapse(text);
+            if (name == L"alter") note_.alter = Number(text);
+            if (name == L"octave") note_.octave = static_cast<int>(Number(text));
+        } else if (parent == L"unpitched") {
+            if (name == L"display-step") note_.displayStep = Collapse(text);
+            if (name == L"display-octave") note_.displayOctave = static_cast<int>(Number(text));
+        } else if (parent == L"note") {
+            if (name == L"duration") note_.duration = Number(text);
+            if (name == L"voice") note_.voice = Collapse(text);
+            if (name == L"staff") {
+                double s = Number(text);
+                note_.staff = s >= 1 && s <= kMostStaves ? static_cast<int>(s) : 1;
+            }
+        } else if ((parent == L"backup" || parent == L"forward") && name == L"duration") {
+            move_ = Number(text);
+        } else if (parent == L"measure" && Within(L"part")) {
+            double length = std::max(0.0, move_ / divisions_);
+            if (name == L"backup") position_ = std::max(measureStart_, position_ - length);
+            if (name == L"forward") position_ += length;
+            if (name == L"note") AddNote();
+            measureEnd_ = std::max(measureEnd_, position_);
+            move_ = 0;
+        } else if (parent == L"part" && name == L"measure") {
+            position_ = measureEnd_;
+            parts[part_].end = position_;
+        }
+    }
+
+private:
+    void Fail(const std::string& reason) {
+        failure = reason;
+        stop = true;
+    }
+    bool Within(const wchar_t* name) const { return std::find(path_.begin(), path_.end(), name) != path_.end(); }
+    bool InMeasure() const { return path_.size() >= 3 && path_[1] == L"part" && path_[2] == L"measure"; }
+
+    size_t PartById(const std::wstring& id, bool listing) {
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (parts[i].id == id && (!listing || !parts[i].listed)) {
+                parts[i].listed = parts[i].listed || listing;
+                return i;
+            }
+        RawPart part;
+        part.id = id;
+        part.listed = listing;
+        parts.push_back(part);
+        return parts.size() - 1;
+    }
+
+    void Tie(const std::vector<Attribute>& attributes) {
+        const std::wstring* type = Find(attributes, L"type");
+        if (!type) return;
+        if (*type == L"start") note_.tieStart = true;
+        if (*type == L"stop") note_.tieStop = true;
+    }
+
+    void AddNote() {
+        RawPart& part = parts[part_];
+        double length = note_.grace ? 0 : std::max(0.0, note_.duration / divisions_);
+        RawNote note;
+        note.partStaff = note_.staff;
+        note.voice = note_.voice.empty() ? L"1" : note_.voice;
+        note.measure = static_cast<int>(part.measureStart.size());
+        note.rest = note_.rest;
+        note.grace = note_.grace;
+        note.cue = note_.cue;
+        note.tieStart = note_.tieStart;
+        note.tieStop = note_.tieStop;
+        if (note_.chord) {
+            note.onset = chordOnset_;
+        } else {
+            note.onset = position_;
+            chordOnset_ = position_;
+            position_ += length;
+        }
+        note.length = length;
+        note.pitch = -1;
+        if (!note.rest) {
+            int key = -1;
+            auto mapped = part.unpitchedKey.find(note_.instrument);
+            if (note_.unpitched && mapped != part.unpitchedKey.end()) {
+                key = mapped->second;
+            } else if (note_.unpitched) {
+                int semitone = StepSemitone(note_.displayStep);
+                if (semitone >= 0) key = (note_.displayOctave + 1) * 12 + semitone;
+            } else {
+                int semitone = StepSemitone(note_.step);
+                if (semitone >= 0)
+                    key = (note_.octave + 1) * 12 + semitone + static_cast<int>(std::lround(note_.alter)) + transpose_;
+            }
+            note.pitch = key < 0 ? -1 : std::min(key, 127);
+        }
+        part.notes.push_back(note);
+    }
+
+    std::vector<std::wstring> path_;
+    size_t part_ = 0;
+    size_t listed_ = 0;
+    GroupMark group_ = {};
+    bool inGroup_ = false;
+    std::wstring instrument_;
+    NoteFields note_ = {};
+    double position_ = 0, measureStart_ = 0, measureEnd_ = 0, chordOnset_ = 0, move_ = 0;
+    double divisions_ = 1;
+    int transpose_ = 0, transposeChromatic_ = 0, transposeOctave_ = 0;
+};
+
+}  // namespace
+
+bool ReadMusicXml(const std::vector<uint8_t>& bytes, RawScore* score, std::string* error) {
+    ScoreHandler handler;
+    if (!WalkXml(bytes, &handler, error)) return false;
+    *score = std::move(static_cast<RawScore&>(handler));
+    return true;
+}
+
+}  // namespace testbed

@@ -1,0 +1,57 @@
+// A MusicXML file as the handler gathers it, still in the file's own terms: parts in file order,
+// quarter notes from the start of each part, voices by their names. Building the document and
+// timing the music start from here. Internal to the score room.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace testbed {
+
+struct RawNote {
+    int partStaff;       // <staff>, 1 when absent
+    std::wstring voice;  // <voice>, "1" when absent
+    int measure;         // position of its measure in the part, from 1
+    bool rest, grace, cue, tieStart, tieStop;
+    double onset;        // quarter notes from the start of the part
+    double length;       // quarter notes
+    int pitch;           // MIDI key, -1 when it has none
+};
+
+struct RawPart {
+    std::wstring id;
+    std::wstring name;
+    bool listed = false;     // named in the part list
+    int program = -1;
+    int channel = -1;
+    std::map<std::wstring, int> unpitchedKey;  // score-instrument id -> MIDI key
+    int staves = 1;
+    std::vector<double> measureStart;          // quarter notes, one per measure
+    double end = 0;                            // where its last measure ends
+    std::vector<RawNote> notes;                // in file order
+};
+
+struct GroupMark {
+    bool start;
+    std::wstring number;
+    std::wstring name;
+    size_t partsBefore;  // parts listed before the mark
+};
+
+struct RawScore {
+    std::vector<RawPart> parts;
+    std::vector<GroupMark> groupMarks;
+    std::set<int> systemBreaks, pageBreaks;  // measure positions, from 1
+    std::set<long long> divisionsSeen;
+    double tempo = 0;
+};
+
+// Walks a partwise MusicXML file into *score; false with a one-line reason when it is no such
+// file or holds more than the document model can.
+bool ReadMusicXml(const std::vector<uint8_t>& bytes, RawScore* score, std::string* error);
+
+}  // namespace testbed
