@@ -1,3 +1,5 @@
+// The MIDI writer: the header, a tempo track, and one track per played staff with its notes as
+// note-on and note-off events in time order.
 #include "score/midi_file.h"
 
 #include <windows.h>

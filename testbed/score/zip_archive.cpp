@@ -1,3 +1,5 @@
+// The zip reader behind .mxl files: the end-of-directory record, the central directory, and each
+// entry inflated with zlib and checked against its CRC.
 #include "score/zip_archive.h"
 
 #include <zlib.h>
