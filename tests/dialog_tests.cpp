@@ -312,7 +312,11 @@ TEST_F(DialogTest, ControlsThatDoNotMoveSitWhereTheTemplatePutsThemAndTheListsSh
 
 TEST_F(DialogTest, EachSpinTakesTheEditBeforeItAsBuddyAndSitsAtItsRightEdge) {
     Open();
-    const struct { int spin, edit; } pairs[] = {{118, 104}, {119, 109}, {120, 113}};
+    const struct {
+        int spin, edit;
+    } pairs[] = {{IDC_STAFF_SYSTEM_SPIN, IDC_STAFF_SYSTEM_EDIT},
+                 {IDC_START_MEASURE_SPIN, IDC_START_MEASURE_EDIT},
+                 {IDC_STOP_MEASURE_SPIN, IDC_STOP_MEASURE_EDIT}};
     for (const auto& p : pairs) {
         SCOPED_TRACE("spin " + std::to_string(p.spin));
         EXPECT_EQ(Item(p.edit), reinterpret_cast<HWND>(SendMessageA(Item(p.spin), UDM_GETBUDDY, 0, 0)));
@@ -439,56 +443,66 @@ TEST_F(DialogTest, TheProcedureRoutesEachMessageAndControlAndGivesItsResult) {
         // the staff system, the stored radio pairs, the scope again after the translation).
         {"initialisation", WM_INITDIALOG, 0, 1,
          [](uint32_t d, POINT) -> std::vector<ExpectedCall> {
-             return {{"ord58", {d, 102, 0, 1}}, {"ord58", {d, 107, 2, 1}}, {"ord58", {d, 108, 2, 0}},
-                     {"ord58", {d, 111, 2, 1}}, {"ord58", {d, 112, 2, 0}}, {"ord58", {d, 104, 3, 1}},
-                     {"ord58", {d, 108, 2, 1}}, {"ord58", {d, 107, 2, 0}}, {"ord58", {d, 112, 2, 1}},
-                     {"ord58", {d, 111, 2, 0}}, {"ord58", {d, 102, 0, 1}},
-                     {"FTX_SetDlgPos", {d, C(-32768), C(-32768)}}};
+             return {{"ord58", {d, IDC_SCOPE_COMBO, 0, 1}},          {"ord58", {d, IDC_START_MEASURE_RADIO, 2, 1}},
+                     {"ord58", {d, IDC_START_LEFTMOST_RADIO, 2, 0}}, {"ord58", {d, IDC_STOP_MEASURE_RADIO, 2, 1}},
+                     {"ord58", {d, IDC_STOP_END_RADIO, 2, 0}},       {"ord58", {d, IDC_STAFF_SYSTEM_EDIT, 3, 1}},
+                     {"ord58", {d, IDC_START_LEFTMOST_RADIO, 2, 1}}, {"ord58", {d, IDC_START_MEASURE_RADIO, 2, 0}},
+                     {"ord58", {d, IDC_STOP_END_RADIO, 2, 1}},       {"ord58", {d, IDC_STOP_MEASURE_RADIO, 2, 0}},
+                     {"ord58", {d, IDC_SCOPE_COMBO, 0, 1}},          {"FTX_SetDlgPos", {d, C(-32768), C(-32768)}}};
          },
          false},
-        {"Play", WM_COMMAND, Command(1, BN_CLICKED), 0, PlaysAndShowsAgain, false},
-        {"Close button", WM_COMMAND, Command(8, BN_CLICKED), 0, Closes, true},
-        {"scope combo, selection change", WM_COMMAND, Command(102, CBN_SELCHANGE), 0, Nothing, false},
-        {"start Measure radio", WM_COMMAND, Command(107, BN_CLICKED), 0,
-         [](uint32_t d, POINT) -> std::vector<ExpectedCall> { return {{"ord36", {d, 109}}}; }, false},
-        {"stop Measure radio, any notification", WM_COMMAND, Command(111, BN_DOUBLECLICKED), 0,
-         [](uint32_t d, POINT) -> std::vector<ExpectedCall> { return {{"ord36", {d, 113}}}; }, false},
-        {"start measure typed", WM_COMMAND, Command(109, EN_CHANGE), 0,
+        {"Play", WM_COMMAND, Command(IDC_PLAY_BUTTON, BN_CLICKED), 0, PlaysAndShowsAgain, false},
+        {"Close button", WM_COMMAND, Command(IDC_CLOSE_BUTTON, BN_CLICKED), 0, Closes, true},
+        {"scope combo, selection change", WM_COMMAND, Command(IDC_SCOPE_COMBO, CBN_SELCHANGE), 0, Nothing, false},
+        {"start Measure radio", WM_COMMAND, Command(IDC_START_MEASURE_RADIO, BN_CLICKED), 0,
          [](uint32_t d, POINT) -> std::vector<ExpectedCall> {
-             return {{"ord58", {d, 107, 2, 1}}, {"ord58", {d, 108, 2, 0}}};
+             return {{"ord36", {d, IDC_START_MEASURE_EDIT}}};
          },
          false},
-        {"stop measure typed", WM_COMMAND, Command(113, EN_CHANGE), 0,
+        {"stop Measure radio, any notification", WM_COMMAND, Command(IDC_STOP_MEASURE_RADIO, BN_DOUBLECLICKED), 0,
          [](uint32_t d, POINT) -> std::vector<ExpectedCall> {
-             return {{"ord58", {d, 111, 2, 1}}, {"ord58", {d, 112, 2, 0}}};
+             return {{"ord36", {d, IDC_STOP_MEASURE_EDIT}}};
          },
          false},
-        {"start edit, other notification", WM_COMMAND, Command(109, EN_UPDATE), 0, Nothing, false},
-        {"stop edit, focus lost", WM_COMMAND, Command(113, EN_KILLFOCUS), 0, Nothing, false},
-        {"All", WM_COMMAND, Command(115, BN_CLICKED), 0, Nothing, false},
-        {"None", WM_COMMAND, Command(116, BN_CLICKED), 0, Nothing, false},
-        {"Invert", WM_COMMAND, Command(117, BN_CLICKED), 0, Nothing, false},
+        {"start measure typed", WM_COMMAND, Command(IDC_START_MEASURE_EDIT, EN_CHANGE), 0,
+         [](uint32_t d, POINT) -> std::vector<ExpectedCall> {
+             return {{"ord58", {d, IDC_START_MEASURE_RADIO, 2, 1}}, {"ord58", {d, IDC_START_LEFTMOST_RADIO, 2, 0}}};
+         },
+         false},
+        {"stop measure typed", WM_COMMAND, Command(IDC_STOP_MEASURE_EDIT, EN_CHANGE), 0,
+         [](uint32_t d, POINT) -> std::vector<ExpectedCall> {
+             return {{"ord58", {d, IDC_STOP_MEASURE_RADIO, 2, 1}}, {"ord58", {d, IDC_STOP_END_RADIO, 2, 0}}};
+         },
+         false},
+        {"start edit, other notification", WM_COMMAND, Command(IDC_START_MEASURE_EDIT, EN_UPDATE), 0, Nothing, false},
+        {"stop edit, focus lost", WM_COMMAND, Command(IDC_STOP_MEASURE_EDIT, EN_KILLFOCUS), 0, Nothing, false},
+        {"All", WM_COMMAND, Command(IDC_SELECT_ALL_BUTTON, BN_CLICKED), 0, Nothing, false},
+        {"None", WM_COMMAND, Command(IDC_SELECT_NONE_BUTTON, BN_CLICKED), 0, Nothing, false},
+        {"Invert", WM_COMMAND, Command(IDC_SELECT_INVERT_BUTTON, BN_CLICKED), 0, Nothing, false},
         {"Escape (IDCANCEL)", WM_COMMAND, Command(IDCANCEL, BN_CLICKED), 0, Nothing, false},
-        {"Options", WM_COMMAND, Command(101, BN_CLICKED), 0, Nothing, false},
-        {"Leftmost radio", WM_COMMAND, Command(108, BN_CLICKED), 0, Nothing, false},
+        {"Options", WM_COMMAND, Command(IDC_OPTIONS_BUTTON, BN_CLICKED), 0, Nothing, false},
+        {"Leftmost radio", WM_COMMAND, Command(IDC_START_LEFTMOST_RADIO, BN_CLICKED), 0, Nothing, false},
         {"unknown id", WM_COMMAND, Command(999, 0), 0, Nothing, false},
-        {"notify from the staff-system spin", WM_NOTIFY, 118, 1, Nothing, false},
+        {"notify from the staff-system spin", WM_NOTIFY, IDC_STAFF_SYSTEM_SPIN, 1, Nothing, false},
         // A step of 0 writes the same measure again, and the new text selects the row's radio.
-        {"notify from the start spin", WM_NOTIFY, 119, 1,
+        {"notify from the start spin", WM_NOTIFY, IDC_START_MEASURE_SPIN, 1,
          [](uint32_t d, POINT) -> std::vector<ExpectedCall> {
-             return {{"ord58", {d, 107, 2, 1}}, {"ord58", {d, 108, 2, 0}}};
+             return {{"ord58", {d, IDC_START_MEASURE_RADIO, 2, 1}}, {"ord58", {d, IDC_START_LEFTMOST_RADIO, 2, 0}}};
          },
          false},
-        {"notify from the stop spin", WM_NOTIFY, 120, 1,
+        {"notify from the stop spin", WM_NOTIFY, IDC_STOP_MEASURE_SPIN, 1,
          [](uint32_t d, POINT) -> std::vector<ExpectedCall> {
-             return {{"ord58", {d, 111, 2, 1}}, {"ord58", {d, 112, 2, 0}}};
+             return {{"ord58", {d, IDC_STOP_MEASURE_RADIO, 2, 1}}, {"ord58", {d, IDC_STOP_END_RADIO, 2, 0}}};
          },
          false},
         {"notify whose sender id has a high word", WM_NOTIFY, 0x10077, 1, Nothing, false},
         {"close box", WM_CLOSE, 0, 1, Closes, true},
         {"destroyed", WM_DESTROY, 0, 1, Nothing, false},
         {"position changing", WM_WINDOWPOSCHANGING, 0, 1,
-         [](uint32_t d, POINT) -> std::vector<ExpectedCall> { return {{"EnableWindow", {d, 1}}}; }, false},
+         [](uint32_t d, POINT) -> std::vector<ExpectedCall> {
+             return {{"EnableWindow", {d, 1}}};
+         },
+         false},
         {"position changed after the first time", WM_WINDOWPOSCHANGED, 0, 1, Nothing, false},
         {"size", WM_SIZE, 0, 0, Nothing, false},
         {"dialog colour", WM_CTLCOLORDLG, 0, 0, Nothing, false},

@@ -117,27 +117,29 @@ TEST_F(MeasureRangeTest, StartUpSetsTheScopeThenTheEditsThenTheRadioPairsThenHid
     stored.staffSystem = 3;
     Open(FortyMeasures, stored);
     uint32_t d = Cell(dialog);
-    EXPECT_TRUE(SameCalls(StartUpCalls(), {
-        {"FTX_CountItems", {1}},
-        {"FTX_CountItems", {3}},
-        {"ord58", {d, 102, 0, 1}},
-        {"FTX_CountItems", {1}},  // the first switch sets the measure spins' range
-        {"FTX_MeasureToString", {7}},
-        {"ord60", {d, 109}, "7"},
-        {"ord58", {d, 107, 2, 1}},  // EN_CHANGE of the start edit
-        {"ord58", {d, 108, 2, 0}},
-        {"FTX_MeasureToString", {33}},
-        {"ord60", {d, 113}, "33"},
-        {"ord58", {d, 111, 2, 1}},
-        {"ord58", {d, 112, 2, 0}},
-        {"ord58", {d, 104, 3, 3}},
-        {"ord58", {d, 108, 2, 1}},
-        {"ord58", {d, 107, 2, 0}},
-        {"ord58", {d, 112, 2, 0}},
-        {"ord58", {d, 111, 2, 1}},
-        {"ord58", {d, 102, 0, 1}},  // the translation puts the scope back after refilling the combo
-        {"FTX_ShowControl", {d, 101, 0}},
-    }));
+    EXPECT_TRUE(SameCalls(
+        StartUpCalls(),
+        {
+            {"FTX_CountItems", {1}},
+            {"FTX_CountItems", {3}},
+            {"ord58", {d, IDC_SCOPE_COMBO, 0, 1}},
+            {"FTX_CountItems", {1}},  // the first switch sets the measure spins' range
+            {"FTX_MeasureToString", {7}},
+            {"ord60", {d, IDC_START_MEASURE_EDIT}, "7"},
+            {"ord58", {d, IDC_START_MEASURE_RADIO, 2, 1}},  // EN_CHANGE of the start edit
+            {"ord58", {d, IDC_START_LEFTMOST_RADIO, 2, 0}},
+            {"FTX_MeasureToString", {33}},
+            {"ord60", {d, IDC_STOP_MEASURE_EDIT}, "33"},
+            {"ord58", {d, IDC_STOP_MEASURE_RADIO, 2, 1}},
+            {"ord58", {d, IDC_STOP_END_RADIO, 2, 0}},
+            {"ord58", {d, IDC_STAFF_SYSTEM_EDIT, 3, 3}},
+            {"ord58", {d, IDC_START_LEFTMOST_RADIO, 2, 1}},
+            {"ord58", {d, IDC_START_MEASURE_RADIO, 2, 0}},
+            {"ord58", {d, IDC_STOP_END_RADIO, 2, 0}},
+            {"ord58", {d, IDC_STOP_MEASURE_RADIO, 2, 1}},
+            {"ord58", {d, IDC_SCOPE_COMBO, 0, 1}},  // the translation puts the scope back after refilling the combo
+            {"FTX_ShowControl", {d, IDC_OPTIONS_BUTTON, 0}},
+        }));
 }
 
 // Leaves the stack below the caller full of letters, where the start-up's buffers will lie.
@@ -259,33 +261,34 @@ public:
 
 TEST_F(SpinTest, ASpinStepWritesTheMeasureMovedByItsDeltaWithinOneAndTheCount) {
     Run(FortyMeasures, {
-        {"start up", 119, "5", 1, UDN_DELTAPOS, "6"},
-        {"start down", 119, "5", -1, UDN_DELTAPOS, "4"},
-        {"stop up", 120, "30", 1, UDN_DELTAPOS, "31"},
-        {"an accelerated step", 119, "30", 5, UDN_DELTAPOS, "35"},
-        {"up past the end", 119, "38", 5, UDN_DELTAPOS, "40"},
-        {"up on the last measure", 120, "40", 1, UDN_DELTAPOS, "40"},
-        {"down on measure 1", 119, "1", -1, UDN_DELTAPOS, "1"},
-        {"down past the start", 120, "3", -10, UDN_DELTAPOS, "1"},
-        {"a text beyond the count", 119, "75", -1, UDN_DELTAPOS, "40"},
-        {"text 0", 119, "0", 1, UDN_DELTAPOS, nullptr},
-        {"a negative text", 120, "-3", 1, UDN_DELTAPOS, nullptr},
-        {"not a measure", 119, "abc", 1, UDN_DELTAPOS, nullptr},
-        {"empty", 120, "", 1, UDN_DELTAPOS, nullptr},
-        {"another notification", 119, "5", 1, NM_CLICK, nullptr},
-    });
+                           {"start up", IDC_START_MEASURE_SPIN, "5", 1, UDN_DELTAPOS, "6"},
+                           {"start down", IDC_START_MEASURE_SPIN, "5", -1, UDN_DELTAPOS, "4"},
+                           {"stop up", IDC_STOP_MEASURE_SPIN, "30", 1, UDN_DELTAPOS, "31"},
+                           {"an accelerated step", IDC_START_MEASURE_SPIN, "30", 5, UDN_DELTAPOS, "35"},
+                           {"up past the end", IDC_START_MEASURE_SPIN, "38", 5, UDN_DELTAPOS, "40"},
+                           {"up on the last measure", IDC_STOP_MEASURE_SPIN, "40", 1, UDN_DELTAPOS, "40"},
+                           {"down on measure 1", IDC_START_MEASURE_SPIN, "1", -1, UDN_DELTAPOS, "1"},
+                           {"down past the start", IDC_STOP_MEASURE_SPIN, "3", -10, UDN_DELTAPOS, "1"},
+                           {"a text beyond the count", IDC_START_MEASURE_SPIN, "75", -1, UDN_DELTAPOS, "40"},
+                           {"text 0", IDC_START_MEASURE_SPIN, "0", 1, UDN_DELTAPOS, nullptr},
+                           {"a negative text", IDC_STOP_MEASURE_SPIN, "-3", 1, UDN_DELTAPOS, nullptr},
+                           {"not a measure", IDC_START_MEASURE_SPIN, "abc", 1, UDN_DELTAPOS, nullptr},
+                           {"empty", IDC_STOP_MEASURE_SPIN, "", 1, UDN_DELTAPOS, nullptr},
+                           {"another notification", IDC_START_MEASURE_SPIN, "5", 1, NM_CLICK, nullptr},
+                       });
 }
 
 TEST_F(SpinTest, AtTheTopOfTheSixteenBitRangeASpinStaysOnTheLastMeasure) {
-    Run(LongestDocument, {
-        {"up on 32767", 119, "32767", 1, UDN_DELTAPOS, "32767"},
-        {"an accelerated step up on 32767", 120, "32767", 20, UDN_DELTAPOS, "32767"},
-        {"up onto 32767", 119, "32766", 1, UDN_DELTAPOS, "32767"},
-        {"down from 32767", 120, "32767", -1, UDN_DELTAPOS, "32766"},
-        {"down on 1", 119, "1", -1, UDN_DELTAPOS, "1"},
-        {"a huge step down", 119, "1", -2147483647 - 1, UDN_DELTAPOS, "1"},
-        {"a huge step up", 120, "32767", 2147483647, UDN_DELTAPOS, "32767"},
-    });
+    Run(LongestDocument,
+        {
+            {"up on 32767", IDC_START_MEASURE_SPIN, "32767", 1, UDN_DELTAPOS, "32767"},
+            {"an accelerated step up on 32767", IDC_STOP_MEASURE_SPIN, "32767", 20, UDN_DELTAPOS, "32767"},
+            {"up onto 32767", IDC_START_MEASURE_SPIN, "32766", 1, UDN_DELTAPOS, "32767"},
+            {"down from 32767", IDC_STOP_MEASURE_SPIN, "32767", -1, UDN_DELTAPOS, "32766"},
+            {"down on 1", IDC_START_MEASURE_SPIN, "1", -1, UDN_DELTAPOS, "1"},
+            {"a huge step down", IDC_START_MEASURE_SPIN, "1", -2147483647 - 1, UDN_DELTAPOS, "1"},
+            {"a huge step up", IDC_STOP_MEASURE_SPIN, "32767", 2147483647, UDN_DELTAPOS, "32767"},
+        });
 }
 
 TEST_F(SpinTest, ASpinStepWhoseTextCannotBeMadeLeavesTheEdit) {
@@ -437,16 +440,16 @@ TEST_F(ValidationTest, AFailingStopRowIsReadAfterTheStartRowAndItsFlagIsWrittenF
     for (Call& c : calls)
         if (c.fn == "FTX_StringToMeasure") c.args.clear();
     EXPECT_TRUE(SameCalls(calls, {
-        {"FTX_CountItems", {1}},
-        {"ord57", {d, 108, 2}},
-        {"ord59", {d, 109, 100}, "10"},
-        {"FTX_StringToMeasure", {}, "10"},
-        {"ord57", {d, 112, 2}},
-        {"ord59", {d, 113, 100}, "5"},
-        {"FTX_StringToMeasure", {}, "5"},
-        {"ord36", {d, 113}},
-        {"FTX_ErrorBeep", {}},
-    }));
+                                     {"FTX_CountItems", {1}},
+                                     {"ord57", {d, IDC_START_LEFTMOST_RADIO, 2}},
+                                     {"ord59", {d, IDC_START_MEASURE_EDIT, 100}, "10"},
+                                     {"FTX_StringToMeasure", {}, "10"},
+                                     {"ord57", {d, IDC_STOP_END_RADIO, 2}},
+                                     {"ord59", {d, IDC_STOP_MEASURE_EDIT, 100}, "5"},
+                                     {"FTX_StringToMeasure", {}, "5"},
+                                     {"ord36", {d, IDC_STOP_MEASURE_EDIT}},
+                                     {"FTX_ErrorBeep", {}},
+                                 }));
 }
 
 TEST_F(ValidationTest, ALeftmostStartBeyondTheCountIsTakenAsItIsWithTheEndOfThePiece) {

@@ -18,9 +18,19 @@ namespace {
 uint32_t C(int32_t value) { return static_cast<uint32_t>(value); }
 
 // Every control a scope shows or hides, and the measure-range group among them.
-const std::vector<int> kSwitchedControls = {103, 114, 104, 118, 105, 115, 116, 117, 106, 107,
-                                            108, 109, 119, 110, 111, 112, 113, 120, 101};
-const std::vector<int> kRangeGroup = {106, 107, 108, 109, 119, 110, 111, 112, 113, 120};
+const std::vector<int> kSwitchedControls = {
+    IDC_SCOPE_LIST,         IDC_SPECIFIC_LIST,       IDC_STAFF_SYSTEM_EDIT,    IDC_STAFF_SYSTEM_SPIN,
+    IDC_STAFF_SYSTEM_INFO,  IDC_SELECT_ALL_BUTTON,   IDC_SELECT_NONE_BUTTON,   IDC_SELECT_INVERT_BUTTON,
+    IDC_START_FRAME,        IDC_START_MEASURE_RADIO, IDC_START_LEFTMOST_RADIO, IDC_START_MEASURE_EDIT,
+    IDC_START_MEASURE_SPIN, IDC_STOP_FRAME,          IDC_STOP_MEASURE_RADIO,   IDC_STOP_END_RADIO,
+    IDC_STOP_MEASURE_EDIT,  IDC_STOP_MEASURE_SPIN,   IDC_OPTIONS_BUTTON};
+const std::vector<int> kRangeGroup = {
+    IDC_START_FRAME, IDC_START_MEASURE_RADIO, IDC_START_LEFTMOST_RADIO, IDC_START_MEASURE_EDIT, IDC_START_MEASURE_SPIN,
+    IDC_STOP_FRAME,  IDC_STOP_MEASURE_RADIO,  IDC_STOP_END_RADIO,       IDC_STOP_MEASURE_EDIT,  IDC_STOP_MEASURE_SPIN};
+
+const std::vector<int> kStaffSystemGroup = {IDC_STAFF_SYSTEM_EDIT, IDC_STAFF_SYSTEM_INFO, IDC_STAFF_SYSTEM_SPIN};
+const std::vector<int> kSpecificGroup = {IDC_SPECIFIC_LIST, IDC_SELECT_ALL_BUTTON, IDC_SELECT_NONE_BUTTON,
+                                         IDC_SELECT_INVERT_BUTTON};
 
 std::vector<int> With(std::vector<int> ids, const std::vector<int>& more) {
     ids.insert(ids.end(), more.begin(), more.end());
@@ -79,13 +89,13 @@ struct OpenCase {
 TEST_F(ScopeModeTest, OpeningInEachStoredScopeShowsItsControlsItsListAndItsPlayState) {
     const OpenCase cases[] = {
         {"full score", 0, false, kRangeGroup, 0, {}, {}, true},
-        {"staff set", 1, false, With({103}, kRangeGroup), 103, {"Winds", "Piano"}, {0}, true},
+        {"staff set", 1, false, With({IDC_SCOPE_LIST}, kRangeGroup), IDC_SCOPE_LIST, {"Winds", "Piano"}, {0}, true},
         {"selected measures, no selection", 2, false, {}, 0, {}, {}, false},
         {"selected measures with a selection", 2, true, {}, 0, {}, {}, true},
-        {"single staff", 3, false, With({103}, kRangeGroup), 103, kSampleStaves, {0}, true},
-        {"group", 4, false, With({103}, kRangeGroup), 103, {"Piano"}, {0}, true},
-        {"staff system", 5, false, {104, 105, 118}, 0, {}, {}, true},
-        {"specific staves", 6, false, With({114, 115, 116, 117}, kRangeGroup), 114, kSampleStaves, {}, true},
+        {"single staff", 3, false, With({IDC_SCOPE_LIST}, kRangeGroup), IDC_SCOPE_LIST, kSampleStaves, {0}, true},
+        {"group", 4, false, With({IDC_SCOPE_LIST}, kRangeGroup), IDC_SCOPE_LIST, {"Piano"}, {0}, true},
+        {"staff system", 5, false, kStaffSystemGroup, 0, {}, {}, true},
+        {"specific staves", 6, false, With(kSpecificGroup, kRangeGroup), IDC_SPECIFIC_LIST, kSampleStaves, {}, true},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,7 +137,11 @@ const std::vector<std::string> kSwitchCalls = {
 
 std::vector<ExpectedCall> Layout(uint32_t d, const std::vector<int>& shown) {
     std::vector<ExpectedCall> calls;
-    for (int id : {103, 114, 104, 118, 105, 115, 116, 117, 106, 107, 108, 109, 119, 110, 111, 112, 113, 120})
+    for (int id :
+         {IDC_SCOPE_LIST, IDC_SPECIFIC_LIST, IDC_STAFF_SYSTEM_EDIT, IDC_STAFF_SYSTEM_SPIN, IDC_STAFF_SYSTEM_INFO,
+          IDC_SELECT_ALL_BUTTON, IDC_SELECT_NONE_BUTTON, IDC_SELECT_INVERT_BUTTON, IDC_START_FRAME,
+          IDC_START_MEASURE_RADIO, IDC_START_LEFTMOST_RADIO, IDC_START_MEASURE_EDIT, IDC_START_MEASURE_SPIN,
+          IDC_STOP_FRAME, IDC_STOP_MEASURE_RADIO, IDC_STOP_END_RADIO, IDC_STOP_MEASURE_EDIT, IDC_STOP_MEASURE_SPIN})
         calls.push_back({"FTX_ShowControl", {d, C(id), std::count(shown.begin(), shown.end(), id) ? 1u : 0u}});
     return calls;
 }
@@ -139,18 +153,21 @@ TEST_F(ScopeModeTest, SwitchingToTheStaffSystemShowsItsControlsInOrderThenWrites
     Log().calls.clear();
     ChooseScope(5);
     uint32_t d = Cell(dialog);
-    std::vector<ExpectedCall> expected = {{"ord57", {d, 102, 0}}};
-    for (const ExpectedCall& e : Layout(d, {104, 118, 105})) expected.push_back(e);
+    std::vector<ExpectedCall> expected = {{"ord57", {d, IDC_SCOPE_COMBO, 0}}};
+    for (const ExpectedCall& e : Layout(d, {IDC_STAFF_SYSTEM_EDIT, IDC_STAFF_SYSTEM_SPIN, IDC_STAFF_SYSTEM_INFO}))
+        expected.push_back(e);
     const std::vector<ExpectedCall> rest = {
         {"FTX_IsPageView", {}},
         {"FTX_GetCurrentPage", {}},
         {"FTX_SystemRangeOnPage", {}},
         {"FTX_CountItems", {3}},
-        {"ord60", {d, 105}, "(The current page contains staff system 1 to 3.\nThe document has 6 staff systems.)"},
+        {"ord60",
+         {d, IDC_STAFF_SYSTEM_INFO},
+         "(The current page contains staff system 1 to 3.\nThe document has 6 staff systems.)"},
         {"FTX_CountItems", {3}},
-        Message(dialog, 118, UDM_SETRANGE, 0, MAKELONG(6, 1)),
-        {"ord36", {d, 104}},
-        {"ord35", {d, 1, 1}},
+        Message(dialog, IDC_STAFF_SYSTEM_SPIN, UDM_SETRANGE, 0, MAKELONG(6, 1)),
+        {"ord36", {d, IDC_STAFF_SYSTEM_EDIT}},
+        {"ord35", {d, IDC_PLAY_BUTTON, 1}},
     };
     expected.insert(expected.end(), rest.begin(), rest.end());
     EXPECT_TRUE(SameCalls(WithoutPointers(CallsOf(kSwitchCalls)), expected));
@@ -161,13 +178,13 @@ TEST_F(ScopeModeTest, SwitchingToStaffSetsShowsTheRangeThenFillsTheSetsThatHaveE
     Log().calls.clear();
     ChooseScope(1);
     uint32_t d = Cell(dialog);
-    std::vector<ExpectedCall> expected = {{"ord57", {d, 102, 0}}};
-    for (const ExpectedCall& e : Layout(d, With({103}, kRangeGroup))) expected.push_back(e);
+    std::vector<ExpectedCall> expected = {{"ord57", {d, IDC_SCOPE_COMBO, 0}}};
+    for (const ExpectedCall& e : Layout(d, With({IDC_SCOPE_LIST}, kRangeGroup))) expected.push_back(e);
     const std::vector<ExpectedCall> range = {
         {"FTX_CountItems", {1}},
-        Message(dialog, 119, UDM_SETRANGE, 0, MAKELONG(24, 1)),
-        Message(dialog, 120, UDM_SETRANGE, 0, MAKELONG(24, 1)),
-        Message(dialog, 103, LB_RESETCONTENT, 0, 0),
+        Message(dialog, IDC_START_MEASURE_SPIN, UDM_SETRANGE, 0, MAKELONG(24, 1)),
+        Message(dialog, IDC_STOP_MEASURE_SPIN, UDM_SETRANGE, 0, MAKELONG(24, 1)),
+        Message(dialog, IDC_SCOPE_LIST, LB_RESETCONTENT, 0, 0),
     };
     expected.insert(expected.end(), range.begin(), range.end());
     for (uint32_t list = 65500; list <= 65507; ++list) {
@@ -176,14 +193,14 @@ TEST_F(ScopeModeTest, SwitchingToStaffSetsShowsTheRangeThenFillsTheSetsThatHaveE
         if (set == 1 || set == 3) {
             const char* name = set == 1 ? "Winds" : "Piano";
             expected.push_back({"FTX_GetStaffsetName", {C(set), 0, 30, 0}, name});
-            ExpectedCall add = Message(dialog, 103, LB_ADDSTRING, 0, 0);
+            ExpectedCall add = Message(dialog, IDC_SCOPE_LIST, LB_ADDSTRING, 0, 0);
             add.text = name;
             expected.push_back(add);
         }
     }
-    expected.push_back(Message(dialog, 103, LB_SETCURSEL, 0, 0));
-    expected.push_back({"ord35", {d, 103, 1}});
-    expected.push_back({"ord35", {d, 1, 1}});
+    expected.push_back(Message(dialog, IDC_SCOPE_LIST, LB_SETCURSEL, 0, 0));
+    expected.push_back({"ord35", {d, IDC_SCOPE_LIST, 1}});
+    expected.push_back({"ord35", {d, IDC_PLAY_BUTTON, 1}});
     std::vector<Call> calls = WithoutPointers(CallsOf(kSwitchCalls));
     for (Call& c : calls)
         if (c.fn == "SendDlgItemMessageA" && c.args[2] == LB_ADDSTRING) c.args[4] = 0;  // the text is compared
@@ -209,7 +226,7 @@ TEST_F(ScopeModeTest, EveryComboNotificationSwitchesButTheCurrentScopeAgainChang
         SCOPED_TRACE(c.name);
         Restart();
         OpenInScope(3);
-        ClickRow(103, 2);
+        ClickRow(IDC_SCOPE_LIST, 2);
         Log().calls.clear();
         ChooseScope(c.item, c.code);
         if (c.switches) {
@@ -217,8 +234,8 @@ TEST_F(ScopeModeTest, EveryComboNotificationSwitchesButTheCurrentScopeAgainChang
             EXPECT_FALSE(CallsOf({"ord35"}).empty());
         } else {
             uint32_t d = Cell(dialog);
-            EXPECT_TRUE(SameCalls(Log().calls, {{"ord57", {d, 102, 0}}})) << "no refill, no Play change";
-            EXPECT_EQ(2, CurrentRow(103)) << "the user's row stays";
+            EXPECT_TRUE(SameCalls(Log().calls, {{"ord57", {d, IDC_SCOPE_COMBO, 0}}})) << "no refill, no Play change";
+            EXPECT_EQ(2, CurrentRow(IDC_SCOPE_LIST)) << "the user's row stays";
         }
     }
 }
@@ -236,8 +253,8 @@ TEST_F(ScopeModeTest, StaffSetRowsComeInAscendingSetNumberAndEachRowPlaysTheSetI
         SCOPED_TRACE("row " + std::to_string(row));
         Restart();
         OpenInScope(1, sets);
-        EXPECT_EQ((std::vector<std::string>{"Two", "Five", "Eight"}), Rows(103));
-        ClickRow(103, row);
+        EXPECT_EQ((std::vector<std::string>{"Two", "Five", "Eight"}), Rows(IDC_SCOPE_LIST));
+        ClickRow(IDC_SCOPE_LIST, row);
         SettingsRecord expected;
         expected.scope = 1;
         expected.staffSet = listed[row];
@@ -255,7 +272,7 @@ TEST_F(ScopeModeTest, GroupsAreProbedFrom1To99AndGroupsNumbered100OrMoreAreNever
         b.Staves(6).Measures(10).Group(1, 1, 2, "Winds").Group(7, 3, 4, "Piano").Group(99, 5, 5, "Last");
         b.Group(100, 6, 6, "Hundred").Group(150, 1, 6, "Tutti");
     });
-    EXPECT_EQ((std::vector<std::string>{"Winds", "Piano", "Last"}), Rows(103));
+    EXPECT_EQ((std::vector<std::string>{"Winds", "Piano", "Last"}), Rows(IDC_SCOPE_LIST));
     Log().calls.clear();
     ChooseScope(0);
     ChooseScope(4);
@@ -267,7 +284,7 @@ TEST_F(ScopeModeTest, GroupsAreProbedFrom1To99AndGroupsNumbered100OrMoreAreNever
         EXPECT_EQ(30u, probes[i].args[4]);
     }
     // Redrawing is off while the rows are rebuilt.
-    std::vector<Call> messages = MessagesTo(103);
+    std::vector<Call> messages = MessagesTo(IDC_SCOPE_LIST);
     ASSERT_GE(messages.size(), 2u);
     EXPECT_EQ(static_cast<uint32_t>(WM_SETREDRAW), messages.front().args[2]);
     EXPECT_EQ(0u, messages.front().args[3]);
@@ -285,8 +302,8 @@ TEST_F(ScopeModeTest, TheChosenGroupRowStoresTheGroupTheHostNamesInThatPlaceOfIt
         SCOPED_TRACE("row " + std::to_string(row));
         Restart();
         OpenInScope(4, groups);
-        EXPECT_EQ((std::vector<std::string>{"Strings", "Winds"}), Rows(103));
-        ClickRow(103, row);
+        EXPECT_EQ((std::vector<std::string>{"Strings", "Winds"}), Rows(IDC_SCOPE_LIST));
+        ClickRow(IDC_SCOPE_LIST, row);
         Log().calls.clear();
         EXPECT_EQ(stored[row], PlayAndStore().group);
         EXPECT_FALSE(Beeped());
@@ -303,17 +320,17 @@ struct EmptyListCase {
 
 TEST_F(ScopeModeTest, WithNothingToListTheListAndPlayAreDisabledAndOnlyAPlaceholderIsShown) {
     const EmptyListCase cases[] = {
-        {"no staff sets", 1, 103, {"<No Staff Sets>"}},
-        {"no groups", 4, 103, {"<No Groups>"}},
-        {"no staves, single staff", 3, 103, {}},
-        {"no staves, specific staves", 6, 114, {}},
+        {"no staff sets", 1, IDC_SCOPE_LIST, {"<No Staff Sets>"}},
+        {"no groups", 4, IDC_SCOPE_LIST, {"<No Groups>"}},
+        {"no staves, single staff", 3, IDC_SCOPE_LIST, {}},
+        {"no staves, specific staves", 6, IDC_SPECIFIC_LIST, {}},
     };
     for (const EmptyListCase& c : cases) {
         SCOPED_TRACE(c.name);
         Restart();
         OpenInScope(c.scope, [](DocumentBuilder& b) { b.Measures(12); });
         EXPECT_EQ(c.rows, Rows(c.list));
-        EXPECT_EQ(-1, CurrentRow(103)) << "a placeholder is never selected";
+        EXPECT_EQ(-1, CurrentRow(IDC_SCOPE_LIST)) << "a placeholder is never selected";
         EXPECT_FALSE(Enabled(c.list));
         EXPECT_FALSE(Enabled(IDC_PLAY_BUTTON));
     }
@@ -323,7 +340,7 @@ TEST_F(ScopeModeTest, TheListsTakeOnTheUserLanguageAtHostEvent1) {
     OpenInScope(4, [](DocumentBuilder& b) { b.Measures(12); });
     Host().userLanguage = 2;
     FireHostEvent(1, 0);
-    EXPECT_EQ((std::vector<std::string>{"<Keine Gruppen>"}), Rows(103));
+    EXPECT_EQ((std::vector<std::string>{"<Keine Gruppen>"}), Rows(IDC_SCOPE_LIST));
 }
 
 // ---- the choice that Play stores ----------------------------------------------------------------
@@ -332,7 +349,7 @@ class PlayChoiceTest : public ScopeModeTest {
 public:
     void ClickRowOf(int list, int row) { ClickRow(list, row); }
     void TypeText(int edit, const char* text) { Type(edit, text); }
-    void ClearRow() { SendMessageA(Item(103), LB_SETCURSEL, static_cast<WPARAM>(-1), 0); }
+    void ClearRow() { SendMessageA(Item(IDC_SCOPE_LIST), LB_SETCURSEL, static_cast<WPARAM>(-1), 0); }
 };
 
 struct PlayCase {
@@ -348,20 +365,25 @@ TEST_F(PlayChoiceTest, PlayStoresTheScopesChoiceOrBeepsAndStoresOnlyTheScope) {
     typedef PlayChoiceTest T;
     const PlayCase cases[] = {
         {"full score", 0, [](T&) {}, false, nullptr, 0},
-        {"staff set, second row", 1, [](T& t) { t.ClickRowOf(103, 1); }, false, &SettingsRecord::staffSet, 3},
+        {"staff set, second row", 1, [](T& t) { t.ClickRowOf(IDC_SCOPE_LIST, 1); }, false, &SettingsRecord::staffSet,
+         3},
         {"staff set, no row", 1, [](T& t) { t.ClearRow(); }, true, nullptr, 0},
-        {"single staff, fourth row", 3, [](T& t) { t.ClickRowOf(103, 3); }, false, &SettingsRecord::singleStaff, 4},
+        {"single staff, fourth row", 3, [](T& t) { t.ClickRowOf(IDC_SCOPE_LIST, 3); }, false,
+         &SettingsRecord::singleStaff, 4},
         {"single staff, no row", 3, [](T& t) { t.ClearRow(); }, true, nullptr, 0},
         {"group, no row", 4, [](T& t) { t.ClearRow(); }, true, nullptr, 0},
-        {"staff system 4", 5, [](T& t) { t.TypeText(104, "4"); }, false, &SettingsRecord::staffSystem, 4},
-        {"staff system 6, the last", 5, [](T& t) { t.TypeText(104, "6"); }, false, &SettingsRecord::staffSystem, 6},
-        {"staff system 0", 5, [](T& t) { t.TypeText(104, "0"); }, true, nullptr, 0},
-        {"staff system 7, above the count", 5, [](T& t) { t.TypeText(104, "7"); }, true, nullptr, 0},
-        {"staff system 65537, 1 in its low half", 5, [](T& t) { t.TypeText(104, "65537"); }, true, nullptr, 0},
+        {"staff system 4", 5, [](T& t) { t.TypeText(IDC_STAFF_SYSTEM_EDIT, "4"); }, false, &SettingsRecord::staffSystem,
+         4},
+        {"staff system 6, the last", 5, [](T& t) { t.TypeText(IDC_STAFF_SYSTEM_EDIT, "6"); }, false,
+         &SettingsRecord::staffSystem, 6},
+        {"staff system 0", 5, [](T& t) { t.TypeText(IDC_STAFF_SYSTEM_EDIT, "0"); }, true, nullptr, 0},
+        {"staff system 7, above the count", 5, [](T& t) { t.TypeText(IDC_STAFF_SYSTEM_EDIT, "7"); }, true, nullptr, 0},
+        {"staff system 65537, 1 in its low half", 5, [](T& t) { t.TypeText(IDC_STAFF_SYSTEM_EDIT, "65537"); }, true,
+         nullptr, 0},
         {"specific staves, rows 0 and 3", 6,
          [](T& t) {
-             t.ClickRowOf(114, 0);
-             t.ClickRowOf(114, 3);
+             t.ClickRowOf(IDC_SPECIFIC_LIST, 0);
+             t.ClickRowOf(IDC_SPECIFIC_LIST, 3);
          },
          false, &SettingsRecord::specificCount, 2},
         {"specific staves, rows but none selected", 6, [](T&) {}, true, nullptr, 0},
@@ -424,14 +446,14 @@ TEST_F(ScopeModeTest, ARefreshKeepsTheUsersRowWhileTheListKeepsItsLengthAndSelec
             b.Group(1, 1, 2, "Upper").Group(2, 3, 5, "Lower");
         });
         if (c.row >= 0)
-            ClickRow(103, c.row);
+            ClickRow(IDC_SCOPE_LIST, c.row);
         else
-            SendMessageA(Item(103), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+            SendMessageA(Item(IDC_SCOPE_LIST), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
         Activate(false);
         EXPECT_FALSE(Enabled(IDC_PLAY_BUTTON)) << "deactivation disables Play";
         c.change(Doc());
         Activate(true);
-        EXPECT_EQ(c.rowAfter, CurrentRow(103));
+        EXPECT_EQ(c.rowAfter, CurrentRow(IDC_SCOPE_LIST));
         EXPECT_TRUE(Enabled(IDC_PLAY_BUTTON));
     }
 }
@@ -453,47 +475,47 @@ TEST_F(ScopeModeTest, TheSpecificStavesRefreshReselectsTheSameRowNumbersAndKeeps
         SCOPED_TRACE(c.name);
         Restart();
         OpenInScope(6, [](DocumentBuilder& b) { b.Staves(30).Measures(8); });
-        ClickRow(114, 2);
-        ClickRow(114, 5);
-        ClickRow(114, 20);
-        SendMessageA(Item(114), LB_SETTOPINDEX, 10, 0);
-        ASSERT_EQ(10, TopRow(114));
+        ClickRow(IDC_SPECIFIC_LIST, 2);
+        ClickRow(IDC_SPECIFIC_LIST, 5);
+        ClickRow(IDC_SPECIFIC_LIST, 20);
+        SendMessageA(Item(IDC_SPECIFIC_LIST), LB_SETTOPINDEX, 10, 0);
+        ASSERT_EQ(10, TopRow(IDC_SPECIFIC_LIST));
         Activate(false);
         DocumentBuilder(Doc()).Staves(c.staffCountAfter);
         Log().calls.clear();
         Activate(true);
-        EXPECT_EQ(c.selectedAfter, SelectedRows(114));
-        EXPECT_EQ(static_cast<size_t>(c.staffCountAfter), Rows(114).size());
+        EXPECT_EQ(c.selectedAfter, SelectedRows(IDC_SPECIFIC_LIST));
+        EXPECT_EQ(static_cast<size_t>(c.staffCountAfter), Rows(IDC_SPECIFIC_LIST).size());
         if (c.topAfter >= 0) {
-            EXPECT_EQ(c.topAfter, TopRow(114));
+            EXPECT_EQ(c.topAfter, TopRow(IDC_SPECIFIC_LIST));
         }
 
         // Saved, refilled with redrawing off, restored with redrawing off, scrolled back.
-        std::vector<Call> messages = MessagesTo(114);
+        std::vector<Call> messages = MessagesTo(IDC_SPECIFIC_LIST);
         ASSERT_GT(messages.size(), 3u);
         std::vector<ExpectedCall> expected = {
-            Message(dialog, 114, LB_GETTOPINDEX, 0, 0),
-            Message(dialog, 114, LB_GETSELCOUNT, 0, 0),
-            Message(dialog, 114, LB_GETSELITEMS, 3, messages[2].args[4]),
-            Message(dialog, 114, WM_SETREDRAW, 0, 0),
-            Message(dialog, 114, LB_RESETCONTENT, 0, 0),
+            Message(dialog, IDC_SPECIFIC_LIST, LB_GETTOPINDEX, 0, 0),
+            Message(dialog, IDC_SPECIFIC_LIST, LB_GETSELCOUNT, 0, 0),
+            Message(dialog, IDC_SPECIFIC_LIST, LB_GETSELITEMS, 3, messages[2].args[4]),
+            Message(dialog, IDC_SPECIFIC_LIST, WM_SETREDRAW, 0, 0),
+            Message(dialog, IDC_SPECIFIC_LIST, LB_RESETCONTENT, 0, 0),
         };
         for (int row = 0; row < c.staffCountAfter; ++row) {
-            expected.push_back(Message(dialog, 114, LB_ADDSTRING, 0, 0));
+            expected.push_back(Message(dialog, IDC_SPECIFIC_LIST, LB_ADDSTRING, 0, 0));
             expected.back().text = nullptr;
         }
         const std::vector<ExpectedCall> restore = {
-            Message(dialog, 114, WM_SETREDRAW, 1, 0),
-            Message(dialog, 114, WM_SETREDRAW, 0, 0),
-            Message(dialog, 114, LB_GETCOUNT, 0, 0),
-            Message(dialog, 114, LB_SELITEMRANGE, 0, MAKELPARAM(0, c.staffCountAfter)),
-            Message(dialog, 114, LB_GETTOPINDEX, 0, 0),
-            Message(dialog, 114, LB_SETSEL, 1, 2),
-            Message(dialog, 114, LB_SETSEL, 1, 5),
-            Message(dialog, 114, LB_SETSEL, 1, 20),
-            Message(dialog, 114, LB_SETTOPINDEX, 0, 0),
-            Message(dialog, 114, WM_SETREDRAW, 1, 0),
-            Message(dialog, 114, LB_SETTOPINDEX, 10, 0),
+            Message(dialog, IDC_SPECIFIC_LIST, WM_SETREDRAW, 1, 0),
+            Message(dialog, IDC_SPECIFIC_LIST, WM_SETREDRAW, 0, 0),
+            Message(dialog, IDC_SPECIFIC_LIST, LB_GETCOUNT, 0, 0),
+            Message(dialog, IDC_SPECIFIC_LIST, LB_SELITEMRANGE, 0, MAKELPARAM(0, c.staffCountAfter)),
+            Message(dialog, IDC_SPECIFIC_LIST, LB_GETTOPINDEX, 0, 0),
+            Message(dialog, IDC_SPECIFIC_LIST, LB_SETSEL, 1, 2),
+            Message(dialog, IDC_SPECIFIC_LIST, LB_SETSEL, 1, 5),
+            Message(dialog, IDC_SPECIFIC_LIST, LB_SETSEL, 1, 20),
+            Message(dialog, IDC_SPECIFIC_LIST, LB_SETTOPINDEX, 0, 0),
+            Message(dialog, IDC_SPECIFIC_LIST, WM_SETREDRAW, 1, 0),
+            Message(dialog, IDC_SPECIFIC_LIST, LB_SETTOPINDEX, 10, 0),
         };
         expected.insert(expected.end(), restore.begin(), restore.end());
         for (Call& m : messages)
@@ -543,8 +565,8 @@ TEST_F(ScopeModeTest, WithoutADocumentWindowActivationEmptiesBothListsAndDisable
         Activate(false);
         Host().documentWindow = nullptr;
         Activate(true);
-        EXPECT_TRUE(Rows(103).empty());
-        EXPECT_TRUE(Rows(114).empty());
+        EXPECT_TRUE(Rows(IDC_SCOPE_LIST).empty());
+        EXPECT_TRUE(Rows(IDC_SPECIFIC_LIST).empty());
         EXPECT_FALSE(Enabled(IDC_PLAY_BUTTON));
         EXPECT_EQ(scope == 5, Shown(IDC_STAFF_SYSTEM_INFO));
     }
@@ -562,40 +584,43 @@ struct SelectionCase {
 TEST_F(ScopeModeTest, AllNoneAndInvertChangeTheSelectionOfTheSpecificStavesList) {
     const SelectionCase cases[] = {
         {"a click toggles one row", {1, 3, 1}, {}, {3}},
-        {"All", {2}, {115}, {0, 1, 2, 3, 4, 5}},
-        {"None", {2, 4}, {116}, {}},
-        {"All then None", {}, {115, 116}, {}},
-        {"Invert without a selection", {}, {117}, {0, 1, 2, 3, 4, 5}},
-        {"Invert", {0, 4}, {117}, {1, 2, 3, 5}},
-        {"Invert twice", {0, 4}, {117, 117}, {0, 4}},
-        {"Invert of all", {}, {115, 117}, {}},
+        {"All", {2}, {IDC_SELECT_ALL_BUTTON}, {0, 1, 2, 3, 4, 5}},
+        {"None", {2, 4}, {IDC_SELECT_NONE_BUTTON}, {}},
+        {"All then None", {}, {IDC_SELECT_ALL_BUTTON, IDC_SELECT_NONE_BUTTON}, {}},
+        {"Invert without a selection", {}, {IDC_SELECT_INVERT_BUTTON}, {0, 1, 2, 3, 4, 5}},
+        {"Invert", {0, 4}, {IDC_SELECT_INVERT_BUTTON}, {1, 2, 3, 5}},
+        {"Invert twice", {0, 4}, {IDC_SELECT_INVERT_BUTTON, IDC_SELECT_INVERT_BUTTON}, {0, 4}},
+        {"Invert of all", {}, {IDC_SELECT_ALL_BUTTON, IDC_SELECT_INVERT_BUTTON}, {}},
     };
     for (const SelectionCase& c : cases) {
         SCOPED_TRACE(c.name);
         Restart();
         OpenInScope(6, [](DocumentBuilder& b) { b.Staves(6).Measures(4); });
-        for (int row : c.clicked) ClickRow(114, row);
+        for (int row : c.clicked) ClickRow(IDC_SPECIFIC_LIST, row);
         for (int button : c.buttons) Click(button);
-        EXPECT_EQ(c.selected, SelectedRows(114));
+        EXPECT_EQ(c.selected, SelectedRows(IDC_SPECIFIC_LIST));
     }
 }
 
 TEST_F(ScopeModeTest, InvertSwitchesRedrawingOffAndKeepsTheScrollPosition) {
     OpenInScope(6, [](DocumentBuilder& b) { b.Staves(40).Measures(4); });
-    ClickRow(114, 1);
-    SendMessageA(Item(114), LB_SETTOPINDEX, 15, 0);
+    ClickRow(IDC_SPECIFIC_LIST, 1);
+    SendMessageA(Item(IDC_SPECIFIC_LIST), LB_SETTOPINDEX, 15, 0);
     Log().calls.clear();
     Click(IDC_SELECT_INVERT_BUTTON);
-    EXPECT_EQ(15, TopRow(114));
-    EXPECT_EQ(39u, SelectedRows(114).size());
-    std::vector<Call> messages = MessagesTo(114);
+    EXPECT_EQ(15, TopRow(IDC_SPECIFIC_LIST));
+    EXPECT_EQ(39u, SelectedRows(IDC_SPECIFIC_LIST).size());
+    std::vector<Call> messages = MessagesTo(IDC_SPECIFIC_LIST);
     ASSERT_EQ(3u + 1u + 1u + 40u + 2u, messages.size());
     EXPECT_TRUE(SameCalls(std::vector<Call>(messages.begin(), messages.begin() + 5),
-                          {Message(dialog, 114, LB_GETCOUNT, 0, 0), Message(dialog, 114, LB_GETSELCOUNT, 0, 0),
-                           Message(dialog, 114, LB_GETSELITEMS, 1, messages[2].args[4]),
-                           Message(dialog, 114, WM_SETREDRAW, 0, 0), Message(dialog, 114, LB_GETTOPINDEX, 0, 0)}));
+                          {Message(dialog, IDC_SPECIFIC_LIST, LB_GETCOUNT, 0, 0),
+                           Message(dialog, IDC_SPECIFIC_LIST, LB_GETSELCOUNT, 0, 0),
+                           Message(dialog, IDC_SPECIFIC_LIST, LB_GETSELITEMS, 1, messages[2].args[4]),
+                           Message(dialog, IDC_SPECIFIC_LIST, WM_SETREDRAW, 0, 0),
+                           Message(dialog, IDC_SPECIFIC_LIST, LB_GETTOPINDEX, 0, 0)}));
     EXPECT_TRUE(SameCalls(std::vector<Call>(messages.end() - 2, messages.end()),
-                          {Message(dialog, 114, LB_SETTOPINDEX, 15, 0), Message(dialog, 114, WM_SETREDRAW, 1, 0)}));
+                          {Message(dialog, IDC_SPECIFIC_LIST, LB_SETTOPINDEX, 15, 0),
+                           Message(dialog, IDC_SPECIFIC_LIST, WM_SETREDRAW, 1, 0)}));
 }
 
 // ---- host events 1 and 53 -------------------------------------------------------------------------
@@ -618,7 +643,7 @@ TEST_F(ScopeModeTest, HostEvents1And53RefillTheListAndSetPlayWithoutTouchingVisi
             b.Staves(5).Measures(16).StaffSet(1, {1}, "One").StaffSet(4, {2, 3}, "Four");
             b.Group(1, 1, 2, "Upper").Group(2, 3, 5, "Lower");
         });
-        int list = c.scope == 6 ? 114 : 103;
+        int list = c.scope == 6 ? IDC_SPECIFIC_LIST : IDC_SCOPE_LIST;
         ClickRow(list, 1);
         SetFocus(Item(IDC_CLOSE_BUTTON));
         std::vector<int> shown;
@@ -634,10 +659,11 @@ TEST_F(ScopeModeTest, HostEvents1And53RefillTheListAndSetPlayWithoutTouchingVisi
             if (Shown(id)) shownAfter.push_back(id);
         EXPECT_EQ(shown, shownAfter);
         if (c.scope == 6)
-            EXPECT_TRUE(SelectedRows(114).empty());
+            EXPECT_TRUE(SelectedRows(IDC_SPECIFIC_LIST).empty());
         else
-            EXPECT_EQ(0, CurrentRow(103)) << "row 0, not the user's row";
-        EXPECT_TRUE(SameCalls(CallsOf({"ord35"}), {{"ord35", {Cell(dialog), C(list), 1}}, {"ord35", {Cell(dialog), 1, 1}}}));
+            EXPECT_EQ(0, CurrentRow(IDC_SCOPE_LIST)) << "row 0, not the user's row";
+        EXPECT_TRUE(SameCalls(CallsOf({"ord35"}),
+                              {{"ord35", {Cell(dialog), C(list), 1}}, {"ord35", {Cell(dialog), IDC_PLAY_BUTTON, 1}}}));
     }
 }
 
@@ -648,7 +674,7 @@ TEST_F(ScopeModeTest, InTheStaffSystemScopeHostEventsResetTheSpinRangeButNotTheI
     FireHostEvent(53, 0);
     EXPECT_EQ(std::make_pair(1, 7), SpinRange(IDC_STAFF_SYSTEM_SPIN));
     EXPECT_TRUE(CallsOf({"ord60", "FTX_IsPageView", "ord36", "FTX_ShowControl"}).empty());
-    EXPECT_TRUE(SameCalls(CallsOf({"ord35"}), {{"ord35", {Cell(dialog), 1, 1}}}));
+    EXPECT_TRUE(SameCalls(CallsOf({"ord35"}), {{"ord35", {Cell(dialog), IDC_PLAY_BUTTON, 1}}}));
 }
 
 TEST_F(ScopeModeTest, AHostEventWhileInactiveSetsPlayByTheScopeRule) {

@@ -2,12 +2,16 @@
 // asked for them.
 #include <string.h>
 
+#include "dialog/dialog_ids.h"
 #include "host_fixture.h"
 
 namespace testbed {
 namespace {
 
-const int kTranslatedControls[] = {1, 8, 101, 107, 111, 106, 108, 110, 112, 115, 116, 117};
+const int kTranslatedControls[] = {IDC_PLAY_BUTTON,          IDC_CLOSE_BUTTON,       IDC_OPTIONS_BUTTON,
+                                   IDC_START_MEASURE_RADIO,  IDC_STOP_MEASURE_RADIO, IDC_START_FRAME,
+                                   IDC_START_LEFTMOST_RADIO, IDC_STOP_FRAME,         IDC_STOP_END_RADIO,
+                                   IDC_SELECT_ALL_BUTTON,    IDC_SELECT_NONE_BUTTON, IDC_SELECT_INVERT_BUTTON};
 
 std::string ControlText(int id) {
     char text[256] = "";
@@ -23,7 +27,7 @@ std::string WithoutShortcut(const std::string& text) {
 }
 
 std::vector<std::string> ComboItems() {
-    HWND combo = GetDlgItem(PluginDialog(), 102);
+    HWND combo = GetDlgItem(PluginDialog(), IDC_SCOPE_COMBO);
     std::vector<std::string> items;
     int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
@@ -57,7 +61,7 @@ protected:
 
 TEST_F(TextsTest, TranslationSetsTheTwelveTextsInOrderThenRefillsTheComboThenResolvesShortcuts) {
     OpenTranslated(0);
-    SendDlgItemMessageA(PluginDialog(), 102, CB_SETCURSEL, 2, 0);  // the third scope is chosen
+    SendDlgItemMessageA(PluginDialog(), IDC_SCOPE_COMBO, CB_SETCURSEL, 2, 0);  // the third scope is chosen
     Log().calls.clear();
     FireHostEvent(1, 0);
     // Event 1 goes on with the scope switch, which starts by reading the combo box; what the
@@ -72,8 +76,8 @@ TEST_F(TextsTest, TranslationSetsTheTwelveTextsInOrderThenRefillsTheComboThenRes
     std::vector<ExpectedCall> expected;
     for (int i = 0; i < 12; ++i)
         expected.push_back({"ord60", {dialog, static_cast<uint32_t>(kTranslatedControls[i])}, english[i]});
-    expected.push_back({"ord57", {dialog, 102, 0}});
-    expected.push_back({"ord58", {dialog, 102, 0, 3}});
+    expected.push_back({"ord57", {dialog, IDC_SCOPE_COMBO, 0}});
+    expected.push_back({"ord58", {dialog, IDC_SCOPE_COMBO, 0, 3}});
     EXPECT_TRUE(SameCalls(CallsOf({"ord60", "ord57", "ord58"}), expected));
 
     std::vector<Call> resolve = CallsOf({"FTXW_ResolveShortcuts"});
@@ -148,11 +152,11 @@ TEST_F(TextsTest, EveryLanguageReachesTheControlsAsWindows1252Bytes) {
         SetUp();
         OpenTranslated(c.language);
         EXPECT_EQ(c.scopes, ComboItems());
-        EXPECT_EQ(c.startAt, ControlText(106)) << "frames keep their text as set";
-        EXPECT_EQ(c.stopAt, ControlText(110));
-        EXPECT_EQ(c.leftmost, WithoutShortcut(ControlText(108)));
-        EXPECT_EQ(c.endOfPiece, WithoutShortcut(ControlText(112)));
-        EXPECT_EQ(c.invert, WithoutShortcut(ControlText(117)));
+        EXPECT_EQ(c.startAt, ControlText(IDC_START_FRAME)) << "frames keep their text as set";
+        EXPECT_EQ(c.stopAt, ControlText(IDC_STOP_FRAME));
+        EXPECT_EQ(c.leftmost, WithoutShortcut(ControlText(IDC_START_LEFTMOST_RADIO)));
+        EXPECT_EQ(c.endOfPiece, WithoutShortcut(ControlText(IDC_STOP_END_RADIO)));
+        EXPECT_EQ(c.invert, WithoutShortcut(ControlText(IDC_SELECT_INVERT_BUTTON)));
     }
 }
 
@@ -166,7 +170,7 @@ TEST_F(TextsTest, OptionsIsTheTranslatedWordWithAnEllipsisInEveryLanguage) {
         TearDown();
         SetUp();
         OpenTranslated(c.language);
-        EXPECT_EQ(c.options, LastSetText(101));
+        EXPECT_EQ(c.options, LastSetText(IDC_OPTIONS_BUTTON));
     }
 }
 
@@ -185,16 +189,17 @@ TEST_F(TextsTest, AnOverlongOptionsWordIsCutInsteadOfOverrunningItsBuffer) {
         SetUp();
         Host().wordOverride[16] = std::string(c.length, 'O');
         OpenTranslated(0);
-        EXPECT_EQ(c.expected, LastSetText(101));
-        EXPECT_EQ("Invert", WithoutShortcut(ControlText(117))) << "the texts after it are still set";
+        EXPECT_EQ(c.expected, LastSetText(IDC_OPTIONS_BUTTON));
+        EXPECT_EQ("Invert", WithoutShortcut(ControlText(IDC_SELECT_INVERT_BUTTON)))
+            << "the texts after it are still set";
     }
 }
 
 TEST_F(TextsTest, TheMeasureRadioButtonsGetTheSameWordAndShortcutsFromTheCompanion) {
     OpenTranslated(2);
-    EXPECT_EQ("Takt", LastSetText(107));
-    EXPECT_EQ("Takt", LastSetText(111));
-    std::string start = ControlText(107), stop = ControlText(111);
+    EXPECT_EQ("Takt", LastSetText(IDC_START_MEASURE_RADIO));
+    EXPECT_EQ("Takt", LastSetText(IDC_STOP_MEASURE_RADIO));
+    std::string start = ControlText(IDC_START_MEASURE_RADIO), stop = ControlText(IDC_STOP_MEASURE_RADIO);
     EXPECT_EQ("Takt", WithoutShortcut(start));
     EXPECT_EQ("Takt", WithoutShortcut(stop));
     EXPECT_NE(start, stop) << "each has its own shortcut letter";
@@ -202,7 +207,7 @@ TEST_F(TextsTest, TheMeasureRadioButtonsGetTheSameWordAndShortcutsFromTheCompani
 
 TEST_F(TextsTest, TranslatingTwiceLeavesTheSameTextsAndTheSameScope) {
     OpenTranslated(4);
-    SendDlgItemMessageA(PluginDialog(), 102, CB_SETCURSEL, 4, 0);
+    SendDlgItemMessageA(PluginDialog(), IDC_SCOPE_COMBO, CB_SETCURSEL, 4, 0);
     std::vector<std::string> first;
     for (int id : kTranslatedControls) first.push_back(ControlText(id));
     std::vector<std::string> firstItems = ComboItems();
@@ -212,18 +217,18 @@ TEST_F(TextsTest, TranslatingTwiceLeavesTheSameTextsAndTheSameScope) {
     EXPECT_EQ(first, second);
     EXPECT_EQ(firstItems, ComboItems());
     EXPECT_EQ(7u, ComboItems().size());
-    EXPECT_EQ(4, SendDlgItemMessageA(PluginDialog(), 102, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(4, SendDlgItemMessageA(PluginDialog(), IDC_SCOPE_COMBO, CB_GETCURSEL, 0, 0));
 }
 
 TEST_F(TextsTest, AHostLanguageChangeReTranslatesTheOpenDialog) {
     OpenTranslated(0);
     EXPECT_EQ("Full Score", ComboItems().at(0));
-    EXPECT_EQ("Play", LastSetText(1));
+    EXPECT_EQ("Play", LastSetText(IDC_PLAY_BUTTON));
     Host().userLanguage = 2;
     FireHostEvent(1, 0);
     EXPECT_EQ("Ganze Partitur", ComboItems().at(0));
-    EXPECT_EQ("Wiedergabe", LastSetText(1));
-    EXPECT_EQ("Von", ControlText(106));
+    EXPECT_EQ("Wiedergabe", LastSetText(IDC_PLAY_BUTTON));
+    EXPECT_EQ("Von", ControlText(IDC_START_FRAME));
 }
 
 
