@@ -54,7 +54,9 @@ add_executable(plugin_tests
   tests/interactive_view_tests.cpp
   tests/score_files.cpp
   tests/score_import_tests.cpp
+  tests/midi_reader.cpp
   tests/midi_tests.cpp
+  tests/midi_playback_tests.cpp
 )
 # The host program's own option parser and the score room, and the program itself for the tests
 # that run it.

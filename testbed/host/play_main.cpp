@@ -168,7 +168,7 @@ bool WritePlayOutputs(const PlayedRequest& request, std::string* error) {
     if (gOutputs.midi.empty()) return true;
     ++gOutputs.plays;
     std::string path = MidiPathForPlay(gOutputs.midi, gOutputs.plays), reason;
-    if (!WritePlayMidi(*gOutputs.music, DescribePlay(request, Doc()), path, &reason)) {
+    if (!WritePlayMidi(*gOutputs.music, DescribePlay(request, Doc()), MidiOptions(), path, &reason)) {
         *error = path + ": " + reason;
         return false;
     }
