@@ -236,7 +236,8 @@ TEST_F(PlaybackTest, RepeatsEndingsAndJumpsUnfoldIntoTheOrderAPlayerPlays) {
 
 // A piano of two staves. Staff 1: p, a note of its own dynamics, ff whose <sound> says 100 percent,
 // sfz on one note, fp, then a <sound dynamics="0"/> for both staves and a mark among a note's
-// notations. Staff 2 keeps mezzo-forte until the sound of measure 3 reaches it.
+// notations. Staff 2, with a mark of its own, keeps mezzo-forte until the sound of measure 3 reaches
+// it. A harp's marks all stand on its upper staff, and its lower staff, with none, follows them.
 TEST_F(PlaybackTest, DynamicsSetTheVelocityOfTheNotesThatFollowOnTheirStaff) {
     auto OnStaff = [](int staff) { return "<staff>" + std::to_string(staff) + "</staff>"; };
     std::string s1 = OnStaff(1), s2 = OnStaff(2);
@@ -249,13 +250,18 @@ TEST_F(PlaybackTest, DynamicsSetTheVelocityOfTheNotesThatFollowOnTheirStaff) {
             Direction("<dynamics><fp/></dynamics>", s1) + Note(77, 1, s1) + Backup(4) + Note(48, 4, s2),
         Note(72, 1, s1) + "<sound dynamics=\"0\"/>" + Note(74, 1, s1) + Note(76, 2, s1) + Backup(4) + Note(48, 1, s2) +
             Note(50, 1, s2) + Note(52, 1, s2 + "<notations><dynamics><mp/></dynamics></notations>") + Note(53, 1, s2)}};
-    MidiFile midi = Play(ScoreXml({piano}, 1, 2), 1, 3, {1, 2});
-    ASSERT_EQ(3u, midi.tracks.size());
+    PartXml harp{"P2", "Harp", "", {
+        Direction("<dynamics><pp/></dynamics>", s1) + Note(72, 4, s1) + Backup(4) + Note(48, 4, s2),
+        Direction("<dynamics><f/></dynamics>", s1) + Note(72, 4, s1) + Backup(4) + Note(48, 4, s2), Rest(4, s1)}};
+    MidiFile midi = Play(ScoreXml({piano, harp}, 1, 2), 1, 3, {1, 2, 3, 4});
+    ASSERT_EQ(5u, midi.tracks.size());
     const std::vector<int> expected[] = {
         {49, 49, 108, 49, /* ff at 100% */ 90, /* sfz */ 112, 90, /* fp */ 96, 49, /* 0% */ 1, 1},
         {80, 80, 80, 1, /* mp */ 64, 64},
+        {33, 96},
+        {33, 96},
     };
-    for (int t = 0; t < 2; ++t) {
+    for (int t = 0; t < 4; ++t) {
         SCOPED_TRACE("staff " + std::to_string(t + 1));
         std::vector<int> velocities;
         for (const MidiNote& note : midi.tracks[t + 1].notes) velocities.push_back(note.velocity);

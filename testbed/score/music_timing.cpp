@@ -234,11 +234,16 @@ bool BuildMusic(const RawScore& score, const std::vector<size_t>& order, const s
             staff.percussion = percussion;
         }
         for (const RawTempo& t : part.tempos) tempos.push_back(Tempo{Tick(At(t.measure, t.onset)), t.measure, t.perMinute});
+        // A mark belongs to its staff; a staff of the part with no marks of its own, as the lower
+        // staff of a piano whose marks stand between the staves, follows the others'.
+        std::vector<bool> ownMarks(static_cast<size_t>(part.staves) + 1, false);
+        for (const RawDynamic& d : part.dynamics)
+            if (d.partStaff > 0) ownMarks[std::min(d.partStaff, part.staves)] = true;
         for (const RawDynamic& d : part.dynamics) {
             DynamicEvent event = EventOf(d, Tick(At(d.measure, d.onset)));
             if (event.struck < 0) continue;  // a mark with no sound of its own, such as <other-dynamics>
             for (int s = 1; s <= part.staves; ++s)
-                if (d.partStaff == 0 || std::min(d.partStaff, part.staves) == s)
+                if (d.partStaff == 0 || std::min(d.partStaff, part.staves) == s || !ownMarks[s])
                     dynamics[firstStaff[k] - 1 + s - 1].push_back(event);
         }
 
