@@ -166,6 +166,14 @@ std::string Jump(const std::string& words, const std::string& sound) {
     return Direction("<words>" + words + "</words>", "<sound " + sound + "/>");
 }
 
+// D.S. al Coda: the sign at measure 2, "To Coda" at 3, the jump at 4, the coda at 5.
+const std::map<int, std::string> kSegnoAndCoda = {
+    {2, Jump("Segno", "segno=\"s1\"")},
+    {3, Jump("To Coda", "tocoda=\"c1\"")},
+    {4, Jump("D.S. al Coda", "dalsegno=\"s1\"")},
+    {5, Jump("Coda", "coda=\"c1\"")},
+};
+
 // Measure m holds one whole note of key 60 + m, so that the keys heard give the measures played.
 std::string NumberedScore(int measures, const std::map<int, std::string>& marks) {
     PartXml part{"P1", "Piano", "", {}};
@@ -190,7 +198,9 @@ TEST_F(PlaybackTest, RepeatsEndingsAndJumpsUnfoldIntoTheOrderAPlayerPlays) {
         {"a backward repeat alone goes back to the start", 3, {{2, Backward()}}, 1, 3, true, {1, 2, 1, 2, 3}},
         {"times=3 plays it three times", 3, {{1, kForward}, {2, Backward(3)}}, 1, 3, true, {1, 2, 1, 2, 1, 2, 3}},
         {"first and second endings", 4,
-         {{1, kForward}, {2, EndingStart("1") + EndingStop("1") + Backward()}, {3, EndingStart("2") + EndingStop("2", "discontinue")}},
+         {{1, kForward},
+          {2, EndingStart("1") + EndingStop("1") + Backward()},
+          {3, EndingStart("2") + EndingStop("2", "discontinue")}},
          1, 4, true, {1, 2, 1, 3, 4}},
         {"an ending for passes 1 and 2, then a third", 4,
          {{1, kForward}, {2, EndingStart("1, 2") + EndingStop("1, 2") + Backward(3)}, {3, EndingStart("3") + EndingStop("3")}},
@@ -200,8 +210,7 @@ TEST_F(PlaybackTest, RepeatsEndingsAndJumpsUnfoldIntoTheOrderAPlayerPlays) {
         {"da capo al fine", 4, {{2, "<sound fine=\"yes\"/>"}, {4, Jump("D.C. al Fine", "dacapo=\"yes\"")}}, 1, 4, true,
          {1, 2, 3, 4, 1, 2}},
         {"dal segno al coda", 5,
-         {{2, Jump("Segno", "segno=\"s1\"")}, {3, Jump("To Coda", "tocoda=\"c1\"")}, {4, Jump("D.S. al Coda", "dalsegno=\"s1\"")},
-          {5, Jump("Coda", "coda=\"c1\"")}},
+         kSegnoAndCoda,
          1, 5, true, {1, 2, 3, 4, 2, 3, 5}},
         {"after a da capo, repeats are not taken and the last ending plays", 4,
          {{1, kForward}, {2, EndingStart("1") + EndingStop("1") + Backward()}, {3, EndingStart("2") + EndingStop("2")},
@@ -212,8 +221,7 @@ TEST_F(PlaybackTest, RepeatsEndingsAndJumpsUnfoldIntoTheOrderAPlayerPlays) {
         {"a range within the repeat plays it as often as the score does", 4, {{2, kForward}, {3, Backward()}}, 2, 3,
          true, {2, 3, 2, 3}},
         {"no repeats: each measure once, in order", 5,
-         {{2, Jump("Segno", "segno=\"s1\"")}, {3, Jump("To Coda", "tocoda=\"c1\"")}, {4, Jump("D.S. al Coda", "dalsegno=\"s1\"")},
-          {5, Jump("Coda", "coda=\"c1\"")}},
+         kSegnoAndCoda,
          1, 5, false, {1, 2, 3, 4, 5}},
     };
     for (const auto& c : cases) {

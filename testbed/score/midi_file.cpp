@@ -160,8 +160,10 @@ bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const M
     for (size_t t = 0; t < staves.size(); ++t) {
         const StaffMusic& staff = *staves[t];
         std::vector<std::vector<size_t>> byMeasure(static_cast<size_t>(measures) + 1);
-        for (size_t n = 0; n < staff.notes.size(); ++n)
-            if (staff.notes[n].measure >= 1 && staff.notes[n].measure <= measures) byMeasure[staff.notes[n].measure].push_back(n);
+        for (size_t n = 0; n < staff.notes.size(); ++n) {
+            int16_t m = staff.notes[n].measure;
+            if (m >= 1 && m <= measures) byMeasure[m].push_back(n);
+        }
         auto Add = [&](const ScoreNote& note, int64_t on, int64_t length) {
             if (note.cue || length <= 0) return;  // nothing to hear, and its end would sort before its start
             on = std::max<int64_t>(0, on);         // a grace before the first beat of the play
@@ -238,8 +240,10 @@ bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const M
         }
         if (sounding[ck] > 0 || endingTrack[ck] >= 0) track.Add(at, {static_cast<uint8_t>(0x80 | e.channel), e.key, 0});
         endingTrack[ck] = -1;
-        if (Mixed(e.channel))
-            track.Add(at, {static_cast<uint8_t>(0xC0 | e.channel), static_cast<uint8_t>(std::max(0, staves[e.track]->program))});
+        if (Mixed(e.channel)) {
+            uint8_t program = static_cast<uint8_t>(std::max(0, staves[e.track]->program));
+            track.Add(at, {static_cast<uint8_t>(0xC0 | e.channel), program});
+        }
         track.Add(at, {static_cast<uint8_t>(0x90 | e.channel), e.key, e.velocity});
         ++sounding[ck];
     }

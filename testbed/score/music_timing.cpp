@@ -1,6 +1,7 @@
 // Ticks per quarter are the smallest count every <divisions> of the file divides, so that no note
 // is rounded while a MIDI header can carry it (raised when grace notes need room to be short); a
-// measure lasts as long as its longest part, so every staff starts it together.
+// measure lasts as long as its longest part, so every staff starts it together. Tempo marks and
+// dynamics are put on the same grid, and the table of printed dynamics is here.
 #include "score/music_timing.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace {
 
 const int kMostTicksPerQuarter = 32767;  // what a MIDI file header can carry
 const int kDefaultTicksPerQuarter = 960;
-const int kGraceTicksPerQuarter = 32;    // a grace note lasts a 32nd at most
+const int kGraceTicksPerQuarter = 32;    // room for grace notes of a 32nd and shorter
 const double kDefaultTempo = 120;
 const int kDefaultVelocity = 80;         // mezzo-forte, until the score says otherwise
 
@@ -37,7 +38,7 @@ const DynamicMark kDynamicMarks[] = {
 
 // <sound dynamics> and a note's dynamics attribute count in percent of forte, which MIDI plays at 90.
 int VelocityOfPercent(double percent) {
-    long v = std::lround(percent * 0.9);
+    long v = std::lround(std::min(percent, 1000.0) * 0.9);
     return static_cast<int>(std::max(1L, std::min(127L, v)));  // 0 would be a note-off
 }
 
@@ -104,7 +105,8 @@ void PlaceGraces(const RawPart& part, const std::vector<Placed>& placed, int tic
             int32_t total = k * (mainLength > 0 ? std::min(longest, mainLength / (2 * k)) : longest);
             bool before = false;
             if (lead.stealPrevious > 0 && prevLength > 0) {
-                int32_t stolen = static_cast<int32_t>(std::lround(prevLength * std::min(100.0, lead.stealPrevious) / 100));
+                double share = std::min(100.0, lead.stealPrevious) / 100;
+                int32_t stolen = static_cast<int32_t>(std::lround(prevLength * share));
                 before = stolen <= at;
                 if (before) total = stolen;
             } else if (lead.stealFollowing > 0 && mainLength > 0) {
@@ -119,9 +121,11 @@ void PlaceGraces(const RawPart& part, const std::vector<Placed>& placed, int tic
                         note->duration = each;
                     }
             if (before) {
-                for (size_t raw : prev->raw)
-                    if (ScoreNote* note = Note(raw))
-                        if (note->onset < start && note->onset + note->duration > start) note->duration = start - note->onset;
+                for (size_t raw : prev->raw) {
+                    ScoreNote* note = Note(raw);
+                    if (note && note->onset < start && note->onset + note->duration > start)
+                        note->duration = start - note->onset;
+                }
             } else if (main) {
                 for (size_t raw : main->raw)
                     if (ScoreNote* note = Note(raw))

@@ -228,7 +228,10 @@ public:
             }
         } else if (parent == L"direction" && InMeasure()) {
             if (name == L"offset") direction_.offset = Number(text);
-            if (name == L"staff") direction_.staff = std::max(0, static_cast<int>(Number(text)));
+            if (name == L"staff") {
+                double staff = Number(text);
+                direction_.staff = staff >= 1 && staff <= kMostStaves ? static_cast<int>(staff) : 0;
+            }
         } else if (parent == L"metronome" && Within(L"direction")) {
             Metronome(name, text);
         } else if ((parent == L"backup" || parent == L"forward") && name == L"duration") {
