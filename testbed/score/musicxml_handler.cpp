@@ -60,8 +60,8 @@ struct DirectionFields {
     double perMinute = -1;
 };
 
-// A percentage attribute; -1 when absent or not a number of zero or more.
-double Percent(const std::vector<Attribute>& attributes, const wchar_t* name) {
+// A number attribute (a tempo, a percentage); -1 when absent or not a number of zero or more.
+double NonNegative(const std::vector<Attribute>& attributes, const wchar_t* name) {
     const std::wstring* value = Find(attributes, name);
     if (!value) return -1;
     wchar_t* end = nullptr;
@@ -144,7 +144,7 @@ public:
             note_.voice = L"1";
             note_.staff = 1;
             note_.octave = note_.displayOctave = 4;
-            note_.dynamics = Percent(attributes, L"dynamics");
+            note_.dynamics = NonNegative(attributes, L"dynamics");
             note_.stealPrevious = note_.stealFollowing = -1;
         } else if (name == L"direction" && parent == L"measure" && InMeasure()) {
             direction_ = DirectionFields();
@@ -160,8 +160,8 @@ public:
             if (name == L"rest") note_.rest = true;
             else if (name == L"grace") {
                 note_.grace = true;
-                note_.stealPrevious = Percent(attributes, L"steal-time-previous");
-                note_.stealFollowing = Percent(attributes, L"steal-time-following");
+                note_.stealPrevious = NonNegative(attributes, L"steal-time-previous");
+                note_.stealFollowing = NonNegative(attributes, L"steal-time-following");
             }
             else if (name == L"cue") note_.cue = true;
             else if (name == L"chord") note_.chord = true;
@@ -295,7 +295,7 @@ private:
         const std::wstring* fine = Find(attributes, L"fine");
         if (fine && *fine != L"no") flow.fine = true;
         if (IsYes(attributes, L"forward-repeat")) flow.forward = true;
-        double tempo = Percent(attributes, L"tempo"), dynamics = Percent(attributes, L"dynamics");
+        double tempo = NonNegative(attributes, L"tempo"), dynamics = NonNegative(attributes, L"dynamics");
         if (parent == L"direction") {
             if (tempo > 0) direction_.soundTempo = tempo;
             if (dynamics >= 0) direction_.soundDynamics = dynamics;

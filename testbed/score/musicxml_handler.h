@@ -28,8 +28,8 @@ struct RawNote {
 
 // A tempo or a dynamic at its place in a part.
 struct RawTempo {
-    int measure;   // position of its measure in the part, from 1
-    double onset;  // quarter notes from the start of the part
+    int measure;       // position of its measure in the part, from 1
+    double onset;      // quarter notes from the start of the part
     double perMinute;  // quarter notes
 };
 struct RawDynamic {
@@ -44,7 +44,7 @@ struct RawDynamic {
 struct RawFlow {
     bool forward = false;        // a forward repeat barline
     int backward = 0;            // a backward repeat barline: how many times the section is played; 0 none
-    bool backwardAfterJump = false;
+    bool backwardAfterJump = false;  // taken again after a da capo or dal segno
     bool endingStart = false, endingEnd = false;
     std::wstring endingNumbers;  // of the ending that starts here, "1, 2"
     bool segno = false, coda = false, dacapo = false, dalsegno = false, tocoda = false, fine = false;
