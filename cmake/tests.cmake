@@ -54,7 +54,9 @@ add_executable(plugin_tests
   tests/interactive_view_tests.cpp
   tests/score_files.cpp
   tests/score_import_tests.cpp
+  tests/midi_reader.cpp
   tests/midi_tests.cpp
+  tests/midi_playback_tests.cpp
 )
 # The host program's own option parser and the score room, and the program itself for the tests
 # that run it.
@@ -187,9 +189,9 @@ set_tests_properties(Soak.Hardened PROPERTIES RUN_SERIAL TRUE TIMEOUT 900 ENVIRO
 # Score import and MIDI files, on the real scores read where they lie.
 target_compile_definitions(plugin_tests PRIVATE ORVO_SCORES_DIR="${ORVO_SCORES_DIR}")
 
-# A play of a real score rendered to audio on the Linux side and measured there.
+# Plays of a written and a real score rendered to audio on the Linux side and measured there.
 get_filename_component(_audio_scores ${ORVO_SCORES_DIR} ABSOLUTE)
-add_test(NAME AudioRender.PlayOfARealScore
+add_test(NAME AudioRender.APlayLastsItsMusicAndReleaseAtTheNormalisedLevel
   COMMAND ${CMAKE_SOURCE_DIR}/tests/audio_render_test.sh ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${WINE_PREFIX}
     $<TARGET_FILE:play_host> ${_audio_scores} ${CMAKE_SOURCE_DIR})
-set_tests_properties(AudioRender.PlayOfARealScore PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77)
+set_tests_properties(AudioRender.APlayLastsItsMusicAndReleaseAtTheNormalisedLevel PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77)

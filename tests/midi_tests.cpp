@@ -5,116 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "midi_reader.h"
 #include "score/midi_file.h"
 #include "score_files.h"
 #include "score/score_import.h"
 
 namespace testbed {
 namespace {
-
-// ---- a small Standard MIDI File reader ---------------------------------------------------------
-
-struct MidiNote {
-    uint32_t onset;
-    uint32_t duration;
-    int key;
-    int channel;
-};
-struct MidiTrack {
-    std::string name;
-    int program = -1;
-    std::vector<uint32_t> tempos;  // microseconds per quarter note
-    std::vector<MidiNote> notes;   // in the order they start
-    int hangingNotes = 0;          // started and never ended
-};
-struct MidiFile {
-    int format = -1;
-    int division = 0;
-    std::vector<MidiTrack> tracks;
-    std::string problem;  // empty when the file read cleanly
-};
-
-MidiFile ReadMidi(const std::string& text) {
-    MidiFile file;
-    const uint8_t* b = reinterpret_cast<const uint8_t*>(text.data());
-    size_t size = text.size(), at = 0;
-    auto u32 = [&](size_t i) { return static_cast<uint32_t>(b[i] << 24 | b[i + 1] << 16 | b[i + 2] << 8 | b[i + 3]); };
-    auto u16 = [&](size_t i) { return static_cast<int>(b[i] << 8 | b[i + 1]); };
-    if (size < 14 || text.compare(0, 4, "MThd") != 0 || u32(4) != 6) {
-        file.problem = "no header";
-        return file;
-    }
-    file.format = u16(8);
-    int count = u16(10);
-    file.division = u16(12);
-    at = 14;
-    for (int t = 0; t < count; ++t) {
-        if (size - at < 8 || text.compare(at, 4, "MTrk") != 0) {
-            file.problem = "track " + std::to_string(t) + " missing";
-            return file;
-        }
-        size_t end = at + 8 + u32(at + 4);
-        if (end > size) {
-            file.problem = "track " + std::to_string(t) + " runs past the file";
-            return file;
-        }
-        at += 8;
-        MidiTrack track;
-        std::vector<std::pair<size_t, int>> sounding;  // note index, key + 128 * channel
-        uint32_t now = 0;
-        uint8_t status = 0;
-        bool ended = false;
-        while (at < end && !ended) {
-            uint32_t delta = 0;
-            do delta = delta << 7 | (b[at] & 0x7F);
-            while (b[at++] & 0x80 && at < end);
-            now += delta;
-            if (b[at] & 0x80) status = b[at++];
-            if (status == 0xFF) {
-                uint8_t type = b[at++];
-                uint32_t length = 0;
-                do length = length << 7 | (b[at] & 0x7F);
-                while (b[at++] & 0x80);
-                std::string data(text, at, length);
-                at += length;
-                if (type == 0x03) track.name = data;
-                if (type == 0x51 && length == 3)
-                    track.tempos.push_back(static_cast<uint32_t>(b[at - 3] << 16 | b[at - 2] << 8 | b[at - 1]));
-                if (type == 0x2F) ended = true;
-                continue;
-            }
-            int kind = status & 0xF0, channel = status & 0x0F;
-            if (kind == 0xC0 || kind == 0xD0) {
-                if (kind == 0xC0) track.program = b[at];
-                at += 1;
-                continue;
-            }
-            int key = b[at], velocity = b[at + 1];
-            at += 2;
-            if (kind == 0x90 && velocity > 0) {
-                track.notes.push_back(MidiNote{now, 0, key, channel});
-                sounding.push_back({track.notes.size() - 1, key + 128 * channel});
-            } else if (kind == 0x80 || kind == 0x90) {
-                for (auto it = sounding.begin(); it != sounding.end(); ++it)
-                    if (it->second == key + 128 * channel) {
-                        track.notes[it->first].duration = now - track.notes[it->first].onset;
-                        sounding.erase(it);
-                        break;
-                    }
-            }
-        }
-        if (!ended || at != end) {
-            file.problem = "track " + std::to_string(t) + " does not end with its end event";
-            return file;
-        }
-        track.hangingNotes = static_cast<int>(sounding.size());
-        file.tracks.push_back(track);
-    }
-    if (at != size) file.problem = "bytes after the last track";
-    return file;
-}
-
-uint32_t FirstOnset(const MidiTrack& track) { return track.notes.empty() ? 0xFFFFFFFFu : track.notes.front().onset; }
 
 // ---- played ranges of real scores ----------------------------------------------------------------
 
@@ -131,13 +28,14 @@ struct PlayedRange {
 
 // Counts and first onsets worked out from the files: the song's range starts with the voice and
 // the upper piano staff at once, while the lower staff rests through measure 2 (3 quarters at
-// 24 ticks); the quartet's viola opens measure 22 with the end of a tie from measure 21 (4 of 17
-// divisions, 32 of 136 ticks) and its last note is tied on into measure 25.
+// 24 ticks); the quartet's viola opens measure 22 with the end of a tie from measure 21, held from
+// the start of the play as one note more than the 10 that start in the range, and its last note is
+// tied on into measure 25.
 const std::vector<PlayedRange>& Ranges() {
     static const std::vector<PlayedRange> ranges = {
         {"tutorial-apres-un-reve.musicxml", 2, 3, {1, 2, 3}, {"Voice", "Piano (1)", "Piano (2)"}, {52, 0, 0},
          {9, 32, 14}, {0, 0, 72}, 1000000},
-        {"schumann_robert-opus41no1-movement1.xml", 22, 24, {3, 4}, {"Viola", "Cello"}, {41, 42}, {10, 10}, {32, 0},
+        {"schumann_robert-opus41no1-movement1.xml", 22, 24, {3, 4}, {"Viola", "Cello"}, {41, 42}, {11, 10}, {0, 0},
          1764706},
     };
     return ranges;
@@ -157,7 +55,7 @@ TEST_F(MidiTest, APlayedRangeGivesOneTrackPerStaffWithExactlyItsNotes) {
         std::string error;
         ASSERT_TRUE(ImportScore(ScorePath(range.file), ImportOptions(), &doc, &music, &error)) << error;
         std::string path = temp.Path("play.mid");
-        ASSERT_TRUE(WritePlayMidi(music, PlayOf(range.first, range.last, range.staves), path, &error)) << error;
+        ASSERT_TRUE(WritePlayMidi(music, PlayOf(range.first, range.last, range.staves), MidiOptions(), path, &error)) << error;
         MidiFile midi = ReadMidi(ReadFileBytes(path));
         ASSERT_EQ("", midi.problem);
         EXPECT_EQ(1, midi.format);
@@ -189,7 +87,7 @@ TEST_F(MidiTest, ATiedNoteSoundsOnceWithItsPitchAndJoinedDuration) {
     ASSERT_TRUE(ImportScore(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
     ASSERT_EQ(24, music.ticksPerQuarter);
     std::string path = temp.Path("voice.mid");
-    ASSERT_TRUE(WritePlayMidi(music, PlayOf(2, 3, {1}), path, &error)) << error;
+    ASSERT_TRUE(WritePlayMidi(music, PlayOf(2, 3, {1}), MidiOptions(), path, &error)) << error;
     MidiFile midi = ReadMidi(ReadFileBytes(path));
     ASSERT_EQ("", midi.problem);
     ASSERT_EQ(2u, midi.tracks.size());
@@ -212,7 +110,7 @@ TEST_F(MidiTest, ANoteTiedPastTheRangeKeepsItsWholeLength) {
     ASSERT_TRUE(ImportScore(ScorePath("schumann_robert-opus41no1-movement1.xml"), ImportOptions(), &doc, &music, &error))
         << error;
     std::string path = temp.Path("viola.mid");
-    ASSERT_TRUE(WritePlayMidi(music, PlayOf(22, 24, {3}), path, &error)) << error;
+    ASSERT_TRUE(WritePlayMidi(music, PlayOf(22, 24, {3}), MidiOptions(), path, &error)) << error;
     MidiFile midi = ReadMidi(ReadFileBytes(path));
     ASSERT_EQ("", midi.problem);
     ASSERT_EQ(2u, midi.tracks.size());
@@ -242,7 +140,7 @@ TEST_F(MidiTest, StavesOrMeasuresOutsideTheScoreWriteNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
         std::string path = temp.Path("never.mid");
-        EXPECT_FALSE(WritePlayMidi(music, PlayOf(c.first, c.last, c.staves), path, &error));
+        EXPECT_FALSE(WritePlayMidi(music, PlayOf(c.first, c.last, c.staves), MidiOptions(), path, &error));
         EXPECT_EQ(c.reason, error);
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
     }
@@ -295,38 +193,40 @@ void ExpectNotes(const MidiTrack& track, int channel, const std::vector<Expected
     }
 }
 
-// Two ticks a quarter (divisions 2 and 1). The clarinet sounds a whole tone below its written
-// notes; its grace and cue notes do not sound; the tied G3 lasts from the first beat of measure 1
+// Divisions 2 and 1 give two ticks a quarter, raised to 32 for the grace note. The clarinet sounds
+// a whole tone below its written notes; its grace note takes a 32nd (4 ticks) from the eighth-note
+// chord it leads to, its cue note does not sound; the tied G3 lasts from the first beat of measure 1
 // to the second of measure 2. The drum's first note takes its key from its instrument, the second
-// has none and sounds as written.
+// has none and sounds as written. Each staff has a channel of its own, the drums channel 10.
 TEST(MidiTimingTest, ChordsBackupForwardTiesAndTranspositionGiveTheseNotes) {
     TempFolder temp;
     Document doc;
     ScoreMusic music;
     std::string error;
     ASSERT_TRUE(ImportScore(temp.Write("timing.musicxml", kTimingScore), ImportOptions(), &doc, &music, &error)) << error;
-    ASSERT_EQ(2, music.ticksPerQuarter);
-    ASSERT_EQ(std::vector<int32_t>({0, 6, 12}), music.measureStart);
+    ASSERT_EQ(32, music.ticksPerQuarter);
+    ASSERT_EQ(std::vector<int32_t>({0, 96, 192}), music.measureStart);
 
     std::string path = temp.Path("all.mid");
-    ASSERT_TRUE(WritePlayMidi(music, PlayOf(1, 2, {1, 2}), path, &error)) << error;
+    ASSERT_TRUE(WritePlayMidi(music, PlayOf(1, 2, {1, 2}), MidiOptions(), path, &error)) << error;
     MidiFile midi = ReadMidi(ReadFileBytes(path));
     ASSERT_EQ("", midi.problem);
     ASSERT_EQ(3u, midi.tracks.size());
     EXPECT_EQ(std::vector<uint32_t>{500000}, midi.tracks[0].tempos);  // no tempo in the file: 120
     EXPECT_EQ("Clarinet in Bb", midi.tracks[1].name);
     EXPECT_EQ(71, midi.tracks[1].program);
-    ExpectNotes(midi.tracks[1], 2, {{72, 0, 2}, {53, 0, 8}, {76, 2, 1}, {79, 2, 1}, {68, 8, 2}});
+    ExpectNotes(midi.tracks[1], 0, {{72, 0, 32}, {53, 0, 128}, {76, 32, 4}, {76, 36, 12}, {79, 36, 12}, {68, 128, 32}});
     EXPECT_EQ("Drums", midi.tracks[2].name);
     EXPECT_EQ(-1, midi.tracks[2].program);
-    ExpectNotes(midi.tracks[2], 9, {{36, 0, 2}, {64, 6, 6}});
+    ExpectNotes(midi.tracks[2], 9, {{36, 0, 32}, {64, 96, 96}});
 
-    // Measure 2 alone: the end of the tie belongs to the note that began in measure 1.
-    ASSERT_TRUE(WritePlayMidi(music, PlayOf(2, 2, {1}), path, &error)) << error;
+    // Measure 2 alone: the end of the tie belongs to the note that began in measure 1, which is
+    // held from the start of the play.
+    ASSERT_TRUE(WritePlayMidi(music, PlayOf(2, 2, {1}), MidiOptions(), path, &error)) << error;
     midi = ReadMidi(ReadFileBytes(path));
     ASSERT_EQ("", midi.problem);
     ASSERT_EQ(2u, midi.tracks.size());
-    ExpectNotes(midi.tracks[1], 2, {{68, 2, 2}});
+    ExpectNotes(midi.tracks[1], 0, {{53, 0, 32}, {68, 32, 32}});
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "host_fixture.h"
 #include "host/interactive_view.h"
+#include "midi_reader.h"
 #include "host/play_options.h"
 
 namespace testbed {
@@ -73,7 +74,7 @@ TEST(PlayOptionsTest, OptionsAndActionsLandInTheRecord) {
     std::string error;
     ASSERT_TRUE(ParsePlayOptions({"score.mxl", "--staff-set", "3=5,1", "--select=2-4:5-12", "--leftmost", "7",
                                   "--page-view", "--current-page", "2", "--system-measures", "4", "--host-version",
-                                  "2000", "--language", "2", "--midi", "out.mid", "--headless", "--do",
+                                  "2000", "--language", "2", "--midi", "out.mid", "--no-repeats", "--headless", "--do",
                                   " scope 4 ; row 2;; rows 1,3 ;start leftmost; stop 12; spin stop down; event 53 ; "
                                   "screenshot my shot.png"},
                                  &o, &error))
@@ -95,6 +96,7 @@ TEST(PlayOptionsTest, OptionsAndActionsLandInTheRecord) {
     EXPECT_EQ(2000, o.hostVersion);
     EXPECT_EQ(2, o.language);
     EXPECT_EQ("out.mid", o.midi);
+    EXPECT_TRUE(o.noRepeats);
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.actionsGiven);
     ASSERT_EQ(8u, o.actions.size());
@@ -242,7 +244,7 @@ TEST_F(PlayRunTest, HelpListsEveryOptionAndEveryAction) {
     RunResult r = RunHost({"--help"});
     EXPECT_EQ(0u, r.status);
     for (const char* word : {"--do", "--script", "--staff-set", "--select", "--leftmost", "--page-view", "--current-page",
-                             "--system-measures", "--host-version", "--language", "--midi", "--headless", "--interactive",
+                             "--system-measures", "--host-version", "--language", "--midi", "--no-repeats", "--headless", "--interactive",
                              "--help", "  open", "  scope", "  row K", "  rows K", "all|none|invert", "start N",
                              "stop N", "system N", "spin start", "  play", "  close", "activate|deactivate",
                              "event N", "screenshot FILE"})
@@ -511,6 +513,31 @@ TEST_F(PlayRunTest, EachPlayWritesItsOwnMidiFile) {
     EXPECT_EQ(0u, ReadWhole(second).find("MThd"));
     EXPECT_FALSE(Exists(third)) << "the first play found no music, so only two were written";
     for (const std::string& p : {midi, second}) DeleteFileA(p.c_str());
+}
+
+// A measure between repeat signs is heard twice, and once with --no-repeats.
+TEST_F(PlayRunTest, NoRepeatsReachesTheMidiFile) {
+    std::string score = TempPath("repeat.musicxml"), midi = TempPath("repeat.mid");
+    FILE* f = fopen(score.c_str(), "wb");
+    ASSERT_TRUE(f);
+    fputs("<?xml version=\"1.0\"?><score-partwise><part-list><score-part id=\"P1\"><part-name>Flute</part-name>"
+          "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions>"
+          "</attributes><note><pitch><step>A</step><octave>4</octave></pitch><duration>4</duration></note>"
+          "<barline location=\"right\"><repeat direction=\"backward\"/></barline></measure></part></score-partwise>",
+          f);
+    fclose(f);
+    for (size_t once = 0; once <= 1; ++once) {
+        SCOPED_TRACE(once ? "--no-repeats" : "repeats taken");
+        std::vector<std::string> args = {score, "--midi", midi};
+        if (once) args.push_back("--no-repeats");
+        RunResult r = RunHost(args);
+        EXPECT_EQ(0u, r.status) << r.err;
+        MidiFile file = ReadMidi(ReadWhole(midi));
+        ASSERT_EQ("", file.problem);
+        ASSERT_EQ(2u, file.tracks.size());
+        EXPECT_EQ(once ? 1u : 2u, file.tracks[1].notes.size());
+    }
+    for (const std::string& p : {score, midi}) DeleteFileA(p.c_str());
 }
 
 }  // namespace

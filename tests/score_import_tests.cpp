@@ -392,7 +392,7 @@ TEST(ScoreImportFailureTest, BrokenFilesGiveOneLineAndLeaveTheDocumentAlone) {
         doc.measureCount = 99;
         doc.staves.push_back(Staff{1, "kept"});
         ScoreMusic music;
-        music.tempo = 33;
+        music.ticksPerQuarter = 33;
         std::string error;
         EXPECT_FALSE(ImportScore(path, ImportOptions(), &doc, &music, &error));
         EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
@@ -400,7 +400,7 @@ TEST(ScoreImportFailureTest, BrokenFilesGiveOneLineAndLeaveTheDocumentAlone) {
         EXPECT_EQ(99, doc.measureCount);
         ASSERT_EQ(1u, doc.staves.size());
         EXPECT_EQ("kept", doc.staves[0].name);
-        EXPECT_EQ(33, music.tempo);
+        EXPECT_EQ(33, music.ticksPerQuarter);
     }
 }
 

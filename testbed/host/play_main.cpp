@@ -54,6 +54,7 @@ struct PlayOutputs {
     const ScoreMusic* music;  // the notes of the open score
     std::string midi;         // FILE.mid for the first play, numbered after; empty: none
     std::string wav;          // FILE.wav likewise, rendered from the MIDI file; empty: none
+    MidiOptions midiOptions;
     std::string audioFolder;  // the run command's folder for audio, a Linux path
     FILE* audioJobs;          // its list, open while the run lasts
     int plays;                // plays written so far
@@ -168,7 +169,7 @@ bool WritePlayOutputs(const PlayedRequest& request, std::string* error) {
     if (gOutputs.midi.empty()) return true;
     ++gOutputs.plays;
     std::string path = MidiPathForPlay(gOutputs.midi, gOutputs.plays), reason;
-    if (!WritePlayMidi(*gOutputs.music, DescribePlay(request, Doc()), path, &reason)) {
+    if (!WritePlayMidi(*gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions, path, &reason)) {
         *error = path + ": " + reason;
         return false;
     }
@@ -243,7 +244,9 @@ int Run(PlayOptions& o) {
     if (!ApplyDocumentOptions(o, &Doc(), &error)) return Refuse(error, kExitUsage);
     if (o.hostVersionGiven) Host().finaleVersion = o.hostVersion;
     if (o.languageGiven) Host().userLanguage = o.language;
-    gOutputs = PlayOutputs{&music, o.midi, o.wav, "", nullptr, 0};
+    MidiOptions midi;
+    midi.repeats = !o.noRepeats;
+    gOutputs = PlayOutputs{&music, o.midi, o.wav, midi, "", nullptr, 0};
     if (!OpenAudioOutputs(o, &error)) return Refuse(error, kExitUsage);
 
     PlayRun run;

@@ -400,6 +400,11 @@ bool ApplyListen(const std::string&, const char*, const char*, PlayOptions* o, s
     return true;
 }
 
+bool ApplyNoRepeats(const std::string&, const char*, const char*, PlayOptions* o, std::string*) {
+    o->noRepeats = true;
+    return true;
+}
+
 bool ApplyHeadless(const std::string&, const char*, const char*, PlayOptions* o, std::string*) {
     o->headless = true;
     return true;
@@ -433,6 +438,7 @@ const OptionRow kOptions[] = {
     {"--midi", "FILE.mid", "FILE.mid", "write each play as a MIDI file: FILE.mid, FILE-2.mid, ...", ApplyMidi},
     {"--wav", "FILE.wav", "FILE.wav", "render each play to audio: FILE.wav, FILE-2.wav, ...", ApplyWav},
     {"--listen", nullptr, nullptr, "also play it (needs a sound device; says so when there is none)", ApplyListen},
+    {"--no-repeats", nullptr, nullptr, "play each measure once, in order, without repeats or jumps", ApplyNoRepeats},
     {"--headless", nullptr, nullptr, "never open the interactive window", ApplyHeadless},
     {"--interactive", nullptr, nullptr, "open the host's window to work the plug-in by hand", ApplyInteractive},
     {"--help", nullptr, nullptr, "this list", ApplyHelp},

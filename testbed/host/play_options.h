@@ -69,6 +69,7 @@ struct PlayOptions {
     std::string midi;                // empty: no MIDI files
     std::string wav;                 // empty: no audio files, unless listening
     bool listen = false;             // the run command plays each audio file
+    bool noRepeats = false;          // MIDI files play each measure once, in order
     bool headless = false;
     bool interactive = false;
     bool help = false;

@@ -1,24 +1,21 @@
 // The MIDI writer: the header, a tempo track, and one track per played staff with its notes as
-// note-on and note-off events in time order.
+// note-on and note-off events in time order. Every staff gets a channel of its own while there are
+// any, and a key struck again while it sounds is counted, so that no note-off cuts a note short.
 #include "score/midi_file.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace testbed {
 
 namespace {
 
-const uint8_t kVelocity = 80;
 const int kPercussionChannel = 9;
-
-struct NoteEvent {
-    uint32_t tick;
-    bool on;
-    uint8_t key;
-};
+const int kChannels = 16;
+const int64_t kLongestTime = 0x0FFFFFFF;  // what four bytes of delta time can count
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
@@ -37,89 +34,77 @@ void PutDelta(std::vector<uint8_t>& out, uint32_t v) {
     while (n > 1) out.push_back(static_cast<uint8_t>(bytes[--n] | 0x80));
     out.push_back(bytes[0]);
 }
-void PutTrack(std::vector<uint8_t>& file, const std::vector<uint8_t>& events) {
-    file.insert(file.end(), {'M', 'T', 'r', 'k'});
-    Put32(file, static_cast<uint32_t>(events.size() + 4));
-    file.insert(file.end(), events.begin(), events.end());
-    file.insert(file.end(), {0x00, 0xFF, 0x2F, 0x00});
-}
 
-// Staves without a channel of their own get one each in turn, past the percussion channel.
-int ChannelOf(const StaffMusic& staff, size_t track) {
-    if (staff.channel >= 0) return staff.channel;
-    int channel = static_cast<int>(track % 15);
-    return channel >= kPercussionChannel ? channel + 1 : channel;
-}
-
-}  // namespace
-
-bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const std::string& path,
-                   std::string* error) {
-    const int16_t firstMeasure = play.first, lastMeasure = play.last;
-    std::vector<int16_t> staves;
-    for (const PlayedStaff& staff : play.staves) staves.push_back(staff.number);
-    int measures = static_cast<int>(music.measureStart.size()) - 1;
-    if (firstMeasure < 1 || lastMeasure < firstMeasure || lastMeasure > measures) {
-        *error = "measures " + std::to_string(firstMeasure) + "-" + std::to_string(lastMeasure) +
-                 " are not in the score";
-        return false;
+// A track's events as they are written: each at its tick, in the order they were added.
+class Track {
+public:
+    void Add(uint32_t tick, std::initializer_list<uint8_t> bytes) {
+        PutDelta(events_, tick - now_);
+        now_ = tick;
+        events_.insert(events_.end(), bytes);
     }
-    for (int16_t s : staves)
-        if (s < 1 || s > static_cast<int>(music.staves.size())) {
-            *error = "staff " + std::to_string(s) + " is not in the score";
-            return false;
-        }
-    if (music.ticksPerQuarter < 1 || music.ticksPerQuarter > 0x7FFF) {
-        *error = "a tick resolution a MIDI file cannot carry";
-        return false;
+    void AddName(const std::string& name) {
+        events_.insert(events_.end(), {0x00, 0xFF, 0x03});
+        PutDelta(events_, static_cast<uint32_t>(name.size()));
+        events_.insert(events_.end(), name.begin(), name.end());
     }
-    int32_t origin = music.measureStart[firstMeasure - 1];
+    void AppendTo(std::vector<uint8_t>& file) const {
+        file.insert(file.end(), {'M', 'T', 'r', 'k'});
+        Put32(file, static_cast<uint32_t>(events_.size() + 4));
+        file.insert(file.end(), events_.begin(), events_.end());
+        file.insert(file.end(), {0x00, 0xFF, 0x2F, 0x00});
+    }
 
-    std::vector<uint8_t> file = {'M', 'T', 'h', 'd'};
-    Put32(file, 6);
-    Put16(file, 1);
-    Put16(file, static_cast<uint16_t>(staves.size() + 1));
-    Put16(file, static_cast<uint16_t>(music.ticksPerQuarter));
+private:
+    std::vector<uint8_t> events_;
+    uint32_t now_ = 0;
+};
 
-    std::vector<uint8_t> tempo = {0x00, 0xFF, 0x51, 0x03};
-    double tempoValue = music.tempo > 0 ? music.tempo : 120;
-    uint32_t microseconds = static_cast<uint32_t>(std::min(16777215.0, std::floor(60000000.0 / tempoValue + 0.5)));
-    tempo.push_back(static_cast<uint8_t>(microseconds >> 16));
-    tempo.push_back(static_cast<uint8_t>(microseconds >> 8));
-    tempo.push_back(static_cast<uint8_t>(microseconds));
-    PutTrack(file, tempo);
+struct NoteEvent {
+    int64_t tick;
+    bool on;
+    uint8_t channel, key, velocity;
+    size_t track;
+    size_t serial;  // keeps notes of one tick in the order they were found
+};
 
+// Percussion on the drum channel; every other staff a channel of its own while the fifteen last,
+// then one that already plays its program, or the next in turn.
+std::vector<int> AssignChannels(const std::vector<const StaffMusic*>& staves) {
+    std::vector<int> melodic;
+    for (int c = 0; c < kChannels; ++c)
+        if (c != kPercussionChannel) melodic.push_back(c);
+    std::vector<int> channel(staves.size());
+    size_t next = 0, shared = 0;
     for (size_t t = 0; t < staves.size(); ++t) {
-        const StaffMusic& staff = music.staves[staves[t] - 1];
-        uint8_t channel = static_cast<uint8_t>(ChannelOf(staff, t));
-        std::vector<uint8_t> track = {0x00, 0xFF, 0x03};
-        PutDelta(track, static_cast<uint32_t>(staff.name.size()));
-        track.insert(track.end(), staff.name.begin(), staff.name.end());
-        if (staff.program >= 0) track.insert(track.end(), {0x00, static_cast<uint8_t>(0xC0 | channel),
-                                                           static_cast<uint8_t>(staff.program)});
-        std::vector<NoteEvent> events;
-        for (const ScoreNote& note : staff.notes) {
-            if (note.measure < firstMeasure || note.measure > lastMeasure || note.grace || note.cue) continue;
-            if (note.duration <= 0) continue;  // nothing to hear, and its end would sort before its start
-            uint32_t on = static_cast<uint32_t>(std::max(0, note.onset - origin));
-            events.push_back(NoteEvent{on, true, note.pitch});
-            events.push_back(NoteEvent{on + static_cast<uint32_t>(note.duration), false, note.pitch});
+        if (staves[t]->percussion) {
+            channel[t] = kPercussionChannel;
+            continue;
         }
-        // A note that ends where the next begins lets go first, or the next would be cut short.
-        std::stable_sort(events.begin(), events.end(), [](const NoteEvent& a, const NoteEvent& b) {
-            return a.tick != b.tick ? a.tick < b.tick : (!a.on && b.on);
-        });
-        uint32_t now = 0;
-        for (const NoteEvent& e : events) {
-            PutDelta(track, e.tick - now);
-            now = e.tick;
-            track.push_back(static_cast<uint8_t>((e.on ? 0x90 : 0x80) | channel));
-            track.push_back(e.key);
-            track.push_back(e.on ? kVelocity : 0);
+        if (next < melodic.size()) {
+            channel[t] = melodic[next++];
+            continue;
         }
-        PutTrack(file, track);
+        channel[t] = -1;
+        for (size_t u = 0; u < t && channel[t] < 0; ++u)
+            if (!staves[u]->percussion && staves[u]->program == staves[t]->program) channel[t] = channel[u];
+        if (channel[t] < 0) channel[t] = melodic[shared++ % melodic.size()];
     }
+    return channel;
+}
 
+uint32_t Microseconds(double perMinute) {
+    double value = perMinute > 0 ? std::floor(60000000.0 / perMinute + 0.5) : 500000;
+    return static_cast<uint32_t>(std::max(1.0, std::min(16777215.0, value)));
+}
+
+// The first tempo change after a tick of the score.
+std::vector<TempoChange>::const_iterator ChangeAfter(const ScoreMusic& music, int32_t tick) {
+    return std::upper_bound(music.tempos.begin(), music.tempos.end(), tick,
+                            [](int32_t t, const TempoChange& change) { return t < change.tick; });
+}
+
+bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& file, std::string* error) {
     HANDLE out = CreateFileA(WindowsPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE) {
@@ -131,6 +116,165 @@ bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const s
     ok = CloseHandle(out) && ok;
     if (!ok) *error = "cannot be written (Windows error " + std::to_string(GetLastError()) + ")";
     return ok;
+}
+
+}  // namespace
+
+bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options,
+                   const std::string& path, std::string* error) {
+    const int16_t firstMeasure = play.first, lastMeasure = play.last;
+    int measures = static_cast<int>(music.measureStart.size()) - 1;
+    if (firstMeasure < 1 || lastMeasure < firstMeasure || lastMeasure > measures) {
+        *error = "measures " + std::to_string(firstMeasure) + "-" + std::to_string(lastMeasure) +
+                 " are not in the score";
+        return false;
+    }
+    std::vector<const StaffMusic*> staves;
+    for (const PlayedStaff& staff : play.staves) {
+        if (staff.number < 1 || staff.number > static_cast<int>(music.staves.size())) {
+            *error = "staff " + std::to_string(staff.number) + " is not in the score";
+            return false;
+        }
+        staves.push_back(&music.staves[staff.number - 1]);
+    }
+    if (music.ticksPerQuarter < 1 || music.ticksPerQuarter > 0x7FFF) {
+        *error = "a tick resolution a MIDI file cannot carry";
+        return false;
+    }
+
+    // The range in the order the whole score is played; a range that no pass plays is played once.
+    std::vector<int16_t> order;
+    if (options.repeats)
+        for (int16_t m : music.playedOrder)
+            if (m >= firstMeasure && m <= lastMeasure) order.push_back(m);
+    if (order.empty())
+        for (int m = firstMeasure; m <= lastMeasure; ++m) order.push_back(static_cast<int16_t>(m));
+    std::vector<int64_t> playedAt;  // where each entry of the order starts in the file
+    int64_t now = 0;
+    for (int16_t m : order) {
+        playedAt.push_back(now);
+        now += music.measureStart[m] - music.measureStart[m - 1];
+    }
+
+    std::vector<NoteEvent> events;
+    for (size_t t = 0; t < staves.size(); ++t) {
+        const StaffMusic& staff = *staves[t];
+        std::vector<std::vector<size_t>> byMeasure(static_cast<size_t>(measures) + 1);
+        for (size_t n = 0; n < staff.notes.size(); ++n) {
+            int16_t m = staff.notes[n].measure;
+            if (m >= 1 && m <= measures) byMeasure[m].push_back(n);
+        }
+        auto Add = [&](const ScoreNote& note, int64_t on, int64_t length) {
+            if (note.cue || length <= 0) return;  // nothing to hear, and its end would sort before its start
+            on = std::max<int64_t>(0, on);         // a grace before the first beat of the play
+            uint8_t velocity = note.velocity ? note.velocity : 80;
+            events.push_back(NoteEvent{on, true, 0, note.pitch, velocity, t, events.size()});
+            events.push_back(NoteEvent{on + length, false, 0, note.pitch, 0, t, events.size()});
+        };
+        // Held into the play: a player starting here keeps holding it for the rest of its length.
+        int32_t opening = music.measureStart[order.front() - 1];
+        for (const ScoreNote& note : staff.notes)
+            if (note.measure < order.front() && note.onset < opening && note.onset + note.duration > opening)
+                Add(note, 0, note.onset + note.duration - opening);
+        for (size_t i = 0; i < order.size(); ++i) {
+            int32_t measureStart = music.measureStart[order[i] - 1];
+            for (size_t n : byMeasure[order[i]]) {
+                const ScoreNote& note = staff.notes[n];
+                Add(note, playedAt[i] + (note.onset - measureStart), note.duration);
+            }
+        }
+    }
+    for (const NoteEvent& e : events)
+        if (e.tick > kLongestTime || now > kLongestTime) {
+            *error = "the play is longer than a MIDI file can count";
+            return false;
+        }
+
+    std::vector<int> channel = AssignChannels(staves);
+    for (NoteEvent& e : events) e.channel = static_cast<uint8_t>(channel[e.track]);
+    // A channel that staves of different programs share changes program before each note.
+    std::vector<std::set<int>> programs(kChannels);
+    for (size_t t = 0; t < staves.size(); ++t) programs[channel[t]].insert(std::max(0, staves[t]->program));
+    auto Mixed = [&](int c) { return c != kPercussionChannel && programs[c].size() > 1; };
+
+    std::vector<Track> tracks(staves.size());
+    for (size_t t = 0; t < staves.size(); ++t) {
+        tracks[t].AddName(staves[t]->name);
+        if (staves[t]->program >= 0)
+            tracks[t].Add(0, {static_cast<uint8_t>(0xC0 | channel[t]), static_cast<uint8_t>(staves[t]->program)});
+    }
+    // Ends before starts at one tick, so a note that ends where the next begins lets go first. A
+    // key already sounding on its channel is struck again rather than started twice, and lets go
+    // only when its last note ends; an end that meets a start of the same key at the same tick is
+    // written in the starting note's track, just before it, so that no track order can cut it.
+    std::sort(events.begin(), events.end(), [](const NoteEvent& a, const NoteEvent& b) {
+        if (a.tick != b.tick) return a.tick < b.tick;
+        if (a.on != b.on) return !a.on;
+        return a.serial < b.serial;
+    });
+    std::vector<int> sounding(kChannels * 128, 0);
+    std::vector<int> endingTrack(kChannels * 128, -1);  // a let-go waiting for the end of its tick
+    std::vector<int> waiting;
+    int64_t tick = 0;
+    auto Flush = [&]() {
+        for (int ck : waiting)
+            if (endingTrack[ck] >= 0) {
+                tracks[endingTrack[ck]].Add(static_cast<uint32_t>(tick),
+                                            {static_cast<uint8_t>(0x80 | ck / 128), static_cast<uint8_t>(ck % 128), 0});
+                endingTrack[ck] = -1;
+            }
+        waiting.clear();
+    };
+    for (const NoteEvent& e : events) {
+        if (e.tick != tick) Flush();
+        tick = e.tick;
+        int ck = e.channel * 128 + e.key;
+        uint32_t at = static_cast<uint32_t>(e.tick);
+        Track& track = tracks[e.track];
+        if (!e.on) {
+            if (--sounding[ck] == 0) {
+                endingTrack[ck] = static_cast<int>(e.track);
+                waiting.push_back(ck);
+            }
+            continue;
+        }
+        if (sounding[ck] > 0 || endingTrack[ck] >= 0) track.Add(at, {static_cast<uint8_t>(0x80 | e.channel), e.key, 0});
+        endingTrack[ck] = -1;
+        if (Mixed(e.channel)) {
+            uint8_t program = static_cast<uint8_t>(std::max(0, staves[e.track]->program));
+            track.Add(at, {static_cast<uint8_t>(0xC0 | e.channel), program});
+        }
+        track.Add(at, {static_cast<uint8_t>(0x90 | e.channel), e.key, e.velocity});
+        ++sounding[ck];
+    }
+    Flush();
+
+    // The tempo in force where each played measure starts, and every change inside it.
+    Track tempo;
+    uint32_t current = 0;
+    auto SetTempo = [&](int64_t at, double perMinute) {
+        uint32_t us = Microseconds(perMinute);
+        if (us == current) return;
+        current = us;
+        tempo.Add(static_cast<uint32_t>(at), {0xFF, 0x51, 0x03, static_cast<uint8_t>(us >> 16),
+                                              static_cast<uint8_t>(us >> 8), static_cast<uint8_t>(us)});
+    };
+    for (size_t i = 0; i < order.size(); ++i) {
+        int32_t from = music.measureStart[order[i] - 1], to = music.measureStart[order[i]];
+        auto change = ChangeAfter(music, from);
+        SetTempo(playedAt[i], change == music.tempos.begin() ? 120 : (change - 1)->perMinute);
+        for (; change != music.tempos.end() && change->tick < to; ++change)
+            SetTempo(playedAt[i] + (change->tick - from), change->perMinute);
+    }
+
+    std::vector<uint8_t> file = {'M', 'T', 'h', 'd'};
+    Put32(file, 6);
+    Put16(file, 1);
+    Put16(file, static_cast<uint16_t>(staves.size() + 1));
+    Put16(file, static_cast<uint16_t>(music.ticksPerQuarter));
+    tempo.AppendTo(file);
+    for (const Track& track : tracks) track.AppendTo(file);
+    return WriteFileBytes(path, file, error);
 }
 
 }  // namespace testbed

@@ -11,12 +11,17 @@
 
 namespace testbed {
 
-// Writes track 0 with the tempo, then one track per played staff in the play's order, named after
-// the staff, with its program and its notes of the play's measures. Times count from the start of
-// the first measure. Grace and cue notes are left out: the file gives them no time of their own,
-// or means them not to sound; so are notes of no length. False with a reason when a staff or the range is not in the music,
-// or the file cannot be written.
-bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const std::string& path,
-                   std::string* error);
+struct MidiOptions {
+    bool repeats = true;  // false: each measure of the range once, in order
+};
+
+// Writes track 0 with the tempo map, then one track per played staff in the play's order, named
+// after the staff, with its program and its notes. The measures of the range are played in the
+// order a player plays the whole score, leaving out those outside the range; a note that began
+// before the range and still sounds at its start is heard from there. Cue notes are left out.
+// False with a reason when a staff or the range is not in the music, the play is longer than a
+// MIDI file can count, or the file cannot be written.
+bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options,
+                   const std::string& path, std::string* error);
 
 }  // namespace testbed

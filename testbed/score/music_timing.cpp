@@ -1,11 +1,14 @@
 // Ticks per quarter are the smallest count every <divisions> of the file divides, so that no note
-// is rounded while a MIDI header can carry it; a measure lasts as long as its longest part, so
-// every staff starts it together.
+// is rounded while a MIDI header can carry it (raised when grace notes need room to be short); a
+// measure lasts as long as its longest part, so every staff starts it together. Tempo marks and
+// dynamics are put on the same grid, and the table of printed dynamics is here.
 #include "score/music_timing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+
+#include "score/play_order.h"
 
 namespace testbed {
 
@@ -13,6 +16,37 @@ namespace {
 
 const int kMostTicksPerQuarter = 32767;  // what a MIDI file header can carry
 const int kDefaultTicksPerQuarter = 960;
+const int kGraceTicksPerQuarter = 32;    // room for grace notes of a 32nd and shorter
+const double kDefaultTempo = 120;
+const int kDefaultVelocity = 80;         // mezzo-forte, until the score says otherwise
+
+// What a printed dynamic plays: the velocity of the notes it stands on, and the level the notes
+// after them keep (-1: the level before it, as a sforzando is an accent on one note).
+struct DynamicMark {
+    const wchar_t* name;
+    int struck;
+    int level;
+};
+const DynamicMark kDynamicMarks[] = {
+    {L"pppppp", 5, 5},  {L"ppppp", 8, 8},    {L"pppp", 12, 12},   {L"ppp", 16, 16},   {L"pp", 33, 33},
+    {L"p", 49, 49},     {L"mp", 64, 64},     {L"mf", 80, 80},     {L"f", 96, 96},     {L"ff", 112, 112},
+    {L"fff", 126, 126}, {L"ffff", 127, 127}, {L"fffff", 127, 127}, {L"ffffff", 127, 127}, {L"n", 1, 1},
+    {L"sf", 112, -1},   {L"sfz", 112, -1},   {L"sff", 126, -1},   {L"sffz", 126, -1}, {L"fz", 112, -1},
+    {L"rf", 104, -1},   {L"rfz", 104, -1},   {L"sfp", 112, 49},   {L"sfpp", 112, 33}, {L"sfzp", 112, 49},
+    {L"fp", 96, 49},    {L"pf", 49, 96},
+};
+
+// <sound dynamics> and a note's dynamics attribute count in percent of forte, which MIDI plays at 90.
+int VelocityOfPercent(double percent) {
+    long v = std::lround(std::min(percent, 1000.0) * 0.9);
+    return static_cast<int>(std::max(1L, std::min(127L, v)));  // 0 would be a note-off
+}
+
+struct DynamicEvent {
+    int32_t tick;
+    int struck;  // velocity of the notes at its place
+    int level;   // from then on; -1 unchanged
+};
 
 long long Gcd(long long a, long long b) {
     while (b != 0) {
@@ -21,6 +55,122 @@ long long Gcd(long long a, long long b) {
         b = t;
     }
     return a;
+}
+
+// Where each raw note of a part went: its staff and note in the music, or none for a rest.
+struct Placed {
+    int staff = -1;
+    int note = -1;
+    bool continuation = false;  // the end of a tie, sounding as part of an earlier note
+    int32_t onset = 0, length = 0;  // as written, in ticks
+};
+
+// Grace notes take their time from the note they lead to: each lasts a 32nd, or less when that
+// note is short, unless the file says how much to steal; with steal-time-previous they sound
+// before the beat and shorten the note before them instead.
+void PlaceGraces(const RawPart& part, const std::vector<Placed>& placed, int ticksPerQuarter,
+                 std::vector<StaffMusic>& staves) {
+    struct Slot {
+        std::vector<size_t> raw;  // a chord
+        bool grace;
+    };
+    std::map<std::pair<int, std::wstring>, std::vector<Slot>> voices;
+    for (size_t i = 0; i < part.notes.size(); ++i) {
+        const RawNote& raw = part.notes[i];
+        std::vector<Slot>& slots = voices[{std::min(raw.partStaff, part.staves), raw.voice}];
+        if (raw.chord && !slots.empty() && slots.back().grace == raw.grace) slots.back().raw.push_back(i);
+        else slots.push_back(Slot{{i}, raw.grace});
+    }
+    auto Note = [&](size_t raw) -> ScoreNote* {
+        const Placed& p = placed[raw];
+        return p.staff < 0 ? nullptr : &staves[p.staff].notes[p.note];
+    };
+    for (auto& voice : voices) {
+        const std::vector<Slot>& slots = voice.second;
+        for (size_t j = 0; j < slots.size();) {
+            if (!slots[j].grace) {
+                ++j;
+                continue;
+            }
+            size_t first = j;
+            while (j < slots.size() && slots[j].grace) ++j;
+            int32_t k = static_cast<int32_t>(j - first);
+            const Slot* main = j < slots.size() ? &slots[j] : nullptr;
+            const Slot* prev = first > 0 ? &slots[first - 1] : nullptr;
+            const RawNote& lead = part.notes[slots[first].raw[0]];
+            int32_t at = placed[main ? main->raw[0] : slots[first].raw[0]].onset;
+            int32_t mainLength = main ? placed[main->raw[0]].length : 0;
+            int32_t prevLength = prev ? placed[prev->raw[0]].length : 0;
+            int32_t longest = ticksPerQuarter / 8;
+            int32_t total = k * (mainLength > 0 ? std::min(longest, mainLength / (2 * k)) : longest);
+            bool before = false;
+            if (lead.stealPrevious > 0 && prevLength > 0) {
+                double share = std::min(100.0, lead.stealPrevious) / 100;
+                int32_t stolen = static_cast<int32_t>(std::lround(prevLength * share));
+                before = stolen <= at;
+                if (before) total = stolen;
+            } else if (lead.stealFollowing > 0 && mainLength > 0) {
+                total = static_cast<int32_t>(std::lround(mainLength * std::min(100.0, lead.stealFollowing) / 100));
+            }
+            int32_t each = std::max<int32_t>(1, total / k);
+            int32_t start = before ? at - k * each : at;
+            for (int32_t s = 0; s < k; ++s)
+                for (size_t raw : slots[first + s].raw)
+                    if (ScoreNote* note = Note(raw)) {
+                        note->onset = start + s * each;
+                        note->duration = each;
+                    }
+            if (before) {
+                for (size_t raw : prev->raw) {
+                    ScoreNote* note = Note(raw);
+                    if (note && note->onset < start && note->onset + note->duration > start)
+                        note->duration = start - note->onset;
+                }
+            } else if (main) {
+                for (size_t raw : main->raw)
+                    if (ScoreNote* note = Note(raw))
+                        if (!placed[raw].continuation) {
+                            note->onset += k * each;
+                            note->duration = std::max<int32_t>(1, note->duration - k * each);
+                        }
+            }
+        }
+    }
+}
+
+// The level of each note from the dynamics before it on its staff; a sforzando strikes the notes
+// at the first onset from its place. A note's own dynamics were set already and win.
+void ApplyDynamics(std::vector<DynamicEvent> events, StaffMusic& staff) {
+    std::stable_sort(events.begin(), events.end(),
+                     [](const DynamicEvent& a, const DynamicEvent& b) { return a.tick < b.tick; });
+    int level = kDefaultVelocity, accent = -1;
+    int32_t accentAt = -1;
+    size_t e = 0;
+    for (ScoreNote& note : staff.notes) {
+        for (; e < events.size() && events[e].tick <= note.onset; ++e) {
+            if (events[e].level >= 0) level = events[e].level;
+            accent = events[e].struck != events[e].level ? events[e].struck : -1;
+            accentAt = -1;
+        }
+        if (accent >= 0 && accentAt < 0) accentAt = note.onset;
+        if (accent >= 0 && note.onset != accentAt) accent = -1;
+        if (note.velocity == 0) note.velocity = static_cast<uint8_t>(accent >= 0 ? accent : level);
+    }
+}
+
+DynamicEvent EventOf(const RawDynamic& d, int32_t tick) {
+    const DynamicMark* mark = nullptr;
+    for (const DynamicMark& m : kDynamicMarks)
+        if (d.mark == m.name) mark = &m;
+    if (!mark && d.sound < 0) return DynamicEvent{tick, -1, -1};
+    int struck = mark ? mark->struck : kDefaultVelocity, level = mark ? mark->level : struck;
+    // The number the file gives for playback wins over the table; an accent stays an accent.
+    if (d.sound >= 0) {
+        int velocity = VelocityOfPercent(d.sound);
+        if (level == struck) level = velocity;
+        struck = velocity;
+    }
+    return DynamicEvent{tick, struck, level};
 }
 
 }  // namespace
@@ -34,8 +184,11 @@ bool BuildMusic(const RawScore& score, const std::vector<size_t>& order, const s
         if (ticks > kMostTicksPerQuarter) break;
     }
     if (ticks > kMostTicksPerQuarter || score.divisionsSeen.empty()) ticks = kDefaultTicksPerQuarter;
+    bool graces = false;
+    for (const RawPart& part : score.parts)
+        for (const RawNote& note : part.notes) graces = graces || (note.grace && !note.rest);
+    if (graces && ticks < kGraceTicksPerQuarter) ticks *= (kGraceTicksPerQuarter + ticks - 1) / ticks;
     music->ticksPerQuarter = static_cast<int>(ticks);
-    music->tempo = score.tempo > 0 ? score.tempo : 120;
 
     bool tooLong = false;
     auto Tick = [&](double quarters) {
@@ -62,23 +215,55 @@ bool BuildMusic(const RawScore& score, const std::vector<size_t>& order, const s
     music->measureStart.clear();
     for (double q : start) music->measureStart.push_back(Tick(q));
 
+    struct Tempo {
+        int32_t tick;
+        int measure;
+        double perMinute;
+    };
+    std::vector<Tempo> tempos;
+    std::vector<std::vector<DynamicEvent>> dynamics(doc.staves.size());
     music->staves.clear();
-    for (const Staff& staff : doc.staves) music->staves.push_back(StaffMusic{staff.name, -1, -1, {}});
+    for (const Staff& staff : doc.staves) music->staves.push_back(StaffMusic{staff.name, -1, -1, false, {}});
     for (size_t k = 0; k < order.size(); ++k) {
         const RawPart& part = score.parts[order[k]];
+        auto At = [&](int measure, double onset) {
+            return start[measure - 1] + (onset - part.measureStart[measure - 1]);
+        };
+        bool percussion = part.channel == 9;
+        for (const RawNote& raw : part.notes) percussion = percussion || (raw.unpitched && !raw.rest);
         for (int s = 0; s < part.staves; ++s) {
-            music->staves[firstStaff[k] - 1 + s].program = part.program;
-            music->staves[firstStaff[k] - 1 + s].channel = part.channel;
+            StaffMusic& staff = music->staves[firstStaff[k] - 1 + s];
+            staff.program = part.program;
+            staff.channel = part.channel;
+            staff.percussion = percussion;
         }
+        for (const RawTempo& t : part.tempos) tempos.push_back(Tempo{Tick(At(t.measure, t.onset)), t.measure, t.perMinute});
+        // A mark belongs to its staff; a staff of the part with no marks of its own, as the lower
+        // staff of a piano whose marks stand between the staves, follows the others'.
+        std::vector<bool> ownMarks(static_cast<size_t>(part.staves) + 1, false);
+        for (const RawDynamic& d : part.dynamics)
+            if (d.partStaff > 0) ownMarks[std::min(d.partStaff, part.staves)] = true;
+        for (const RawDynamic& d : part.dynamics) {
+            DynamicEvent event = EventOf(d, Tick(At(d.measure, d.onset)));
+            if (event.struck < 0) continue;  // a mark with no sound of its own, such as <other-dynamics>
+            for (int s = 1; s <= part.staves; ++s)
+                if (d.partStaff == 0 || std::min(d.partStaff, part.staves) == s || !ownMarks[s])
+                    dynamics[firstStaff[k] - 1 + s - 1].push_back(event);
+        }
+
         // Open ties per staff: (voice, key) -> the note that started them.
         std::map<std::pair<int, std::pair<std::wstring, int>>, size_t> ties;
+        std::vector<Placed> placed(part.notes.size());
         for (size_t i = 0; i < part.notes.size(); ++i) {
             const RawNote& raw = part.notes[i];
+            double at = At(raw.measure, raw.onset);
+            int32_t onset = Tick(at), end = Tick(at + raw.length);
+            placed[i].onset = onset;
+            placed[i].length = end - onset;
             if (raw.rest || raw.pitch < 0) continue;
             int staff = std::min(raw.partStaff, part.staves);
-            StaffMusic& target = music->staves[firstStaff[k] - 1 + staff - 1];
-            double at = start[raw.measure - 1] + (raw.onset - part.measureStart[raw.measure - 1]);
-            int32_t onset = Tick(at), end = Tick(at + raw.length);
+            int staffIndex = firstStaff[k] - 1 + staff - 1;
+            StaffMusic& target = music->staves[staffIndex];
             if (raw.tieStop && !raw.grace) {
                 auto head = ties.find({staff, {raw.voice, raw.pitch}});
                 if (head == ties.end()) {  // ties across voices happen in exported files
@@ -91,6 +276,7 @@ bool BuildMusic(const RawScore& score, const std::vector<size_t>& order, const s
                     size_t index = head->second;
                     ties.erase(head);
                     if (raw.tieStart) ties[{staff, {raw.voice, raw.pitch}}] = index;
+                    placed[i] = Placed{staffIndex, static_cast<int>(index), true, onset, end - onset};
                     continue;
                 }
             }
@@ -100,19 +286,39 @@ bool BuildMusic(const RawScore& score, const std::vector<size_t>& order, const s
             note.duration = end - onset;
             note.pitch = static_cast<uint8_t>(raw.pitch);
             note.layer = layerOfNote[k][i];
+            note.velocity = static_cast<uint8_t>(raw.dynamics >= 0 ? VelocityOfPercent(raw.dynamics) : 0);
             note.grace = raw.grace;
             note.cue = raw.cue;
             target.notes.push_back(note);
+            placed[i] = Placed{staffIndex, static_cast<int>(target.notes.size() - 1), false, onset, end - onset};
             if (raw.tieStart && !raw.grace) ties[{staff, {raw.voice, raw.pitch}}] = target.notes.size() - 1;
         }
+        PlaceGraces(part, placed, music->ticksPerQuarter, music->staves);
     }
     if (tooLong) {
         *error = "note times beyond what the importer can count";
         return false;
     }
-    for (StaffMusic& staff : music->staves)
+    for (size_t s = 0; s < music->staves.size(); ++s) {
+        StaffMusic& staff = music->staves[s];
         std::stable_sort(staff.notes.begin(), staff.notes.end(),
                          [](const ScoreNote& a, const ScoreNote& b) { return a.onset < b.onset; });
+        ApplyDynamics(dynamics[s], staff);
+    }
+
+    // Parts in score order: where two give a tempo at the same place, the upper one wins. A mark
+    // anywhere in the first measure is the tempo the piece starts in.
+    std::stable_sort(tempos.begin(), tempos.end(), [](const Tempo& a, const Tempo& b) { return a.tick < b.tick; });
+    if (!tempos.empty() && tempos.front().tick > 0 && tempos.front().measure == 1) tempos.front().tick = 0;
+    music->tempos.assign(1, TempoChange{0, kDefaultTempo});
+    int32_t lastTick = -1;
+    for (const Tempo& t : tempos) {
+        if (t.tick == lastTick) continue;
+        lastTick = t.tick;
+        if (t.tick == 0) music->tempos.front().perMinute = t.perMinute;
+        else if (t.perMinute != music->tempos.back().perMinute) music->tempos.push_back(TempoChange{t.tick, t.perMinute});
+    }
+    music->playedOrder = PlayedOrder(score.flow, measures);
     return true;
 }
 

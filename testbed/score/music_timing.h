@@ -1,6 +1,6 @@
 // The notes of a score in time, for whoever wants to hear a play: parts keep their own count of
-// time in the file, so everything is put on one grid of ticks that every staff shares. Internal to
-// the score room.
+// time in the file, so everything is put on one grid of ticks that every staff shares, with the
+// tempo map, each note's velocity and the order the measures are played in. Internal to the score room.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>

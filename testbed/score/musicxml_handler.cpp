@@ -43,7 +43,53 @@ struct NoteFields {
     std::wstring voice, step, displayStep, instrument;
     int staff, octave, displayOctave;
     double alter;
+    double dynamics, stealPrevious, stealFollowing;  // -1 when absent
+    std::wstring dynamicsMark;                        // a <dynamics> among its notations
 };
+
+// What a <direction> says for playback, kept until it ends: its staff and offset may follow its marks.
+struct DirectionFields {
+    double at = 0;                   // where it stands, quarter notes from the start of the part
+    double offset = 0;               // divisions
+    bool offsetSounds = false;       // the offset moves the sound too, not only the print
+    int staff = 0;                   // 0: every staff of the part
+    std::vector<std::wstring> marks; // <dynamics> children
+    double soundTempo = -1, soundDynamics = -1;
+    int beatUnits = 0, dots = 0;     // of the <metronome>
+    std::wstring beatUnit;
+    double perMinute = -1;
+};
+
+// A number attribute (a tempo, a percentage); -1 when absent or not a number of zero or more.
+double NonNegative(const std::vector<Attribute>& attributes, const wchar_t* name) {
+    const std::wstring* value = Find(attributes, name);
+    if (!value) return -1;
+    wchar_t* end = nullptr;
+    double v = wcstod(value->c_str(), &end);
+    return end != value->c_str() && std::isfinite(v) && v >= 0 ? v : -1;
+}
+
+// Quarter notes in one beat of a metronome mark; 0 for a unit it does not know.
+double QuartersPerBeat(const std::wstring& unit, int dots) {
+    static const struct {
+        const wchar_t* name;
+        double quarters;
+    } units[] = {{L"long", 16}, {L"breve", 8}, {L"whole", 4}, {L"half", 2}, {L"quarter", 1}, {L"eighth", 0.5},
+                 {L"16th", 0.25}, {L"32nd", 0.125}, {L"64th", 0.0625}};
+    for (const auto& u : units)
+        if (unit == u.name) {
+            double q = u.quarters, add = u.quarters;
+            for (int d = 0; d < dots && d < 4; ++d) q += add /= 2;
+            return q;
+        }
+    return 0;
+}
+
+// "c. 120" and "120-132" still say 120.
+double LeadingNumber(const std::wstring& text) {
+    size_t digit = text.find_first_of(L"0123456789");
+    return digit == std::wstring::npos ? 0 : Number(text.substr(digit));
+}
 
 int StepSemitone(const std::wstring& step) {
     static const int semitones[] = {9, 11, 0, 2, 4, 5, 7};  // A..G
@@ -61,10 +107,7 @@ public:
             else if (name != L"score-partwise") Fail("not a MusicXML file (root element <" + Narrow(name) + ">)");
             return;
         }
-        if (name == L"sound" && tempo <= 0) {
-            const std::wstring* t = Find(attributes, L"tempo");
-            if (t && Number(*t) > 0) tempo = Number(*t);
-        }
+        if (name == L"sound" && InMeasure()) Sound(parent, attributes);
         if (parent == L"part-list") {
             if (name == L"score-part") {
                 const std::wstring* id = Find(attributes, L"id");
@@ -101,9 +144,25 @@ public:
             note_.voice = L"1";
             note_.staff = 1;
             note_.octave = note_.displayOctave = 4;
+            note_.dynamics = NonNegative(attributes, L"dynamics");
+            note_.stealPrevious = note_.stealFollowing = -1;
+        } else if (name == L"direction" && parent == L"measure" && InMeasure()) {
+            direction_ = DirectionFields();
+            direction_.at = position_;
+        } else if (name == L"offset" && parent == L"direction") {
+            direction_.offsetSounds = IsYes(attributes, L"sound");
+        } else if (parent == L"dynamics" && name != L"other-dynamics" && InMeasure()) {
+            if (Within(L"note")) note_.dynamicsMark = name;
+            else if (Within(L"direction")) direction_.marks.push_back(name);
+        } else if (parent == L"barline" && InMeasure()) {
+            Barline(name, attributes);
         } else if (parent == L"note") {
             if (name == L"rest") note_.rest = true;
-            else if (name == L"grace") note_.grace = true;
+            else if (name == L"grace") {
+                note_.grace = true;
+                note_.stealPrevious = NonNegative(attributes, L"steal-time-previous");
+                note_.stealFollowing = NonNegative(attributes, L"steal-time-following");
+            }
             else if (name == L"cue") note_.cue = true;
             else if (name == L"chord") note_.chord = true;
             else if (name == L"unpitched") note_.unpitched = true;
@@ -167,6 +226,14 @@ public:
                 double s = Number(text);
                 note_.staff = s >= 1 && s <= kMostStaves ? static_cast<int>(s) : 1;
             }
+        } else if (parent == L"direction" && InMeasure()) {
+            if (name == L"offset") direction_.offset = Number(text);
+            if (name == L"staff") {
+                double staff = Number(text);
+                direction_.staff = staff >= 1 && staff <= kMostStaves ? static_cast<int>(staff) : 0;
+            }
+        } else if (parent == L"metronome" && Within(L"direction")) {
+            Metronome(name, text);
         } else if ((parent == L"backup" || parent == L"forward") && name == L"duration") {
             move_ = Number(text);
         } else if (parent == L"measure" && Within(L"part")) {
@@ -174,6 +241,7 @@ public:
             if (name == L"backup") position_ = std::max(measureStart_, position_ - length);
             if (name == L"forward") position_ += length;
             if (name == L"note") AddNote();
+            if (name == L"direction") AddDirection();
             measureEnd_ = std::max(measureEnd_, position_);
             move_ = 0;
         } else if (parent == L"part" && name == L"measure") {
@@ -210,6 +278,75 @@ private:
         if (*type == L"stop") note_.tieStop = true;
     }
 
+    // Tempo and dynamics where the <sound> stands; repeats and jumps for its measure.
+    void Sound(const std::wstring& parent, const std::vector<Attribute>& attributes) {
+        RawFlow& flow = this->flow[static_cast<int>(parts[part_].measureStart.size())];
+        auto Named = [&](const wchar_t* name, bool* present, std::wstring* value) {
+            const std::wstring* v = Find(attributes, name);
+            if (!v) return;
+            *present = true;
+            *value = *v;
+        };
+        Named(L"segno", &flow.segno, &flow.segnoName);
+        Named(L"coda", &flow.coda, &flow.codaName);
+        Named(L"dalsegno", &flow.dalsegno, &flow.dalsegnoName);
+        Named(L"tocoda", &flow.tocoda, &flow.tocodaName);
+        if (IsYes(attributes, L"dacapo")) flow.dacapo = true;
+        const std::wstring* fine = Find(attributes, L"fine");
+        if (fine && *fine != L"no") flow.fine = true;
+        if (IsYes(attributes, L"forward-repeat")) flow.forward = true;
+        double tempo = NonNegative(attributes, L"tempo"), dynamics = NonNegative(attributes, L"dynamics");
+        if (parent == L"direction") {
+            if (tempo > 0) direction_.soundTempo = tempo;
+            if (dynamics >= 0) direction_.soundDynamics = dynamics;
+            return;
+        }
+        RawPart& part = parts[part_];
+        int measure = static_cast<int>(part.measureStart.size());
+        if (tempo > 0) part.tempos.push_back(RawTempo{measure, position_, tempo});
+        if (dynamics >= 0) part.dynamics.push_back(RawDynamic{measure, position_, 0, std::wstring(), dynamics});
+    }
+
+    void Barline(const std::wstring& name, const std::vector<Attribute>& attributes) {
+        RawFlow& flow = this->flow[static_cast<int>(parts[part_].measureStart.size())];
+        const std::wstring* direction = Find(attributes, L"direction");
+        const std::wstring* type = Find(attributes, L"type");
+        if (name == L"repeat" && direction && *direction == L"forward") flow.forward = true;
+        if (name == L"repeat" && direction && *direction == L"backward") {
+            const std::wstring* times = Find(attributes, L"times");
+            double n = times ? Number(*times) : 2;
+            flow.backward = std::max(flow.backward, n >= 1 && n <= 1e6 ? static_cast<int>(n) : 2);
+            if (IsYes(attributes, L"after-jump")) flow.backwardAfterJump = true;
+        }
+        if (name == L"ending" && type && *type == L"start") {
+            const std::wstring* number = Find(attributes, L"number");
+            if (!flow.endingStart) flow.endingNumbers = number ? *number : std::wstring();
+            flow.endingStart = true;
+        }
+        if (name == L"ending" && type && (*type == L"stop" || *type == L"discontinue")) flow.endingEnd = true;
+    }
+
+    void Metronome(const std::wstring& name, const std::wstring& text) {
+        if (name == L"beat-unit" && direction_.beatUnits++ == 0) direction_.beatUnit = Collapse(text);
+        if (name == L"beat-unit-dot" && direction_.beatUnits == 1) ++direction_.dots;
+        if (name == L"per-minute") direction_.perMinute = LeadingNumber(text);
+    }
+
+    void AddDirection() {
+        RawPart& part = parts[part_];
+        int measure = static_cast<int>(part.measureStart.size());
+        double at = direction_.at + (direction_.offsetSounds ? direction_.offset / divisions_ : 0);
+        at = std::max(at, measureStart_);
+        // The sound the file asks for wins over what the printed mark would give.
+        double tempo = direction_.soundTempo;
+        if (tempo <= 0 && direction_.beatUnits == 1 && direction_.perMinute > 0)
+            tempo = direction_.perMinute * QuartersPerBeat(direction_.beatUnit, direction_.dots);
+        if (tempo > 0) part.tempos.push_back(RawTempo{measure, at, tempo});
+        std::wstring mark = direction_.marks.empty() ? std::wstring() : direction_.marks.front();
+        if (!mark.empty() || direction_.soundDynamics >= 0)
+            part.dynamics.push_back(RawDynamic{measure, at, direction_.staff, mark, direction_.soundDynamics});
+    }
+
     void AddNote() {
         RawPart& part = parts[part_];
         double length = note_.grace ? 0 : std::max(0.0, note_.duration / divisions_);
@@ -222,6 +359,11 @@ private:
         note.cue = note_.cue;
         note.tieStart = note_.tieStart;
         note.tieStop = note_.tieStop;
+        note.chord = note_.chord;
+        note.unpitched = note_.unpitched;
+        note.dynamics = note_.dynamics;
+        note.stealPrevious = note_.stealPrevious;
+        note.stealFollowing = note_.stealFollowing;
         if (note_.chord) {
             note.onset = chordOnset_;
         } else {
@@ -247,6 +389,8 @@ private:
             note.pitch = key < 0 ? -1 : std::min(key, 127);
         }
         part.notes.push_back(note);
+        if (!note_.dynamicsMark.empty())
+            part.dynamics.push_back(RawDynamic{note.measure, note.onset, note.partStaff, note_.dynamicsMark, -1});
     }
 
     std::vector<std::wstring> path_;
@@ -256,6 +400,7 @@ private:
     bool inGroup_ = false;
     std::wstring instrument_;
     NoteFields note_ = {};
+    DirectionFields direction_;
     double position_ = 0, measureStart_ = 0, measureEnd_ = 0, chordOnset_ = 0, move_ = 0;
     double divisions_ = 1;
     int transpose_ = 0, transposeChromatic_ = 0, transposeOctave_ = 0;

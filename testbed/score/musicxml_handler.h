@@ -17,9 +17,38 @@ struct RawNote {
     std::wstring voice;  // <voice>, "1" when absent
     int measure;         // position of its measure in the part, from 1
     bool rest, grace, cue, tieStart, tieStop;
+    bool chord;          // sounds with the note before it
+    bool unpitched;
     double onset;        // quarter notes from the start of the part
     double length;       // quarter notes
     int pitch;           // MIDI key, -1 when it has none
+    double dynamics;     // the note's own dynamics attribute, percent of forte; -1 when absent
+    double stealPrevious, stealFollowing;  // a grace note's steal-time attributes, percent; -1 when absent
+};
+
+// A tempo or a dynamic at its place in a part.
+struct RawTempo {
+    int measure;       // position of its measure in the part, from 1
+    double onset;      // quarter notes from the start of the part
+    double perMinute;  // quarter notes
+};
+struct RawDynamic {
+    int measure;
+    double onset;
+    int partStaff;       // 0: every staff of the part
+    std::wstring mark;   // element name inside <dynamics> ("mf", "sfz"); empty when only a number is given
+    double sound;        // <sound dynamics>, percent of forte; -1 when absent
+};
+
+// The barlines and <sound> jumps of one measure, gathered from every part.
+struct RawFlow {
+    bool forward = false;        // a forward repeat barline
+    int backward = 0;            // a backward repeat barline: how many times the section is played; 0 none
+    bool backwardAfterJump = false;  // taken again after a da capo or dal segno
+    bool endingStart = false, endingEnd = false;
+    std::wstring endingNumbers;  // of the ending that starts here, "1, 2"
+    bool segno = false, coda = false, dacapo = false, dalsegno = false, tocoda = false, fine = false;
+    std::wstring segnoName, codaName, dalsegnoName, tocodaName;
 };
 
 struct RawPart {
@@ -33,6 +62,8 @@ struct RawPart {
     std::vector<double> measureStart;          // quarter notes, one per measure
     double end = 0;                            // where its last measure ends
     std::vector<RawNote> notes;                // in file order
+    std::vector<RawTempo> tempos;              // in file order
+    std::vector<RawDynamic> dynamics;          // in file order
 };
 
 struct GroupMark {
@@ -47,7 +78,7 @@ struct RawScore {
     std::vector<GroupMark> groupMarks;
     std::set<int> systemBreaks, pageBreaks;  // measure positions, from 1
     std::set<long long> divisionsSeen;
-    double tempo = 0;
+    std::map<int, RawFlow> flow;  // by measure position, from 1
 };
 
 // Walks a partwise MusicXML file into *score; false with a one-line reason when it is no such

@@ -21,23 +21,33 @@ struct ScoreNote {
     int32_t duration;  // ticks, the whole tie chain
     uint8_t pitch;     // MIDI key, alterations and the part's transposition applied
     int layer;         // 0..3, as the document model has it
-    bool grace;        // no time of its own in the file
+    uint8_t velocity;  // 1..127: its own dynamics, else the staff's dynamics in force where it starts
+    bool grace;        // short, its time taken from the note it leads to or the one before
     bool cue;          // printed small, not meant to sound
+};
+
+struct TempoChange {
+    int32_t tick;       // on the common measure grid
+    double perMinute;   // quarter notes, from here on
 };
 
 struct StaffMusic {
     std::string name;  // as the document's staff name
     int program = -1;  // 0..127 from the part's midi-instrument, -1 when the file gives none
     int channel = -1;  // 0..15 from the part's midi-instrument, -1 when the file gives none
+    bool percussion = false;       // unpitched notes, or the file puts the part on channel 10
     std::vector<ScoreNote> notes;  // by onset
 };
 
 struct ScoreMusic {
     int ticksPerQuarter = 480;
-    double tempo = 120;                // quarter notes per minute, from the first <sound tempo>
+    // By tick, the first at tick 0 (120 when the score gives no tempo in its first measure).
+    std::vector<TempoChange> tempos;
     // Tick of measure m at index m - 1, one more for the end. Every part starts a measure at the
     // same tick, and a measure lasts as long as its longest part.
     std::vector<int32_t> measureStart;
+    // Measures in the order a player plays them: repeats taken, endings chosen, jumps followed.
+    std::vector<int16_t> playedOrder;
     std::vector<StaffMusic> staves;    // staff n at index n - 1
 };
 

@@ -1,0 +1,409 @@
+// The score heard as it is written: tempo changes, repeats and jumps, dynamics, grace notes, notes
+// held into a play, and keys struck twice; small scores written here, their MIDI files read back.
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "midi_reader.h"
+#include "score/midi_file.h"
+#include "score/score_import.h"
+#include "score_files.h"
+
+namespace testbed {
+namespace {
+
+// ---- scores written for a test ------------------------------------------------------------------
+
+// <pitch> of a MIDI key, sharps for the black keys.
+std::string Pitch(int key) {
+    static const char* steps[] = {"C", "C", "D", "D", "E", "F", "F", "G", "G", "A", "A", "B"};
+    static const bool sharp[] = {false, true, false, true, false, false, true, false, true, false, true, false};
+    return std::string("<pitch><step>") + steps[key % 12] + "</step>" + (sharp[key % 12] ? "<alter>1</alter>" : "") +
+           "<octave>" + std::to_string(key / 12 - 1) + "</octave></pitch>";
+}
+std::string Note(int key, int duration, const std::string& more = "") {
+    return "<note>" + Pitch(key) + "<duration>" + std::to_string(duration) + "</duration>" + more + "</note>";
+}
+std::string Grace(int key, const std::string& grace = "<grace/>", const std::string& more = "") {
+    return "<note>" + grace + Pitch(key) + more + "</note>";
+}
+std::string Rest(int duration, const std::string& more = "") {
+    return "<note><rest/><duration>" + std::to_string(duration) + "</duration>" + more + "</note>";
+}
+std::string Backup(int duration) { return "<backup><duration>" + std::to_string(duration) + "</duration></backup>"; }
+std::string Direction(const std::string& types, const std::string& rest = "") {
+    return "<direction><direction-type>" + types + "</direction-type>" + rest + "</direction>";
+}
+
+struct PartXml {
+    std::string id, name, instrument;  // instrument: the <midi-instrument> body, if any
+    std::vector<std::string> measures;
+};
+
+// 4/4 measures; divisions count per quarter note, given once in the first measure.
+std::string ScoreXml(const std::vector<PartXml>& parts, int divisions = 1, int staves = 1) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise><part-list>";
+    for (const PartXml& p : parts) {
+        xml += "<score-part id=\"" + p.id + "\"><part-name>" + p.name + "</part-name>";
+        if (!p.instrument.empty()) xml += "<midi-instrument id=\"" + p.id + "-I1\">" + p.instrument + "</midi-instrument>";
+        xml += "</score-part>";
+    }
+    xml += "</part-list>";
+    for (const PartXml& p : parts) {
+        xml += "<part id=\"" + p.id + "\">";
+        for (size_t m = 0; m < p.measures.size(); ++m) {
+            xml += "<measure number=\"" + std::to_string(m + 1) + "\">";
+            if (m == 0)
+                xml += "<attributes><divisions>" + std::to_string(divisions) +
+                       "</divisions><time><beats>4</beats><beat-type>4</beat-type></time><staves>" +
+                       std::to_string(staves) + "</staves></attributes>";
+            xml += p.measures[m] + "</measure>";
+        }
+        xml += "</part>";
+    }
+    return xml + "</score-partwise>";
+}
+
+class PlaybackTest : public ::testing::Test {
+protected:
+    // Imports the score and writes the play of measures first..last of these staves.
+    MidiFile Play(const std::string& xml, int16_t first, int16_t last, const std::vector<int16_t>& staves,
+                  bool repeats = true) {
+        Document doc;
+        std::string error;
+        EXPECT_TRUE(ImportScore(temp.Write("score.musicxml", xml), ImportOptions(), &doc, &music, &error)) << error;
+        MidiOptions options;
+        options.repeats = repeats;
+        std::string path = temp.Path("play.mid");
+        EXPECT_TRUE(WritePlayMidi(music, PlayOf(first, last, staves), options, path, &error)) << error;
+        MidiFile midi = ReadMidi(ReadFileBytes(path));
+        EXPECT_EQ("", midi.problem);
+        return midi;
+    }
+    TempFolder temp;
+    ScoreMusic music;
+};
+
+struct Heard {
+    int key;
+    uint32_t onset, duration;
+};
+void ExpectHeard(const MidiTrack& track, const std::vector<Heard>& expected) {
+    ASSERT_EQ(expected.size(), track.notes.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("note " + std::to_string(i + 1));
+        EXPECT_EQ(expected[i].key, track.notes[i].key);
+        EXPECT_EQ(expected[i].onset, track.notes[i].onset);
+        EXPECT_EQ(expected[i].duration, track.notes[i].duration);
+    }
+    EXPECT_EQ(0, track.hangingNotes);
+}
+
+// ---- tempo ----------------------------------------------------------------------------------------
+
+// Lento at 60; a half-note metronome mark of 50 (100 quarters) at measure 2; on the third beat of
+// measure 3 a dotted-quarter mark of 50 whose <sound> says 90, and the sound wins; a dotted-quarter
+// mark of "c. 80" (120 quarters) at measure 4. The second part repeats a tempo of its own at
+// measure 2, where the first part's mark already stands. By hand: 4 s, 2.4 s, 1.2 + 1.333 s, 2 s.
+TEST_F(PlaybackTest, EveryTempoMarkChangesTheTempoWhereItStandsAndAPlayStartsWithTheOneInForce) {
+    std::string four = Note(60, 1) + Note(62, 1) + Note(64, 1) + Note(65, 1);
+    PartXml upper{"P1", "Flute", "", {
+        Direction("<words>Lento</words>", "<sound tempo=\"60\"/>") + four,
+        Direction("<metronome><beat-unit>half</beat-unit><per-minute>50</per-minute></metronome>") + four,
+        Note(60, 1) + Note(62, 1) +
+            Direction("<metronome><beat-unit>quarter</beat-unit><beat-unit-dot/><per-minute>50</per-minute></metronome>",
+                      "<sound tempo=\"90\"/>") + Note(64, 1) + Note(65, 1),
+        Direction("<metronome><beat-unit>quarter</beat-unit><beat-unit-dot/><per-minute>c. 80</per-minute>"
+                  "</metronome>") + four}};
+    PartXml lower{"P2", "Oboe", "", {four, "<sound tempo=\"200\"/>" + four, four, four}};
+    std::string xml = ScoreXml({upper, lower});
+    const struct {
+        int16_t first, last;
+        std::vector<uint32_t> ticks, tempos;
+        double seconds;  // to the last note-off
+    } plays[] = {
+        {1, 4, {0, 4, 10, 12}, {1000000, 600000, 666667, 500000}, 10.9333},
+        {3, 4, {0, 2, 4}, {600000, 666667, 500000}, 4.5333},
+        {4, 4, {0}, {500000}, 2.0},
+    };
+    for (const auto& p : plays) {
+        SCOPED_TRACE("measures " + std::to_string(p.first) + "-" + std::to_string(p.last));
+        MidiFile midi = Play(xml, p.first, p.last, {1, 2});
+        ASSERT_EQ(3u, midi.tracks.size());
+        EXPECT_EQ(p.ticks, midi.tracks[0].tempoTicks);
+        EXPECT_EQ(p.tempos, midi.tracks[0].tempos);
+        EXPECT_NEAR(p.seconds, Seconds(midi, LastNoteTick(midi)), 0.001);
+    }
+}
+
+// |: Lento 60 | Allegro 120 :| : the second time through, measure 1 is slow again.
+TEST_F(PlaybackTest, ARepeatedMeasurePlaysAtItsOwnTempoEachTime) {
+    PartXml part{"P1", "Flute", "", {
+        "<sound tempo=\"60\"/>" + Note(60, 4),
+        "<sound tempo=\"120\"/>" + Note(62, 4) + "<barline location=\"right\"><repeat direction=\"backward\"/></barline>"}};
+    MidiFile midi = Play(ScoreXml({part}), 1, 2, {1});
+    EXPECT_EQ(std::vector<uint32_t>({0, 4, 8, 12}), midi.tracks[0].tempoTicks);
+    EXPECT_EQ(std::vector<uint32_t>({1000000, 500000, 1000000, 500000}), midi.tracks[0].tempos);
+    EXPECT_NEAR(12.0, Seconds(midi, LastNoteTick(midi)), 0.001);
+}
+
+// ---- repeats and jumps ------------------------------------------------------------------------------
+
+const char kForward[] = "<barline location=\"left\"><repeat direction=\"forward\"/></barline>";
+std::string Backward(int times = 0) {
+    return "<barline location=\"right\"><repeat direction=\"backward\"" +
+           (times ? " times=\"" + std::to_string(times) + "\"" : std::string()) + "/></barline>";
+}
+std::string EndingStart(const std::string& number) {
+    return "<barline location=\"left\"><ending number=\"" + number + "\" type=\"start\"/></barline>";
+}
+std::string EndingStop(const std::string& number, const char* type = "stop") {
+    return "<barline location=\"right\"><ending number=\"" + number + "\" type=\"" + type + "\"/></barline>";
+}
+std::string Jump(const std::string& words, const std::string& sound) {
+    return Direction("<words>" + words + "</words>", "<sound " + sound + "/>");
+}
+
+// D.S. al Coda: the sign at measure 2, "To Coda" at 3, the jump at 4, the coda at 5.
+const std::map<int, std::string> kSegnoAndCoda = {
+    {2, Jump("Segno", "segno=\"s1\"")},
+    {3, Jump("To Coda", "tocoda=\"c1\"")},
+    {4, Jump("D.S. al Coda", "dalsegno=\"s1\"")},
+    {5, Jump("Coda", "coda=\"c1\"")},
+};
+
+// Measure m holds one whole note of key 60 + m, so that the keys heard give the measures played.
+std::string NumberedScore(int measures, const std::map<int, std::string>& marks) {
+    PartXml part{"P1", "Piano", "", {}};
+    for (int m = 1; m <= measures; ++m) {
+        auto mark = marks.find(m);
+        part.measures.push_back(Note(60 + m, 4) + (mark != marks.end() ? mark->second : std::string()));
+    }
+    return ScoreXml({part});
+}
+
+TEST_F(PlaybackTest, RepeatsEndingsAndJumpsUnfoldIntoTheOrderAPlayerPlays) {
+    const struct {
+        const char* name;
+        int measures;
+        std::map<int, std::string> marks;
+        int16_t first, last;
+        bool repeats;
+        std::vector<int> order;
+    } cases[] = {
+        {"a section between repeat signs plays twice", 4, {{2, kForward}, {3, Backward()}}, 1, 4, true,
+         {1, 2, 3, 2, 3, 4}},
+        {"a backward repeat alone goes back to the start", 3, {{2, Backward()}}, 1, 3, true, {1, 2, 1, 2, 3}},
+        {"times=3 plays it three times", 3, {{1, kForward}, {2, Backward(3)}}, 1, 3, true, {1, 2, 1, 2, 1, 2, 3}},
+        {"first and second endings", 4,
+         {{1, kForward},
+          {2, EndingStart("1") + EndingStop("1") + Backward()},
+          {3, EndingStart("2") + EndingStop("2", "discontinue")}},
+         1, 4, true, {1, 2, 1, 3, 4}},
+        {"an ending for passes 1 and 2, then a third", 4,
+         {{1, kForward}, {2, EndingStart("1, 2") + EndingStop("1, 2") + Backward(3)}, {3, EndingStart("3") + EndingStop("3")}},
+         1, 4, true, {1, 2, 1, 2, 1, 3, 4}},
+        {"the next backward repeat goes back to where the last section ended", 3, {{1, Backward()}, {2, Backward()}}, 1,
+         3, true, {1, 1, 2, 2, 3}},
+        {"da capo al fine", 4, {{2, "<sound fine=\"yes\"/>"}, {4, Jump("D.C. al Fine", "dacapo=\"yes\"")}}, 1, 4, true,
+         {1, 2, 3, 4, 1, 2}},
+        {"dal segno al coda", 5,
+         kSegnoAndCoda,
+         1, 5, true, {1, 2, 3, 4, 2, 3, 5}},
+        {"after a da capo, repeats are not taken and the last ending plays", 4,
+         {{1, kForward}, {2, EndingStart("1") + EndingStop("1") + Backward()}, {3, EndingStart("2") + EndingStop("2")},
+          {4, Jump("D.C.", "dacapo=\"yes\"")}},
+         1, 4, true, {1, 2, 1, 3, 4, 1, 3, 4}},
+        {"a range that cuts a repeat goes back to its own first measure", 4, {{2, kForward}, {3, Backward()}}, 3, 4,
+         true, {3, 3, 4}},
+        {"a range within the repeat plays it as often as the score does", 4, {{2, kForward}, {3, Backward()}}, 2, 3,
+         true, {2, 3, 2, 3}},
+        {"no repeats: each measure once, in order", 5,
+         kSegnoAndCoda,
+         1, 5, false, {1, 2, 3, 4, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MidiFile midi = Play(NumberedScore(c.measures, c.marks), c.first, c.last, {1}, c.repeats);
+        ASSERT_EQ(2u, midi.tracks.size());
+        std::vector<int> order;
+        uint32_t expectedOnset = 0;
+        for (const MidiNote& note : midi.tracks[1].notes) {
+            order.push_back(note.key - 60);
+            EXPECT_EQ(expectedOnset, note.onset);  // one measure after the other, with no gap
+            EXPECT_EQ(4u, note.duration);
+            expectedOnset += 4;
+        }
+        EXPECT_EQ(c.order, order);
+    }
+}
+
+// ---- dynamics ----------------------------------------------------------------------------------------
+
+// A piano of two staves. Staff 1: p, a note of its own dynamics, ff whose <sound> says 100 percent,
+// sfz on one note, fp, then a <sound dynamics="0"/> for both staves and a mark among a note's
+// notations. Staff 2, with a mark of its own, keeps mezzo-forte until the sound of measure 3 reaches
+// it. A harp's marks all stand on its upper staff, and its lower staff, with none, follows them.
+TEST_F(PlaybackTest, DynamicsSetTheVelocityOfTheNotesThatFollowOnTheirStaff) {
+    auto OnStaff = [](int staff) { return "<staff>" + std::to_string(staff) + "</staff>"; };
+    std::string s1 = OnStaff(1), s2 = OnStaff(2);
+    PartXml piano{"P1", "Piano", "", {
+        Direction("<dynamics><p/></dynamics>", s1) + Note(72, 1, s1) + Note(74, 1, s1) +
+            "<note dynamics=\"120\">" + Pitch(76) + "<duration>1</duration>" + s1 + "</note>" + Note(77, 1, s1) +
+            Backup(4) + Note(48, 4, s2),
+        Direction("<dynamics><ff/></dynamics>", s1 + "<sound dynamics=\"100\"/>") + Note(72, 1, s1) +
+            Direction("<dynamics><sfz/></dynamics>", s1) + Note(74, 1, s1) + Note(76, 1, s1) +
+            Direction("<dynamics><fp/></dynamics>", s1) + Note(77, 1, s1) + Backup(4) + Note(48, 4, s2),
+        Note(72, 1, s1) + "<sound dynamics=\"0\"/>" + Note(74, 1, s1) + Note(76, 2, s1) + Backup(4) + Note(48, 1, s2) +
+            Note(50, 1, s2) + Note(52, 1, s2 + "<notations><dynamics><mp/></dynamics></notations>") + Note(53, 1, s2)}};
+    PartXml harp{"P2", "Harp", "", {
+        Direction("<dynamics><pp/></dynamics>", s1) + Note(72, 4, s1) + Backup(4) + Note(48, 4, s2),
+        Direction("<dynamics><f/></dynamics>", s1) + Note(72, 4, s1) + Backup(4) + Note(48, 4, s2), Rest(4, s1)}};
+    MidiFile midi = Play(ScoreXml({piano, harp}, 1, 2), 1, 3, {1, 2, 3, 4});
+    ASSERT_EQ(5u, midi.tracks.size());
+    const std::vector<int> expected[] = {
+        {49, 49, 108, 49, /* ff at 100% */ 90, /* sfz */ 112, 90, /* fp */ 96, 49, /* 0% */ 1, 1},
+        {80, 80, 80, 1, /* mp */ 64, 64},
+        {33, 96},
+        {33, 96},
+    };
+    for (int t = 0; t < 4; ++t) {
+        SCOPED_TRACE("staff " + std::to_string(t + 1));
+        std::vector<int> velocities;
+        for (const MidiNote& note : midi.tracks[t + 1].notes) velocities.push_back(note.velocity);
+        EXPECT_EQ(expected[t], velocities);
+    }
+}
+
+// ---- grace notes -----------------------------------------------------------------------------------
+
+// Four divisions a quarter, raised to 32 ticks so that a grace note can be short. Measure 1: a
+// grace takes a 32nd (4 ticks) from the quarter it leads to; two graces take 4 each from a half.
+// Measure 2: a chord of graces; steal-time-following of 50 percent of a quarter; steal-time-previous
+// of 25 percent sounds before the beat and shortens the note before it. Measure 3: a cue note stays
+// silent, a grace that would steal from a previous note that voice 2 does not have takes from its
+// own, and a trill and a tremolo play as their plain note.
+TEST_F(PlaybackTest, GraceNotesAreHeardShortTakingTheirTimeFromANeighbour) {
+    PartXml part{"P1", "Violin", "", {
+        Note(72, 4) + Grace(74) + Note(76, 4) + Grace(77) + Grace(79) + Note(81, 8),
+        Grace(72) + Grace(76, "<grace/><chord/>") + Note(79, 4) + Grace(74, "<grace steal-time-following=\"50\"/>") +
+            Note(81, 4) + Note(83, 4) + Grace(86, "<grace steal-time-previous=\"25\"/>") + Note(84, 4),
+        "<note><cue/>" + Pitch(72) + "<duration>4</duration></note>" +
+            Note(74, 4, "<notations><ornaments><trill-mark/></ornaments></notations>") +
+            Note(76, 8, "<notations><ornaments><tremolo type=\"single\">3</tremolo></ornaments></notations>") + Backup(16) +
+            Grace(48, "<grace steal-time-previous=\"50\"/>", "<voice>2</voice>") + Note(55, 16, "<voice>2</voice>")}};
+    MidiFile midi = Play(ScoreXml({part}, 4), 1, 3, {1});
+    ASSERT_EQ(32, midi.division);
+    ExpectHeard(midi.tracks[1], {
+        {72, 0, 32}, {74, 32, 4}, {76, 36, 28}, {77, 64, 4}, {79, 68, 4}, {81, 72, 56},
+        {72, 128, 4}, {76, 128, 4}, {79, 132, 28}, {74, 160, 16}, {81, 176, 16}, {83, 192, 24}, {86, 216, 8}, {84, 224, 32},
+        {48, 256, 4}, {55, 260, 124}, {74, 288, 32}, {76, 320, 64},
+    });
+}
+
+// ---- notes held into the play -------------------------------------------------------------------------
+
+// A piccolo holds B5 tied from measure 1 to measure 4 under a chord tied from measure 1 into 2; the
+// oboe's whole note ends where measure 2 begins. A play of measures 2-3 holds the tied notes from
+// its start for the rest of their length, and leaves the oboe's note out.
+TEST_F(PlaybackTest, ANoteSoundingIntoTheFirstMeasureIsHeardFromThePlaysStart) {
+    std::string start = "<tie type=\"start\"/>", stop = "<tie type=\"stop\"/>", voice2 = "<voice>2</voice>";
+    PartXml piccolo{"P1", "Piccolo", "", {
+        Note(83, 4, start) + Backup(4) + Note(76, 4, start + voice2) + Note(79, 4, "<chord/>" + start + voice2),
+        Note(83, 4, stop + start) + Backup(4) + Note(76, 2, stop + voice2) + Note(79, 2, "<chord/>" + stop + voice2) +
+            Note(74, 2, voice2),
+        Note(83, 4, stop + start), Note(83, 4, stop), Note(84, 4)}};
+    PartXml oboe{"P2", "Oboe", "", {Note(64, 4), Rest(4), Note(65, 4), Rest(4), Rest(4)}};
+    MidiFile midi = Play(ScoreXml({piccolo, oboe}), 2, 3, {1, 2});
+    ASSERT_EQ(3u, midi.tracks.size());
+    ExpectHeard(midi.tracks[1], {{83, 0, 12}, {76, 0, 2}, {79, 0, 2}, {74, 2, 2}});
+    ExpectHeard(midi.tracks[2], {{65, 4, 4}});
+}
+
+// ---- keys struck twice, channels shared ----------------------------------------------------------------
+
+// The same key in two voices of one staff, the longer note first or the shorter: the key sounds from
+// the first strike to the last end, struck again where the second note begins.
+TEST_F(PlaybackTest, ANoteNeverCutsAnotherOfTheSameKeyOnItsChannel) {
+    const struct {
+        const char* name;
+        std::string measure;
+        std::vector<uint32_t> strikes;
+        uint32_t end;
+    } cases[] = {
+        {"a quarter struck inside a held whole note",
+         Note(60, 8, "<voice>1</voice>") + Backup(8) + Rest(2, "<voice>2</voice>") + Note(60, 2, "<voice>2</voice>") +
+             Rest(4, "<voice>2</voice>"),
+         {0, 2}, 8},
+        {"a long note struck while a short one still sounds",
+         Note(60, 2, "<voice>1</voice>") + Rest(6, "<voice>1</voice>") + Backup(8) + Rest(1, "<voice>2</voice>") +
+             Note(60, 4, "<voice>2</voice>") + Rest(3, "<voice>2</voice>"),
+         {0, 1}, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MidiFile midi = Play(ScoreXml({PartXml{"P1", "Piano", "", {c.measure}}}, 2), 1, 1, {1});
+        EXPECT_EQ(c.strikes, Strikes(midi, 0, 60));
+        std::vector<Span> spans = SoundingSpans(midi, 0, 60);
+        ASSERT_EQ(1u, spans.size());
+        EXPECT_EQ(0u, spans[0].from);
+        EXPECT_EQ(c.end, spans[0].to);
+    }
+}
+
+// Eighteen staves, every melodic part on channel 1 in the file: the first fifteen melodic staves
+// get the fifteen melodic channels, the drums channel 10; the seventeenth plays the third staff's
+// program and shares its channel, where the same key struck by both is never cut, not even where
+// the later staff lets go of it at the tick the earlier one strikes it; the eighteenth,
+// of a program of its own, shares the first staff's channel and sets its program before each note.
+TEST_F(PlaybackTest, StavesGetChannelsOfTheirOwnAndThoseBeyondShareWithoutCuttingNotes) {
+    std::vector<PartXml> parts;
+    auto Melodic = [](int program) {
+        return "<midi-channel>1</midi-channel><midi-program>" + std::to_string(program + 1) + "</midi-program>";
+    };
+    std::vector<int> programs;
+    for (int p = 1; p <= 18; ++p) {
+        std::string id = "P" + std::to_string(p);
+        if (p == 16) {
+            parts.push_back(PartXml{id, "Drums", "<midi-channel>10</midi-channel>",
+                                    {"<note><unpitched><display-step>C</display-step><display-octave>4</display-octave>"
+                                     "</unpitched><duration>4</duration></note>"}});
+            programs.push_back(-1);
+            continue;
+        }
+        int program = p == 17 ? 2 : p == 18 ? 100 : p - 1;
+        std::string music = p == 3    ? Rest(1) + Note(60, 3)
+                            : p == 17 ? Note(60, 1) + Rest(1) + Note(60, 1) + Rest(1)
+                                      : Note(40 + p, 4);
+        parts.push_back(PartXml{id, "Part " + std::to_string(p), Melodic(program), {music}});
+        programs.push_back(program);
+    }
+    std::vector<int16_t> staves;
+    for (int16_t s = 1; s <= 18; ++s) staves.push_back(s);
+    MidiFile midi = Play(ScoreXml(parts), 1, 1, staves);
+    ASSERT_EQ(19u, midi.tracks.size());
+    const int channels[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 9, 2, 0};
+    for (int t = 0; t < 18; ++t) {
+        SCOPED_TRACE("staff " + std::to_string(t + 1));
+        ASSERT_FALSE(midi.tracks[t + 1].notes.empty());
+        EXPECT_EQ(channels[t], midi.tracks[t + 1].notes[0].channel);
+    }
+    // The program a note is struck with is that of its own staff.
+    std::map<int, int> program;
+    for (const MidiEvent& e : midi.events) {
+        if (e.kind == 0xC0) program[e.channel] = e.data;
+        if (e.kind == 0x90 && e.channel != 9) {
+            EXPECT_EQ(programs[e.track - 1], program[e.channel]) << "track " << e.track;
+        }
+    }
+    EXPECT_EQ(std::vector<uint32_t>({0, 1, 2}), Strikes(midi, 2, 60));
+    std::vector<Span> spans = SoundingSpans(midi, 2, 60);
+    ASSERT_EQ(1u, spans.size());
+    EXPECT_EQ(0u, spans[0].from);
+    EXPECT_EQ(4u, spans[0].to);
+}
+
+}  // namespace
+}  // namespace testbed
