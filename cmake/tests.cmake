@@ -84,7 +84,6 @@ add_test(NAME PluginDllShape
 # unpacked Plug-ins folder starts the zip's plug-in the normal way.
 set(PACKAGE_CHECK ${CMAKE_BINARY_DIR}/package-check)
 add_executable(package_tests tests/package_tests.cpp)
-target_include_directories(package_tests PRIVATE ${CMAKE_BINARY_DIR}/generated)
 target_compile_definitions(package_tests PRIVATE ORVO_RELEASE_TOP="${RELEASE_ZIP_NAME}")
 target_link_libraries(package_tests PRIVATE host_test_fixture testbed_host version)
 target_link_options(package_tests PRIVATE ${STATIC_RUNTIME})
