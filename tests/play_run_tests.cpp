@@ -301,6 +301,7 @@ TEST_F(PlayRunTest, AnActionTheDialogCannotTakeStopsTheRunNamingTheAction) {
         {"scope system; spin start up", "", "--do: spin start up: the start spin is hidden"},
         {"scope 8", "", "--do: scope 8: the scope list has 7 items"},
         {"deactivate; play", "", "--do: play: the Play button is disabled"},
+        {"close; activate", "", "--do: activate: no dialog is open"},
         {"scope full; start 1; stop end; play; close; scope set",
          "play 1-12 staves 1,2,3,4,5 (Flute, Clarinet in Bb, Piano (1), Piano (2), Violoncello) list 0\n"
          "scan: 3 tests, status text restored\n",
@@ -373,6 +374,19 @@ TEST_F(PlayRunTest, AScoreWithoutActionsPlaysInFullFromMeasureOneToTheEnd) {
     EXPECT_EQ("play 1-12 staves 1,2,3,4,5 (Flute, Clarinet in Bb, Piano (1), Piano (2), Violoncello) list 0\n"
               "scan: 3 tests, status text restored\n",
               r.out);
+}
+
+// Activation moves as a click moves it, so the dialog hears what Windows says: deactivated, its
+// Play button is off until it is active again, and choosing the menu item makes it active.
+TEST_F(PlayRunTest, ActivationMovesBetweenTheDialogAndTheHostWindow) {
+    for (const char* actions : {"deactivate; open; play", "deactivate; activate; play", "activate; play"}) {
+        SCOPED_TRACE(actions);
+        RunResult r = RunHost({SampleScore(), "--do", actions});
+        EXPECT_EQ(0u, r.status) << r.err;
+        EXPECT_EQ("play 1-12 staves 1,2,3,4,5 (Flute, Clarinet in Bb, Piano (1), Piano (2), Violoncello) list 0\n"
+                  "scan: 3 tests, status text restored\n",
+                  r.out);
+    }
 }
 
 // Every scope on a real score whose measures 4 to 15 are silent, with two organ staves that never

@@ -255,7 +255,8 @@ const ActionRow kActions[] = {
     {"spin", "start|stop up|down", "step the start or stop spin once", Takes::Words, ParseSpin},
     {"play", "", "press Play and print what the host was asked to play", Takes::Nothing, ParsePlain},
     {"close", "", "press Close", Takes::Nothing, ParsePlain},
-    {"activate|deactivate", "", "the dialog becomes active or inactive", Takes::Nothing, ParsePlain},
+    {"activate|deactivate", "", "the dialog, or else the host's main window, takes activation", Takes::Nothing,
+     ParsePlain},
     {"event", "N", "the host sends notify event N", Takes::OneValue, ParseEvent},
     {"screenshot", "FILE.png", "picture of the host window and the dialog", Takes::TheRest, ParseScreenshot},
 };

@@ -86,9 +86,15 @@ bool Spin(HWND dialog, const Action& action, std::string* error) {
     return true;
 }
 
+// As a click on the dialog or on the host's main window: activation moves, and Windows tells both.
 bool Activate(HWND dialog, bool active, const Action& action, std::string* error) {
-    if (!dialog) return Fail(action, error, "no dialog is open");
-    SendActivation(dialog, active, Host().mainWindow);
+    if (!dialog || !IsWindow(dialog)) return Fail(action, error, Unreachable(Reach::NoDialog, ""));
+    if (!IsWindowVisible(dialog)) return Fail(action, error, Unreachable(Reach::DialogHidden, ""));
+    HWND target = active ? dialog : Host().mainWindow;
+    ActivateWindow(target);
+    if (GetActiveWindow() != target)
+        return Fail(action, error,
+                    active ? "the dialog did not become active" : "the host's main window did not become active");
     return true;
 }
 
