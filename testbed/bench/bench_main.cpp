@@ -2,6 +2,8 @@
 // host, against a baseline that makes the same host and companion calls directly, and the memory
 // after many of them. Prints figures; asserts nothing.
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -59,6 +61,9 @@ int Refuse(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Lines end in "\n" alone: the readers are people and scripts on Linux.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     BenchOptions options;
     if (!ParseOptions(argc, argv, &options)) return 2;
     if (options.help) {
