@@ -25,11 +25,12 @@ struct BenchOptions {
 };
 
 const char kUsage[] =
-    "usage: FINALE.EXE [--quick] [--part play|lists|memory] [--help]\n"
+    "usage: FINALE.EXE [--quick] [--part play|lists|memory|run] [--help]\n"
     "  --quick        a tenth of the repetitions and of the memory cycles, for a fast look\n"
     "  --part play    only the unit costs and the Play rows\n"
     "  --part lists   only the dialog openings and Invert\n"
     "  --part memory  only the memory cycles\n"
+    "  --part run     only the run command's wall time, which ./run.sh bench measures from outside\n"
     "  --help         this text\n";
 
 bool ParseOptions(int argc, char** argv, BenchOptions* options) {
@@ -40,8 +41,8 @@ bool ParseOptions(int argc, char** argv, BenchOptions* options) {
             options->divisor = 10;
         } else if (strcmp(argv[i], "--part") == 0) {
             std::string part = i + 1 < argc ? argv[++i] : "";
-            if (part != "play" && part != "lists" && part != "memory") {
-                fprintf(stderr, "FINALE.EXE: --part: expected play, lists or memory\n");
+            if (part != "play" && part != "lists" && part != "memory" && part != "run") {
+                fprintf(stderr, "FINALE.EXE: --part: expected play, lists, memory or run\n");
                 return false;
             }
             options->part = part;
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
         fputs(kUsage, stdout);
         return 0;
     }
+    // Measured from outside the host, where a user waits for it.
+    if (options.part == "run") return 0;
     if (!StartHost()) return Refuse("host window: cannot be created");
     DeleteSettingsKey();
     PluginEntryPoints plugin;
