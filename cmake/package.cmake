@@ -5,6 +5,8 @@ set(RELEASE_FILES ${CMAKE_BINARY_DIR}/release)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/INSTALL.txt ${RELEASE_FILES}/INSTALL.txt @ONLY NEWLINE_STYLE WIN32)
 configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${RELEASE_FILES}/LICENSE.txt @ONLY NEWLINE_STYLE WIN32)
 
+# ./run.sh package builds the plug-in alone before packing; packing need not build everything.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 install(TARGETS orvoplayback RUNTIME DESTINATION . COMPONENT release)
 install(FILES ${RELEASE_FILES}/INSTALL.txt ${RELEASE_FILES}/LICENSE.txt DESTINATION . COMPONENT release)
 

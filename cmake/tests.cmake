@@ -192,3 +192,8 @@ add_test(NAME AudioRender.PlayOfARealScore
   COMMAND ${CMAKE_SOURCE_DIR}/tests/audio_render_test.sh ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${WINE_PREFIX}
     $<TARGET_FILE:play_host> ${_audio_scores} ${CMAKE_SOURCE_DIR})
 set_tests_properties(AudioRender.PlayOfARealScore PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77)
+
+# ./run.sh itself as a script runs it: killed runs, runs at once, --help, audio files, what is left.
+add_test(NAME RunCommand.AsAScriptRunsIt
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/run_command_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${_audio_scores})
+set_tests_properties(RunCommand.AsAScriptRunsIt PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
