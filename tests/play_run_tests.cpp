@@ -591,6 +591,8 @@ TEST_F(PlayRunTest, NothingFailsSilently) {
          "FINALE.EXE: Z:\\no\\such\\dir\\take.mid: no such folder\n"},
         {{SampleScore(), "--wav", "/no/such/dir/take.wav", "--do", "play"}, 2, "",
          "FINALE.EXE: /no/such/dir/take.wav: no such folder\n"},
+        {{SampleScore(), "--midi", "/proc/take.mid", "--do", "play"}, 2, "",
+         "FINALE.EXE: /proc/take.mid: no file can be made in that folder\n"},
         {{SampleScore(), "--do", "play; screenshot /no/such/dir/shot.png"}, 2, "",
          "FINALE.EXE: --do: screenshot /no/such/dir/shot.png: no such folder\n"},
         {{"no-such-score.musicxml"}, 1, "", "FINALE.EXE: no-such-score.musicxml: no such file\n"},

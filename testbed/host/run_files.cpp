@@ -68,7 +68,9 @@ bool CheckOutputFile(const std::string& path, std::string* problem) {
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     }
     if (file == INVALID_HANDLE_VALUE) {
-        *problem = FileProblem(GetLastError());
+        DWORD error = GetLastError();
+        // A folder that takes no new files (such as /proc) answers that the file is not there.
+        *problem = error == ERROR_FILE_NOT_FOUND ? "no file can be made in that folder" : FileProblem(error);
         return false;
     }
     CloseHandle(file);
