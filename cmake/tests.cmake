@@ -86,7 +86,6 @@ add_test(NAME PluginDllShape
 # unpacked Plug-ins folder starts the zip's plug-in the normal way.
 set(PACKAGE_CHECK ${CMAKE_BINARY_DIR}/package-check)
 add_executable(package_tests tests/package_tests.cpp)
-target_include_directories(package_tests PRIVATE ${CMAKE_BINARY_DIR}/generated)
 target_compile_definitions(package_tests PRIVATE ORVO_RELEASE_TOP="${RELEASE_ZIP_NAME}")
 target_link_libraries(package_tests PRIVATE host_test_fixture testbed_host version)
 target_link_options(package_tests PRIVATE ${STATIC_RUNTIME})
@@ -195,3 +194,8 @@ add_test(NAME AudioRender.APlayLastsItsMusicAndReleaseAtTheNormalisedLevel
   COMMAND ${CMAKE_SOURCE_DIR}/tests/audio_render_test.sh ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${WINE_PREFIX}
     $<TARGET_FILE:play_host> ${_audio_scores} ${CMAKE_SOURCE_DIR})
 set_tests_properties(AudioRender.APlayLastsItsMusicAndReleaseAtTheNormalisedLevel PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77)
+
+# ./run.sh itself as a script runs it: killed runs, runs at once, --help, audio files, what is left.
+add_test(NAME RunCommand.AsAScriptRunsIt
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/run_command_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${_audio_scores})
+set_tests_properties(RunCommand.AsAScriptRunsIt PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "host_fixture.h"
-#include "shell/version.h"
 
 namespace testbed {
 namespace {
@@ -79,7 +78,11 @@ TEST_F(ReleasePackageTest, TheZipsPluginStartsOpensItsDialogAndShutsDown) {
     EXPECT_EQ(0u, plugin.Terminate(0));
 }
 
+// One version everywhere: the one the menu item shows, "[v 1.00b]".
 TEST_F(ReleasePackageTest, TheZipsPluginCarriesTheReleaseVersion) {
+    EXPECT_STREQ("orvoplayback9798-1.00b-win32", ORVO_RELEASE_TOP);
+    EXPECT_EQ(0u, ReadText(UnpackedFile("INSTALL.txt")).find("Orvo Playback for Windows, release 1.00b\n"));
+
     std::string path = UnpackedFile("orvoplayback9798.fxt");
     DWORD ignored = 0;
     DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
@@ -90,14 +93,18 @@ TEST_F(ReleasePackageTest, TheZipsPluginCarriesTheReleaseVersion) {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(static_cast<DWORD>(MAKELONG(ORVO_VERSION_MINOR, ORVO_VERSION_MAJOR)), fixed->dwFileVersionMS);
-    EXPECT_EQ(static_cast<DWORD>(MAKELONG(0, ORVO_VERSION_PATCH)), fixed->dwFileVersionLS);
+    EXPECT_EQ(static_cast<DWORD>(MAKELONG(0, 1)), fixed->dwFileVersionMS);
+    EXPECT_EQ(static_cast<DWORD>(MAKELONG(0, 0)), fixed->dwFileVersionLS);
+    EXPECT_EQ(fixed->dwFileVersionMS, fixed->dwProductVersionMS);
+    EXPECT_EQ(fixed->dwFileVersionLS, fixed->dwProductVersionLS);
     EXPECT_EQ(static_cast<DWORD>(VFT_DLL), fixed->dwFileType);
 
     const char* text = nullptr;
-    ASSERT_TRUE(VerQueryValueA(info.data(), "\\StringFileInfo\\040904B0\\FileVersion",
-                               reinterpret_cast<void**>(const_cast<char**>(&text)), &length));
-    EXPECT_STREQ(ORVO_VERSION_TEXT, text);
+    for (const char* value : {"\\StringFileInfo\\040904B0\\FileVersion", "\\StringFileInfo\\040904B0\\ProductVersion"}) {
+        ASSERT_TRUE(VerQueryValueA(info.data(), value, reinterpret_cast<void**>(const_cast<char**>(&text)), &length))
+            << value;
+        EXPECT_STREQ("1.00b", text) << value;
+    }
     ASSERT_TRUE(VerQueryValueA(info.data(), "\\StringFileInfo\\040904B0\\OriginalFilename",
                                reinterpret_cast<void**>(const_cast<char**>(&text)), &length));
     EXPECT_STREQ("orvoplayback9798.fxt", text);

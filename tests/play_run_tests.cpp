@@ -37,25 +37,41 @@ TEST(PlayOptionsTest, AMalformedOptionOrActionIsRefusedWithALineNamingIt) {
         {{"--staff-set", "9=1,2"}, "--staff-set: expected SET=STAFF,STAFF,... such as 1=1,3,5 (sets 1 to 8), got \"9=1,2\""},
         {{"--staff-set", "1=1,,3"}, "--staff-set: expected SET=STAFF,STAFF,... such as 1=1,3,5 (sets 1 to 8), got \"1=1,,3\""},
         {{"--staff-set", "1=1", "--staff-set", "1=2"}, "--staff-set: staff set 1 is given twice"},
-        {{"--leftmost", "0"}, "--leftmost: expected a measure number from 1, got \"0\""},
-        {{"--current-page", "two"}, "--current-page: expected a page number from 1, got \"two\""},
-        {{"--system-measures", "4x"}, "--system-measures: expected a number of measures from 1, got \"4x\""},
+        {{"--staff-set", "1=1,1,1"}, "--staff-set: staff 1 is given twice in staff set 1"},
+        {{"--leftmost", "0"}, "--leftmost: expected a measure number from 1 to 32767, got \"0\""},
+        {{"--current-page", "two"}, "--current-page: expected a page number from 1 to 32767, got \"two\""},
+        {{"--system-measures", "4x"}, "--system-measures: expected a number of measures from 1 to 32767, got \"4x\""},
+        {{"--system-measures", "99999"},
+         "--system-measures: expected a number of measures from 1 to 32767, got \"99999\""},
         {{"--host-version", ""}, "--host-version: expected a version number such as 2001, got \"\""},
-        {{"--language", "-1"}, "--language: expected a host language code from 0, got \"-1\""},
+        {{"--language", "-1"}, "--language: expected a host language code from 0 to 2147483647, got \"-1\""},
         {{"--midi", "out.wav"}, "--midi: expected FILE.mid, got \"out.wav\""},
-        {{"--script", "Z:\\no\\such\\script.txt"}, "Z:\\no\\such\\script.txt: cannot read the script"},
+        {{"--midi", ".mid"}, "--midi: a file name is needed, got \".mid\""},
+        {{"--midi", "out/.MID"}, "--midi: a file name is needed, got \"out/.MID\""},
+        {{"--wav", ""}, "--wav: a file name is needed"},
+        {{"--wav=takes\\"}, "--wav: a file name is needed, got \"takes\\\""},
+        {{"--script", ""}, "--script: a file name is needed"},
+        {{"--script", "Z:\\no\\such\\script.txt"}, "Z:\\no\\such\\script.txt: no such folder"},
+        {{"--do", ""}, "--do: no actions given"},
+        {{"--do", " ; ;# nothing yet"}, "--do: no actions given"},
+        {{"--do", "play", "--do", ";"}, "--do: no actions given"},
+        {{"--do", "scope staff\x1b[2J; play"}, "--do: not text"},
+        {{"--do", "row \xff\xfe"}, "--do: not text"},
         {{"--interactive", "--headless"}, "--interactive: cannot be combined with --headless"},
         {{"--interactive", "--do", "play"}, "--interactive: cannot be combined with --do or --script"},
         {{"--do", "play; jump"}, "--do: jump: unknown action"},
         {{"--do", "scope chamber"},
-         "--do: scope chamber: expected a scope item from 1 or one of full, set, selection, staff, group, system, staves"},
-        {{"--do", "row 0"}, "--do: row 0: expected a row number, counted from 1"},
-        {{"--do", "rows 1,x"}, "--do: rows 1,x: expected row numbers from 1 such as 1,3,4"},
+         "--do: scope chamber: expected a scope item from 1 to 7 or one of full, set, selection, staff, group, system, "
+         "staves"},
+        {{"--do", "row 0"}, "--do: row 0: expected a row number from 1 to 32767"},
+        {{"--do", "rows 1,x"}, "--do: rows 1,x: expected row numbers from 1 to 32767 such as 1,3,4"},
         {{"--do", "start"}, "--do: start: \"start\" takes exactly one value"},
-        {{"--do", "stop later"}, "--do: stop later: expected a measure number or \"end\""},
+        {{"--do", "stop later"}, "--do: stop later: expected a measure number from -32768 to 32767, or \"end\""},
+        {{"--do", "system 40000"}, "--do: system 40000: expected a staff-system number from -32768 to 32767"},
         {{"--do", "spin start sideways"}, "--do: spin start sideways: expected \"spin start|stop up|down\""},
         {{"--do", "play now"}, "--do: play now: \"play\" takes nothing after it"},
         {{"--do", "screenshot dialog.bmp"}, "--do: screenshot dialog.bmp: expected \"screenshot FILE.png\""},
+        {{"--do", "screenshot .png"}, "--do: screenshot .png: a file name is needed"},
         {{"--do", "event x"}, "--do: event x: expected a host event number"},
     };
     for (const OptionError& c : cases) {
@@ -117,14 +133,88 @@ TEST(PlayOptionsTest, OptionsAndActionsLandInTheRecord) {
     EXPECT_EQ("--do", o.actions[7].origin);
 }
 
-TEST(PlayOptionsTest, ScopeNamesAreTheComboItemsInOrder) {
-    const char* names[] = {"full", "set", "selection", "staff", "group", "system", "staves"};
+TEST(PlayOptionsTest, ScopeNamesAreTheComboItemsInOrderInAnyCase) {
+    const char* names[] = {"full", "Set", "SELECTION", "staff", "gRoup", "System", "staves"};
     for (int item = 1; item <= 7; ++item) {
         std::vector<Action> actions;
         std::string error;
         ASSERT_TRUE(ParseActions(std::string("scope ") + names[item - 1], ';', "--do", &actions, &error)) << error;
         EXPECT_EQ(item, actions[0].value) << names[item - 1];
     }
+}
+
+// Action names and keywords as a person types them; a file name keeps its own case.
+TEST(PlayOptionsTest, ActionNamesAndKeywordsAreReadInAnyCase) {
+    std::vector<Action> actions;
+    std::string error;
+    ASSERT_TRUE(ParseActions("Scope Full; START Leftmost; Stop END; Spin Stop Down; PLAY; Screenshot Takes/My Shot.PNG",
+                             ';', "--do", &actions, &error))
+        << error;
+    ASSERT_EQ(6u, actions.size());
+    EXPECT_EQ(1, actions[0].value);
+    EXPECT_EQ(ActionKind::StartLeftmost, actions[1].kind);
+    EXPECT_EQ(ActionKind::StopEnd, actions[2].kind);
+    EXPECT_TRUE(actions[3].stopRow);
+    EXPECT_EQ(-1, actions[3].delta);
+    EXPECT_EQ(ActionKind::Play, actions[4].kind);
+    EXPECT_EQ("Takes/My Shot.PNG", actions[5].file);
+    EXPECT_EQ("PLAY", actions[4].text);
+}
+
+// --do and --script add to one list in the order they are given.
+TEST(PlayOptionsTest, DoAndScriptRunInTheOrderGiven) {
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    std::string script = std::string(folder) + "orvo-order-script.txt";
+    FILE* f = fopen(script.c_str(), "wb");
+    ASSERT_NE(nullptr, f);
+    fputs("row 2\nplay\n", f);
+    fclose(f);
+    PlayOptions o;
+    std::string error;
+    ASSERT_TRUE(ParsePlayOptions({"--do", "scope staff", "--script", script, "--do", "close"}, &o, &error)) << error;
+    DeleteFileA(script.c_str());
+    ASSERT_EQ(4u, o.actions.size());
+    EXPECT_EQ(ActionKind::Scope, o.actions[0].kind);
+    EXPECT_EQ(ActionKind::Row, o.actions[1].kind);
+    EXPECT_EQ(script + ":1", o.actions[1].origin);
+    EXPECT_EQ(ActionKind::Play, o.actions[2].kind);
+    EXPECT_EQ(ActionKind::Close, o.actions[3].kind);
+}
+
+// A script is read as text: a binary file or one without actions is refused naming the file (and
+// the line), never echoing its bytes.
+TEST(PlayOptionsTest, AScriptThatIsNotActionsIsRefusedNamingItsFile) {
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    std::string script = std::string(folder) + "orvo-bad-script.txt";
+    const struct {
+        std::string content;
+        std::string error;  // after the script's name
+    } cases[] = {
+        {std::string("MZ\x90\x00\x03\x00\x00\x00\x04\x00\xff\xff", 12), ":1: the line is not text"},
+        {"scope staff\nrow 1\nplay\x07\n", ":3: the line is not text"},
+        {"# only a comment\n\n   \n", ": the script holds no actions"},
+        {"", ": the script holds no actions"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        FILE* f = fopen(script.c_str(), "wb");
+        ASSERT_NE(nullptr, f);
+        fwrite(c.content.data(), 1, c.content.size(), f);
+        fclose(f);
+        PlayOptions o;
+        std::string error;
+        EXPECT_FALSE(ParsePlayOptions({"--script", script}, &o, &error));
+        EXPECT_EQ(script + c.error, error);
+    }
+    DeleteFileA(script.c_str());
+    PlayOptions o;
+    std::string error;
+    EXPECT_FALSE(ParsePlayOptions({"--script", folder}, &o, &error));
+    EXPECT_EQ(std::string(folder) + ": is a folder", error);
+    EXPECT_FALSE(ParsePlayOptions({"--script", script}, &o, &error));
+    EXPECT_EQ(script + ": no such file", error);
 }
 
 TEST(PlayOptionsTest, AScriptIsOneActionALineWithCommentsAndItsLineInTheError) {
@@ -137,7 +227,7 @@ TEST(PlayOptionsTest, AScriptIsOneActionALineWithCommentsAndItsLineInTheError) {
 
     actions.clear();
     EXPECT_FALSE(ParseActions("scope set\nrow one\n", '\n', "winds.txt", &actions, &error));
-    EXPECT_EQ("winds.txt:2: row one: expected a row number, counted from 1", error);
+    EXPECT_EQ("winds.txt:2: row one: expected a row number from 1 to 32767", error);
 }
 
 TEST(PlayOptionsTest, LaterPlaysWriteNumberedMidiFiles) {
@@ -226,12 +316,40 @@ std::string SharedScore(const char* name) { return std::string(ORVO_SHARED_SCORE
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// Each run starts from no stored dialog settings, as a first run on a new machine does.
+// The test's own leftovers go too: the host itself starts each run from no stored settings.
 class PlayRunTest : public ::testing::Test {
 protected:
-    void SetUp() override { DeleteSettingsKey(); }
-    void TearDown() override { DeleteSettingsKey(); }
+    void SetUp() override {
+        DeleteSettingsKey();
+        DeleteKeptSettings();
+    }
+    void TearDown() override {
+        DeleteSettingsKey();
+        DeleteKeptSettings();
+    }
 };
+
+void WriteFile(const std::string& path, const std::string& content) {
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, f) << path;
+    fwrite(content.data(), 1, content.size(), f);
+    fclose(f);
+}
+
+// A score of one staff and the given number of measures, music in the last one only.
+std::string ScoreOfMeasures(int measures) {
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\"><part-list>"
+        "<score-part id=\"P1\"><part-name>Solo</part-name></score-part></part-list><part id=\"P1\">";
+    for (int m = 1; m <= measures; ++m) {
+        xml += "<measure number=\"" + std::to_string(m) + "\">";
+        if (m == 1) xml += "<attributes><divisions>1</divisions></attributes>";
+        xml += m == measures ? "<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration></note>"
+                             : "<note><rest/><duration>4</duration></note>";
+        xml += "</measure>";
+    }
+    return xml + "</part></score-partwise>\n";
+}
 
 TEST_F(PlayRunTest, AMalformedOptionEndsTheProgramWithOneErrorLineAndNoOutput) {
     RunResult r = RunHost({SampleScore(), "--select", "2-4"});
@@ -243,12 +361,15 @@ TEST_F(PlayRunTest, AMalformedOptionEndsTheProgramWithOneErrorLineAndNoOutput) {
 TEST_F(PlayRunTest, HelpListsEveryOptionAndEveryAction) {
     RunResult r = RunHost({"--help"});
     EXPECT_EQ(0u, r.status);
-    for (const char* word : {"--do", "--script", "--staff-set", "--select", "--leftmost", "--page-view", "--current-page",
-                             "--system-measures", "--host-version", "--language", "--midi", "--no-repeats", "--headless", "--interactive",
-                             "--help", "  open", "  scope", "  row K", "  rows K", "all|none|invert", "start N",
-                             "stop N", "system N", "spin start", "  play", "  close", "activate|deactivate",
-                             "event N", "screenshot FILE"})
+    for (const char* word :
+         {"--do", "--script", "--staff-set", "--select", "--leftmost", "--page-view", "--current-page",
+          "--system-measures", "--host-version", "--language", "--midi", "--wav", "--listen", "--no-repeats",
+          "--keep-settings", "--headless", "--interactive", "--help", "  open", "  scope", "  row K", "  rows K",
+          "all|none|invert", "start N", "stop N", "system N", "spin start", "  play", "  close",
+          "activate|deactivate", "event N", "screenshot FILE",
+          "Exit status: 0 done, 1 a failed run or action, 2 a usage error."})
         EXPECT_NE(std::string::npos, r.out.find(word)) << word;
+    EXPECT_EQ("", r.err);
 }
 
 TEST_F(PlayRunTest, AScoreThatCannotBeOpenedEndsTheRunBeforeThePlugInStarts) {
@@ -303,12 +424,15 @@ TEST_F(PlayRunTest, AnActionTheDialogCannotTakeStopsTheRunNamingTheAction) {
         {"scope system; spin start up", "", "--do: spin start up: the start spin is hidden"},
         {"scope 8", "", "--do: scope 8: the scope list has 7 items"},
         {"deactivate; play", "", "--do: play: the Play button is disabled"},
+        {"close; activate", "", "--do: activate: no dialog is open"},
+        {"scope staff; row 1; start 10; stop end; play; start 13; play",
+         "play nothing (no music in the range)\n"
+         "scan: 3 tests, status text restored\n",
+         "--do: play: the plug-in refused (beep); nothing was played"},
         {"scope full; start 1; stop end; play; close; scope set",
          "play 1-12 staves 1,2,3,4,5 (Flute, Clarinet in Bb, Piano (1), Piano (2), Violoncello) list 0\n"
          "scan: 3 tests, status text restored\n",
          "--do: scope set: no dialog is open"},
-        {"screenshot Z:\\no\\such\\folder\\dialog.png", "",
-         "--do: screenshot Z:\\no\\such\\folder\\dialog.png: cannot write Z:\\no\\such\\folder\\dialog.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.actions);
@@ -320,18 +444,16 @@ TEST_F(PlayRunTest, AnActionTheDialogCannotTakeStopsTheRunNamingTheAction) {
     }
 }
 
-// The three things a Play can come to, and the spins, a reopened dialog and the host events on
-// the way.
+// What a Play can come to besides a refusal, and the spins, a reopened dialog and the host events
+// on the way.
 TEST_F(PlayRunTest, EachPlayPrintsWhatCameOfIt) {
     RunResult r = RunHost({SampleScore(), "--do",
                            "scope staff; row 1; start 10; stop end; play;"  // the flute has stopped by then
-                           "start 13; play;"                                 // beyond the score
                            "start 11; spin start down; spin start down; stop 11; spin stop up; play;"
                            "close; open; event 53; row 2; activate; play"});
     EXPECT_EQ(0u, r.status) << r.err;
     EXPECT_EQ("play nothing (no music in the range)\n"
               "scan: 3 tests, status text restored\n"
-              "beep\n"
               "play 9-9 staves 1 (Flute) list 0\n"
               "scan: 5 tests, status text restored\n"
               "play 9-12 staves 2 (Clarinet in Bb) list 0\n"
@@ -375,6 +497,119 @@ TEST_F(PlayRunTest, AScoreWithoutActionsPlaysInFullFromMeasureOneToTheEnd) {
     EXPECT_EQ("play 1-12 staves 1,2,3,4,5 (Flute, Clarinet in Bb, Piano (1), Piano (2), Violoncello) list 0\n"
               "scan: 3 tests, status text restored\n",
               r.out);
+}
+
+const char kSampleFullPlay[] =
+    "play 1-12 staves 1,2,3,4,5 (Flute, Clarinet in Bb, Piano (1), Piano (2), Violoncello) list 0\n"
+    "scan: 3 tests, status text restored\n";
+
+// A command's lines depend on the command and the score alone: whatever the run before chose and
+// left in the plug-in's stored settings, the next run starts from none.
+TEST_F(PlayRunTest, EachRunStartsFromNoStoredSettings) {
+    std::string large = SharedScore("schumann_robert-opus41no1-movement1.xml");
+    if (!Exists(large)) GTEST_SKIP() << large << " is not there";
+    const struct {
+        std::string firstScore;
+        const char* firstActions;
+        std::string secondScore;
+        const char* secondActions;
+        const char* secondOut;
+    } cases[] = {
+        {large, "scope staves; rows 1,3; start 2; stop 5; play", SampleScore(), "scope staff; row 1; play",
+         "play 1-9 staves 1 (Flute) list 0\nscan: 5 tests, status text restored\n"},
+        {large, "start 100; stop 200; play", SampleScore(), "scope staff; row 2; play",
+         "play 4-12 staves 2 (Clarinet in Bb) list 0\nscan: 5 tests, status text restored\n"},
+        {SampleScore(), "scope staff; row 2; start 12; stop 12; play", large, "play",
+         "play 1-374 staves 1,2,3,4 (1st Violin, 2nd Violin, Viola, Cello) list 0\n"
+         "scan: 2 tests, status text restored\n"},
+        {SampleScore(), "scope system; system 3; play", SampleScore(), "start 1; stop end; play", kSampleFullPlay},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.firstActions) + " then " + c.secondActions);
+        RunResult first = RunHost({c.firstScore, "--do", c.firstActions});
+        ASSERT_EQ(0u, first.status) << first.err;
+        RunResult second = RunHost({c.secondScore, "--do", c.secondActions});
+        EXPECT_EQ(0u, second.status) << second.err;
+        EXPECT_EQ(c.secondOut, second.out);
+        EXPECT_EQ("", second.err);
+    }
+}
+
+// --keep-settings starts from what the last such run ended with and keeps what this one ends with;
+// a run without it neither sees that copy nor changes it.
+TEST_F(PlayRunTest, KeptSettingsCarryTheScopeAndRangeToTheNextRunThatKeepsThem) {
+    RunResult r = RunHost({SampleScore(), "--keep-settings", "--do", "scope staff; row 2; start 3; stop 5; play"});
+    ASSERT_EQ(0u, r.status) << r.err;
+    ASSERT_EQ("play 4-5 staves 2 (Clarinet in Bb) list 0\nscan: 3 tests, status text restored\n", r.out);
+
+    r = RunHost({SampleScore(), "--do", "play"});
+    EXPECT_EQ(kSampleFullPlay, r.out) << r.err;
+
+    // One staff of the score list, measures 3 to 5: the plug-in keeps the scope and the range (the
+    // row of its list it starts again from the first).
+    r = RunHost({SampleScore(), "--keep-settings", "--do", "play"});
+    EXPECT_EQ(0u, r.status) << r.err;
+    EXPECT_EQ(0u, r.out.find("play 3-5 staves ")) << r.out;
+    EXPECT_EQ(std::string::npos, r.out.substr(0, r.out.find('\n')).find(',')) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find(") list 0\n")) << r.out;
+
+    r = RunHost({SampleScore(), "--keep-settings", "--do", "scope full; play"});
+    EXPECT_EQ("play 3-5 staves 1,2,3,4,5 (Flute, Clarinet in Bb, Piano (1), Piano (2), Violoncello) list 0\n"
+              "scan: 2 tests, status text restored\n",
+              r.out)
+        << r.err;
+}
+
+// Activation moves as a click moves it, so the dialog hears what Windows says: deactivated, its
+// Play button is off until it is active again, and choosing the menu item makes it active.
+TEST_F(PlayRunTest, ActivationMovesBetweenTheDialogAndTheHostWindow) {
+    for (const char* actions : {"deactivate; open; play", "deactivate; activate; play", "activate; play"}) {
+        SCOPED_TRACE(actions);
+        RunResult r = RunHost({SampleScore(), "--do", actions});
+        EXPECT_EQ(0u, r.status) << r.err;
+        EXPECT_EQ(kSampleFullPlay, r.out);
+    }
+}
+
+// What used to pass unsaid: a refused Play, audio of nothing, and files that cannot be written,
+// each one line, the files named as they were typed and checked before anything runs.
+TEST_F(PlayRunTest, NothingFailsSilently) {
+    std::string oneMeasure = TempPath("one-measure.musicxml");
+    WriteFile(oneMeasure, ScoreOfMeasures(1));
+    char audio[MAX_PATH];
+    GetTempPathA(MAX_PATH, audio);
+    SetEnvironmentVariableA("ORVO_AUDIO_FOLDER", audio);
+    const char kNoMusic[] = "play nothing (no music in the range)\nscan: 3 tests, status text restored\n";
+    const char kRefused[] = "FINALE.EXE: --do: play: the plug-in refused (beep); nothing was played\n";
+    const struct {
+        std::vector<std::string> args;
+        DWORD status;
+        std::string out, err;
+    } cases[] = {
+        {{oneMeasure, "--do", "start 2; stop 5; play"}, 1, "", kRefused},
+        {{SampleScore(), "--listen", "--do", "scope staff; row 1; start 10; stop end; play"}, 0,
+         std::string(kNoMusic) + "listen: nothing was played\n", ""},
+        {{oneMeasure, "--wav", "take.wav", "--do", "start 2; stop 5; play"}, 1, "wav: nothing was played\n", kRefused},
+        {{SampleScore(), "--midi", "Z:\\no\\such\\dir\\take.mid", "--do", "play"}, 2, "",
+         "FINALE.EXE: Z:\\no\\such\\dir\\take.mid: no such folder\n"},
+        {{SampleScore(), "--wav", "/no/such/dir/take.wav", "--do", "play"}, 2, "",
+         "FINALE.EXE: /no/such/dir/take.wav: no such folder\n"},
+        {{SampleScore(), "--midi", "/proc/take.mid", "--do", "play"}, 2, "",
+         "FINALE.EXE: /proc/take.mid: no file can be made in that folder\n"},
+        {{SampleScore(), "--do", "play; screenshot /no/such/dir/shot.png"}, 2, "",
+         "FINALE.EXE: --do: screenshot /no/such/dir/shot.png: no such folder\n"},
+        {{"no-such-score.musicxml"}, 1, "", "FINALE.EXE: no-such-score.musicxml: no such file\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.err.empty() ? c.out : c.err);
+        RunResult r = RunHost(c.args);
+        EXPECT_EQ(c.status, r.status);
+        EXPECT_EQ(c.out, r.out);
+        EXPECT_EQ(c.err, r.err);
+    }
+    SetEnvironmentVariableA("ORVO_AUDIO_FOLDER", nullptr);
+    DeleteFileA((std::string(audio) + "jobs.txt").c_str());
+    DeleteFileA(oneMeasure.c_str());
 }
 
 // Every scope on a real score whose measures 4 to 15 are silent, with two organ staves that never
@@ -502,12 +737,16 @@ TEST_F(PlayRunTest, StaffNamesArePrintedInUtf8) {
 }
 
 // The wiring of --midi: one file per play, numbered from the second on; what is in them is the
-// MIDI writer's own matter.
+// MIDI writer's own matter. Checking the file before the run leaves nothing behind.
 TEST_F(PlayRunTest, EachPlayWritesItsOwnMidiFile) {
     std::string midi = TempPath("take.mid"), second = TempPath("take-2.mid"), third = TempPath("take-3.mid");
     for (const std::string& p : {midi, second, third}) DeleteFileA(p.c_str());
-    RunResult r = RunHost({SampleScore(), "--midi", midi, "--do",
-                           "scope staff; row 1; start 10; stop end; play; start 1; play; row 2; play"});
+    RunResult r = RunHost({SampleScore(), "--midi", midi, "--do", "scope staff; row 1; start 10; stop end; play"});
+    EXPECT_EQ(0u, r.status) << r.err;
+    EXPECT_FALSE(Exists(midi)) << "nothing was played, so no file was to be written";
+
+    r = RunHost({SampleScore(), "--midi", midi, "--do",
+                 "scope staff; row 1; start 10; stop end; play; start 1; play; row 2; play"});
     EXPECT_EQ(0u, r.status) << r.err;
     EXPECT_EQ(0u, ReadWhole(midi).find("MThd"));
     EXPECT_EQ(0u, ReadWhole(second).find("MThd"));

@@ -226,10 +226,13 @@ void PrintMemory(const char* what, int cycles, const std::function<void(int)>& c
     auto kb = [](SIZE_T bytes) { return static_cast<unsigned long>(bytes / 1024); };
     long long growth = static_cast<long long>(after.committed) - static_cast<long long>(before.committed);
     long long late = static_cast<long long>(after.committed) - static_cast<long long>(middle.committed);
-    printf("%-44s PrivateUsage %lu -> %lu KB; committed private %lu -> %lu KB (%+lld KB, second half %+lld "
-           "bytes per cycle)\n",
-           what, kb(before.privateUsage), kb(after.privateUsage), kb(before.committed), kb(after.committed),
-           growth / 1024, late / std::max(1, cycles - cycles / 2));
+    long long heapGrowth = static_cast<long long>(after.heapInUse) - static_cast<long long>(before.heapInUse);
+    long long heapLate = static_cast<long long>(after.heapInUse) - static_cast<long long>(middle.heapInUse);
+    int lateCycles = std::max(1, cycles - cycles / 2);
+    printf("%-44s heap in use %lu -> %lu KB (%+lld KB, second half %+lld bytes per cycle); committed private "
+           "%lu -> %lu KB (%+lld KB, second half %+lld bytes per cycle)\n",
+           what, kb(before.heapInUse), kb(after.heapInUse), heapGrowth / 1024, heapLate / lateCycles,
+           kb(before.committed), kb(after.committed), growth / 1024, late / lateCycles);
     fflush(stdout);
 }
 
@@ -243,8 +246,8 @@ void PrintMemorySensitivity() {
     }
     MemoryReading after = ReadMemory();
     for (void* block : blocks) free(block);
-    printf("%-44s PrivateUsage %+lld KB; committed private %+lld KB\n", "check: 1024 blocks of 1000 bytes kept",
-           (static_cast<long long>(after.privateUsage) - static_cast<long long>(before.privateUsage)) / 1024,
+    printf("%-44s heap in use %+lld KB; committed private %+lld KB\n", "check: 1024 blocks of 1000 bytes kept",
+           (static_cast<long long>(after.heapInUse) - static_cast<long long>(before.heapInUse)) / 1024,
            (static_cast<long long>(after.committed) - static_cast<long long>(before.committed)) / 1024);
 }
 
@@ -341,7 +344,7 @@ void ListCases() {
 }
 
 void MemoryCases() {
-    printf("\nPrivate memory before and after the cycles (after 10 warm-up cycles; status bar hidden so\n"
+    printf("\nMemory before and after the cycles (after 10 warm-up cycles; status bar hidden so\n"
            "that the cycles are not spent painting it, messages pumped every 50 Plays):\n");
     PrintMemorySensitivity();
     DestroyBothDialogs();

@@ -2,6 +2,8 @@
 // host, against a baseline that makes the same host and companion calls directly, and the memory
 // after many of them. Prints figures; asserts nothing.
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -23,11 +25,12 @@ struct BenchOptions {
 };
 
 const char kUsage[] =
-    "usage: FINALE.EXE [--quick] [--part play|lists|memory] [--help]\n"
+    "usage: FINALE.EXE [--quick] [--part play|lists|memory|run] [--help]\n"
     "  --quick        a tenth of the repetitions and of the memory cycles, for a fast look\n"
     "  --part play    only the unit costs and the Play rows\n"
     "  --part lists   only the dialog openings and Invert\n"
     "  --part memory  only the memory cycles\n"
+    "  --part run     only the run command's wall time, which ./run.sh bench measures from outside\n"
     "  --help         this text\n";
 
 bool ParseOptions(int argc, char** argv, BenchOptions* options) {
@@ -38,8 +41,8 @@ bool ParseOptions(int argc, char** argv, BenchOptions* options) {
             options->divisor = 10;
         } else if (strcmp(argv[i], "--part") == 0) {
             std::string part = i + 1 < argc ? argv[++i] : "";
-            if (part != "play" && part != "lists" && part != "memory") {
-                fprintf(stderr, "FINALE.EXE: --part: expected play, lists or memory\n");
+            if (part != "play" && part != "lists" && part != "memory" && part != "run") {
+                fprintf(stderr, "FINALE.EXE: --part: expected play, lists, memory or run\n");
                 return false;
             }
             options->part = part;
@@ -59,12 +62,17 @@ int Refuse(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Lines end in "\n" alone: the readers are people and scripts on Linux.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     BenchOptions options;
     if (!ParseOptions(argc, argv, &options)) return 2;
     if (options.help) {
         fputs(kUsage, stdout);
         return 0;
     }
+    // Measured from outside the host, where a user waits for it.
+    if (options.part == "run") return 0;
     if (!StartHost()) return Refuse("host window: cannot be created");
     DeleteSettingsKey();
     PluginEntryPoints plugin;

@@ -1,8 +1,6 @@
-// Time from the performance counter, memory as Windows and the address space report it, calls
+// Time from the performance counter, memory as the heaps and the address space report it, calls
 // from the host's call log.
 #include "bench/measure.h"
-
-#include <psapi.h>
 
 #include <algorithm>
 
@@ -48,15 +46,23 @@ double MeanMicroseconds(int n, const std::function<void(int)>& f) {
 
 namespace {
 
-SIZE_T PrivateUsage() {
-    PROCESS_MEMORY_COUNTERS_EX counters = {};
-    counters.cb = sizeof(counters);
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                         sizeof(counters));
-    return counters.PrivateUsage;
+// Wine answers 0 for psapi's PrivateUsage; what its heaps hold in use, block by block, it reports
+// exactly, so a kept allocation shows in full.
+SIZE_T HeapBytesInUse() {
+    std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr) + 16);
+    heaps.resize(GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
+    SIZE_T total = 0;
+    for (HANDLE heap : heaps) {
+        if (!HeapLock(heap)) continue;
+        PROCESS_HEAP_ENTRY entry = {};
+        while (HeapWalk(heap, &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData;
+        HeapUnlock(heap);
+    }
+    return total;
 }
 
-// Wine answers 0 for PrivateUsage, so the committed private pages are also added up directly.
+// The address space's own count, which also sees what no heap hands out.
 SIZE_T CommittedPrivateBytes() {
     SIZE_T total = 0;
     MEMORY_BASIC_INFORMATION info;
@@ -71,7 +77,7 @@ SIZE_T CommittedPrivateBytes() {
 
 }  // namespace
 
-MemoryReading ReadMemory() { return MemoryReading{PrivateUsage(), CommittedPrivateBytes()}; }
+MemoryReading ReadMemory() { return MemoryReading{HeapBytesInUse(), CommittedPrivateBytes()}; }
 
 CallCounts CountCalls(const std::function<void()>& action) {
     Log().calls.clear();

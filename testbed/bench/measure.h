@@ -1,5 +1,5 @@
 // How the benchmark measures: wall time of the plug-in and the baseline taken in turns, the mean of
-// a loop, the process's private memory, and the calls one action makes, counted by name.
+// a loop, the process's memory, and the calls one action makes, counted by name.
 #pragma once
 #include <windows.h>
 
@@ -31,7 +31,7 @@ Timing Compare(int repetitions, const Side& plugin, const Side& baseline);
 double MeanMicroseconds(int n, const std::function<void(int)>& f);
 
 struct MemoryReading {
-    SIZE_T privateUsage;  // psapi
+    SIZE_T heapInUse;     // bytes of the process's heaps in blocks handed out
     SIZE_T committed;     // committed private pages
 };
 MemoryReading ReadMemory();

@@ -95,4 +95,6 @@ void SendActivation(HWND dialog, bool active, HWND other) {
     SendMessageA(dialog, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, reinterpret_cast<LPARAM>(other));
 }
 
+void ActivateWindow(HWND window) { SetActiveWindow(window); }
+
 }  // namespace testbed

@@ -46,5 +46,8 @@ void StepSpin(HWND dialog, int id, int delta, int position, UINT code = UDN_DELT
 int SpinPosition(HWND spin);
 // The dialog told it became active or inactive, the other window named as Windows names it.
 void SendActivation(HWND dialog, bool active, HWND other);
+// Activation moved to this top-level window, as a click on it moves it: the window that loses it
+// and the one that takes it get the messages Windows sends for that.
+void ActivateWindow(HWND window);
 
 }  // namespace testbed

@@ -1,6 +1,7 @@
 // The stand-in host as a program: opens a MusicXML score, starts the companion and the plug-in as
-// the real host does, chooses the plug-in's menu item, works the dialog with the user's actions and
-// prints what the plug-in asked the host to play, writing each play's MIDI file and audio job.
+// the real host does, from no stored settings unless asked to keep them, chooses the plug-in's menu
+// item, works the dialog with the user's actions and prints what the plug-in asked the host to
+// play, writing each play's MIDI file and audio job.
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -14,6 +15,8 @@
 #include "host/host_runtime.h"
 #include "host/interactive_view.h"
 #include "host/play_options.h"
+#include "host/run_files.h"
+#include "host/stored_settings.h"
 #include "host/user_actions.h"
 #include "model/play_description.h"
 #include "score/midi_file.h"
@@ -72,6 +75,23 @@ std::string LinuxPath(const std::string& path) {
     std::string out = path.substr(2);
     std::replace(out.begin(), out.end(), '\\', '/');
     return out;
+}
+
+// Every file the run writes, checked before anything runs, so that a run never fails at its first
+// play for a folder that was never there.
+bool CheckOutputs(const PlayOptions& o, std::string* error) {
+    std::string problem;
+    for (const std::string* file : {&o.midi, &o.wav})
+        if (!file->empty() && !CheckOutputFile(*file, &problem)) {
+            *error = *file + ": " + problem;
+            return false;
+        }
+    for (const Action& action : o.actions)
+        if (action.kind == ActionKind::Screenshot && !CheckOutputFile(action.file, &problem)) {
+            *error = action.origin + ": " + action.text + ": " + problem;
+            return false;
+        }
+    return true;
 }
 
 // The options that shape the document, checked against the score they apply to.
@@ -150,6 +170,7 @@ bool OpenAudioOutputs(const PlayOptions& o, std::string* error) {
     if (gOutputs.wav.empty()) {
         std::string build = ExeFolder();  // the program's folder, in the build's
         build = build.substr(0, build.find_last_of('\\', build.size() - 2) + 1);
+        CreateDirectoryA((build + "artifacts").c_str(), nullptr);
         gOutputs.wav = LinuxPath(build) + "artifacts/play.wav";
     }
     if (gOutputs.midi.empty()) gOutputs.midi = gOutputs.audioFolder + "/play.mid";
@@ -159,9 +180,14 @@ bool OpenAudioOutputs(const PlayOptions& o, std::string* error) {
     return true;
 }
 
-void CloseAudioOutputs() {
+// Audio asked for and nothing to make it of is said, not left for the reader to notice.
+void CloseAudioOutputs(const PlayOptions& o) {
     if (gOutputs.audioJobs) fclose(gOutputs.audioJobs);
     gOutputs.audioJobs = nullptr;
+    if ((o.listen || !o.wav.empty()) && gOutputs.plays == 0) {
+        printf("%s: nothing was played\n", o.listen ? "listen" : "wav");
+        fflush(stdout);
+    }
 }
 
 // The play's MIDI file, and its audio job; false with "FILE: reason" when the file cannot be written.
@@ -232,6 +258,17 @@ bool ChooseMenuItem(const PluginEntryPoints& plugin, std::string* error) {
     return false;
 }
 
+// The actions one after another; the first that fails ends the run with its error.
+int PerformActions(const PlayOptions& o, PlayRun* run) {
+    std::string error;
+    run->onPlayed = WritePlayOutputs;
+    if (!ChooseMenuItem(run->plugin, &error)) return Refuse(error, kExitRunFailed);
+    PumpMessages();
+    for (const Action& action : o.actions)
+        if (!PerformAction(action, run, &error)) return Refuse(error, kExitRunFailed);
+    return 0;
+}
+
 int Run(PlayOptions& o) {
     if (!StartHost()) return Refuse("the host window cannot be created", kExitRunFailed);
     AddDefaults(&o);
@@ -249,32 +286,31 @@ int Run(PlayOptions& o) {
     gOutputs = PlayOutputs{&music, o.midi, o.wav, midi, "", nullptr, 0};
     if (!OpenAudioOutputs(o, &error)) return Refuse(error, kExitUsage);
 
+    // What the plug-in's Init reads: nothing, so that a run's lines depend on its command and score
+    // alone, or what the last run that kept its settings ended with.
+    if (o.keepSettings)
+        RestoreKeptSettings();
+    else
+        DeleteSettingsKey();
     PlayRun run;
-    if (!StartPlugin(PluginFolder(), &run.plugin, &error)) return Refuse(error, kExitRunFailed);
+    if (!StartPlugin(PluginFolder(), &run.plugin, &error)) {
+        CloseAudioOutputs(o);
+        return Refuse(error, kExitRunFailed);
+    }
 
     int status = 0;
     if (o.interactive) {
         Host().onPlay = PrintInteractivePlay;
         status = RunInteractiveSession(run.plugin);
         Host().onPlay = nullptr;
-        EndPlugin(run.plugin);
     } else {
-        run.onPlayed = WritePlayOutputs;
-        if (!ChooseMenuItem(run.plugin, &error)) {
-            StopPlugin(run.plugin);
-            CloseAudioOutputs();
-            return Refuse(error, kExitRunFailed);
-        }
-        PumpMessages();
-        for (const Action& action : o.actions) {
-            if (PerformAction(action, &run, &error)) continue;
-            status = Refuse(error, kExitRunFailed);
-            break;
-        }
-        EndPlugin(run.plugin);
+        status = PerformActions(o, &run);
     }
+    EndPlugin(run.plugin);
+    // Terminate has written what the dialog ended with.
+    if (o.keepSettings) KeepStoredSettings();
     StopHost();
-    CloseAudioOutputs();
+    CloseAudioOutputs(o);
     return status;
 }
 
@@ -292,5 +328,6 @@ int main(int argc, char** argv) {
         fputs(PlayUsage().c_str(), stdout);
         return 0;
     }
+    if (!CheckOutputs(options, &error)) return Refuse(error, kExitUsage);
     return Run(options);
 }

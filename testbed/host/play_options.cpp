@@ -8,7 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "score/score_import.h"
+#include "host/run_files.h"
 
 namespace testbed {
 
@@ -59,6 +59,29 @@ bool ParseNumber(const std::string& text, long low, long high, int32_t* value) {
     return true;
 }
 
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Printable characters and well-formed UTF-8, tabs allowed; anything else is not echoed back.
+bool IsText(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7F) return false;
+            ++i;
+            continue;
+        }
+        size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+        if (!length || i + length > s.size()) return false;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
 bool ParseMeasureLike(const std::string& text, int16_t* value) {
     int32_t v;
     if (!ParseNumber(text, 1, 32767, &v)) return false;
@@ -88,17 +111,6 @@ bool EndsWithNoCase(const std::string& s, const std::string& tail) {
 bool Fail(std::string* error, const std::string& what, const std::string& wrong) {
     *error = what + ": " + wrong;
     return false;
-}
-
-bool ReadFile(const std::string& path, std::string* text) {
-    FILE* file = fopen(WindowsPath(path).c_str(), "rb");
-    if (!file) return false;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0) text->append(buffer, n);
-    bool ok = !ferror(file);
-    fclose(file);
-    return ok;
 }
 
 // The help line of a row: its name and form in one column, its help in the next.
@@ -162,7 +174,7 @@ bool ParseScope(const std::string&, const std::vector<std::string>& w, const std
     for (const ScopeName& s : kScopeNames)
         if (w[0] == s.name) action->value = s.item;
     if (action->value || ParseNumber(w[0], 1, 32767, &action->value)) return true;
-    *wrong = "expected a scope item from 1 or one of full, set, selection, staff, group, system, staves";
+    *wrong = "expected a scope item from 1 to 7 or one of full, set, selection, staff, group, system, staves";
     return false;
 }
 
@@ -170,7 +182,7 @@ bool ParseRow(const std::string&, const std::vector<std::string>& w, const std::
               std::string* wrong) {
     action->kind = ActionKind::Row;
     if (ParseNumber(w[0], 1, 32767, &action->value)) return true;
-    *wrong = "expected a row number, counted from 1";
+    *wrong = "expected a row number from 1 to 32767";
     return false;
 }
 
@@ -180,7 +192,7 @@ bool ParseRows(const std::string&, const std::vector<std::string>& w, const std:
     for (const std::string& part : Split(w[0], ',')) {
         int32_t row;
         if (!ParseNumber(part, 1, 32767, &row)) {
-            *wrong = "expected row numbers from 1 such as 1,3,4";
+            *wrong = "expected row numbers from 1 to 32767 such as 1,3,4";
             return false;
         }
         action->rows.push_back(row);
@@ -198,7 +210,8 @@ bool ParseStartOrStop(const std::string& name, const std::vector<std::string>& w
     action->kind = start ? ActionKind::Start : ActionKind::Stop;
     // Any number may be typed, so that the plug-in's own refusal can be seen.
     if (ParseNumber(w[0], -32768, 32767, &action->value)) return true;
-    *wrong = start ? "expected a measure number or \"leftmost\"" : "expected a measure number or \"end\"";
+    *wrong = start ? "expected a measure number from -32768 to 32767, or \"leftmost\""
+                   : "expected a measure number from -32768 to 32767, or \"end\"";
     return false;
 }
 
@@ -206,7 +219,7 @@ bool ParseSystem(const std::string&, const std::vector<std::string>& w, const st
                  std::string* wrong) {
     action->kind = ActionKind::System;
     if (ParseNumber(w[0], -32768, 32767, &action->value)) return true;
-    *wrong = "expected a staff-system number";
+    *wrong = "expected a staff-system number from -32768 to 32767";
     return false;
 }
 
@@ -232,6 +245,10 @@ bool ParseEvent(const std::string&, const std::vector<std::string>& w, const std
 
 bool ParseScreenshot(const std::string&, const std::vector<std::string>&, const std::string& rest, Action* action,
                      std::string* wrong) {
+    if (!rest.empty() && FileStem(rest).empty()) {
+        *wrong = "a file name is needed";
+        return false;
+    }
     if (rest.empty() || !EndsWithNoCase(rest, ".png")) {
         *wrong = "expected \"screenshot FILE.png\"";
         return false;
@@ -255,7 +272,8 @@ const ActionRow kActions[] = {
     {"spin", "start|stop up|down", "step the start or stop spin once", Takes::Words, ParseSpin},
     {"play", "", "press Play and print what the host was asked to play", Takes::Nothing, ParsePlain},
     {"close", "", "press Close", Takes::Nothing, ParsePlain},
-    {"activate|deactivate", "", "the dialog becomes active or inactive", Takes::Nothing, ParsePlain},
+    {"activate|deactivate", "", "the dialog, or else the host's main window, takes activation", Takes::Nothing,
+     ParsePlain},
     {"event", "N", "the host sends notify event N", Takes::OneValue, ParseEvent},
     {"screenshot", "FILE.png", "picture of the host window and the dialog", Takes::TheRest, ParseScreenshot},
 };
@@ -267,9 +285,12 @@ const ActionRow* FindAction(const std::string& name) {
     return nullptr;
 }
 
+// Names and keywords are read in any case; a file name after them keeps its own.
 bool ParseOneAction(const std::string& text, Action* action, std::string* error) {
     std::vector<std::string> w = Words(text);
     action->text = text;
+    std::string rest = Trim(text.substr(w[0].size()));
+    for (std::string& word : w) word = Lower(word);
     const std::string& name = w[0];
     const ActionRow* row = FindAction(name);
     if (!row) return Fail(error, text, "unknown action");
@@ -278,7 +299,7 @@ bool ParseOneAction(const std::string& text, Action* action, std::string* error)
         return Fail(error, text, "\"" + name + "\" takes nothing after it");
     if (row->takes == Takes::OneValue && after.size() != 1)
         return Fail(error, text, "\"" + name + "\" takes exactly one value");
-    std::string rest = Trim(text.substr(text.find(name) + name.size())), wrong;
+    std::string wrong;
     if (!row->parse(name, after, rest, action, &wrong)) return Fail(error, text, wrong);
     return true;
 }
@@ -302,16 +323,22 @@ bool Malformed(const char* name, const char* expected, const std::string& value,
     return Fail(error, name, std::string("expected ") + expected + ", got \"" + value + "\"");
 }
 
-bool ApplyDo(const std::string& value, const char*, const char*, PlayOptions* o, std::string* error) {
+// Both add to one list, in the order the options are given.
+bool ApplyDo(const std::string& value, const char* name, const char*, PlayOptions* o, std::string* error) {
     o->actionsGiven = true;
-    return ParseActions(value, ';', "--do", &o->actions, error);
+    size_t before = o->actions.size();
+    if (!ParseActions(value, ';', name, &o->actions, error)) return false;
+    return o->actions.size() > before || Fail(error, name, "no actions given");
 }
 
-bool ApplyScript(const std::string& value, const char*, const char*, PlayOptions* o, std::string* error) {
-    std::string text;
-    if (!ReadFile(value, &text)) return Fail(error, value, "cannot read the script");
+bool ApplyScript(const std::string& value, const char* name, const char*, PlayOptions* o, std::string* error) {
+    if (value.empty()) return Fail(error, name, "a file name is needed");
+    std::string text, problem;
+    if (!ReadWholeText(value, &text, &problem)) return Fail(error, value, problem);
     o->actionsGiven = true;
-    return ParseActions(text, '\n', value, &o->actions, error);
+    size_t before = o->actions.size();
+    if (!ParseActions(text, '\n', value, &o->actions, error)) return false;
+    return o->actions.size() > before || Fail(error, value, "the script holds no actions");
 }
 
 bool ApplyStaffSet(const std::string& value, const char* name, const char* expected, PlayOptions* o,
@@ -324,6 +351,10 @@ bool ApplyStaffSet(const std::string& value, const char* name, const char* expec
     for (const std::string& part : Split(value.substr(eq + 1), ',')) {
         int16_t staff;
         if (!ParseMeasureLike(part, &staff)) return Malformed(name, expected, value, error);
+        for (int16_t earlier : set.staves)
+            if (earlier == staff)
+                return Fail(error, name,
+                            "staff " + std::to_string(staff) + " is given twice in staff set " + std::to_string(n));
         set.staves.push_back(staff);
     }
     for (const StaffSetOption& earlier : o->staffSets)
@@ -381,18 +412,24 @@ bool ApplyLanguage(const std::string& value, const char* name, const char* expec
     return true;
 }
 
+// FILE.EXT with a name before the extension: ".mid" alone would be a hidden file by accident.
+bool ParseOutputFile(const std::string& value, const char* extension, const char* name, const char* expected,
+                     std::string* file, std::string* error) {
+    if (FileStem(value).empty())
+        return Fail(error, name, value.empty() ? "a file name is needed" : "a file name is needed, got \"" + value + "\"");
+    if (!EndsWithNoCase(value, extension)) return Malformed(name, expected, value, error);
+    *file = value;
+    return true;
+}
+
 bool ApplyMidi(const std::string& value, const char* name, const char* expected, PlayOptions* o,
                std::string* error) {
-    if (!EndsWithNoCase(value, ".mid") || value.size() == 4) return Malformed(name, expected, value, error);
-    o->midi = value;
-    return true;
+    return ParseOutputFile(value, ".mid", name, expected, &o->midi, error);
 }
 
 bool ApplyWav(const std::string& value, const char* name, const char* expected, PlayOptions* o,
               std::string* error) {
-    if (!EndsWithNoCase(value, ".wav") || value.size() == 4) return Malformed(name, expected, value, error);
-    o->wav = value;
-    return true;
+    return ParseOutputFile(value, ".wav", name, expected, &o->wav, error);
 }
 
 bool ApplyListen(const std::string&, const char*, const char*, PlayOptions* o, std::string*) {
@@ -402,6 +439,11 @@ bool ApplyListen(const std::string&, const char*, const char*, PlayOptions* o, s
 
 bool ApplyNoRepeats(const std::string&, const char*, const char*, PlayOptions* o, std::string*) {
     o->noRepeats = true;
+    return true;
+}
+
+bool ApplyKeepSettings(const std::string&, const char*, const char*, PlayOptions* o, std::string*) {
+    o->keepSettings = true;
     return true;
 }
 
@@ -427,18 +469,21 @@ const OptionRow kOptions[] = {
      "staff set S (1-8) holds staves A, B, ... in that order", ApplyStaffSet},
     {"--select", "F-L:S-E", "SLOTS:MEASURES such as 2-4:5-12", "the host selection: slots F-L of the score, measures S-E",
      ApplySelect},
-    {"--leftmost", "N", "a measure number from 1", "measure N is the leftmost on screen", ApplyLeftmost},
+    {"--leftmost", "N", "a measure number from 1 to 32767", "measure N is the leftmost on screen", ApplyLeftmost},
     {"--page-view", nullptr, nullptr, "the document is in page view", ApplyPageView},
-    {"--current-page", "N", "a page number from 1", "page N is the current page", ApplyCurrentPage},
-    {"--system-measures", "N", "a number of measures from 1", "a score without system breaks gets systems of N measures",
-     ApplySystemMeasures},
+    {"--current-page", "N", "a page number from 1 to 32767", "page N is the current page", ApplyCurrentPage},
+    {"--system-measures", "N", "a number of measures from 1 to 32767",
+     "a score without system breaks gets systems of N measures", ApplySystemMeasures},
     {"--host-version", "N", "a version number such as 2001", "the host reports version N (e.g. 2000, 2001)",
      ApplyHostVersion},
-    {"--language", "N", "a host language code from 0", "the host's user language code (0 English)", ApplyLanguage},
+    {"--language", "N", "a host language code from 0 to 2147483647", "the host's user language code (0 English)",
+     ApplyLanguage},
     {"--midi", "FILE.mid", "FILE.mid", "write each play as a MIDI file: FILE.mid, FILE-2.mid, ...", ApplyMidi},
     {"--wav", "FILE.wav", "FILE.wav", "render each play to audio: FILE.wav, FILE-2.wav, ...", ApplyWav},
     {"--listen", nullptr, nullptr, "also play it (needs a sound device; says so when there is none)", ApplyListen},
     {"--no-repeats", nullptr, nullptr, "play each measure once, in order, without repeats or jumps", ApplyNoRepeats},
+    {"--keep-settings", nullptr, nullptr, "start from the dialog settings the last such run ended with, keep this run's",
+     ApplyKeepSettings},
     {"--headless", nullptr, nullptr, "never open the interactive window", ApplyHeadless},
     {"--interactive", nullptr, nullptr, "open the host's window to work the plug-in by hand", ApplyInteractive},
     {"--help", nullptr, nullptr, "this list", ApplyHelp},
@@ -456,10 +501,13 @@ bool ParseActions(const std::string& text, char separator, const std::string& or
                   std::string* error) {
     std::vector<std::string> pieces = Split(text, separator);
     for (size_t i = 0; i < pieces.size(); ++i) {
+        std::string where = separator == '\n' ? origin + ":" + std::to_string(i + 1) : origin;
+        // Named, not echoed: the bytes of a binary file would garble the error line.
+        if (!IsText(pieces[i])) return Fail(error, where, separator == '\n' ? "the line is not text" : "not text");
         std::string piece = Trim(pieces[i]);
         if (piece.empty() || piece[0] == '#') continue;  // blank lines and comments in a script
         Action action;
-        action.origin = separator == '\n' ? origin + ":" + std::to_string(i + 1) : origin;
+        action.origin = where;
         if (!ParseOneAction(piece, &action, error)) {
             *error = action.origin + ": " + *error;
             return false;
@@ -521,11 +569,14 @@ std::string PlayUsage() {
         usage += HelpLine(std::string(row.names) + (*row.form ? std::string(" ") + row.form : ""), row.help);
     usage +=
         "\n"
+        "--do and --script may be given more than once; their actions run in the order given.\n"
         "Each play prints one line:\n"
         "  play START-STOP staves S1,S2,... (NAME1, NAME2, ...) list L\n"
         "  play nothing (no music in the range)\n"
-        "  beep\n"
-        "and, after a scan of empty measures, \"scan: N tests, status text restored\".\n";
+        "and, after a scan of empty measures, \"scan: N tests, status text restored\". A play the\n"
+        "plug-in refuses (it beeps) stops the run like any action the dialog cannot take.\n"
+        "Each run starts from no stored dialog settings unless --keep-settings is given.\n"
+        "Exit status: 0 done, 1 a failed run or action, 2 a usage error.\n";
     return usage;
 }
 

@@ -70,6 +70,7 @@ struct PlayOptions {
     std::string wav;                 // empty: no audio files, unless listening
     bool listen = false;             // the run command plays each audio file
     bool noRepeats = false;          // MIDI files play each measure once, in order
+    bool keepSettings = false;       // start from, and keep, the run command's copy of the settings
     bool headless = false;
     bool interactive = false;
     bool help = false;
@@ -77,7 +78,7 @@ struct PlayOptions {
 
 // Reads the arguments after the program name (and the script file that --script names). On a
 // malformed one, false with "WHAT: what is wrong" in *error, WHAT naming the option, the file and
-// line, or the action.
+// line, or the action. Action names and their keywords are read in any case.
 bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions* options, std::string* error);
 
 // Splits a list of actions (by ';' from --do, by line from a script) and parses each.

@@ -1,6 +1,7 @@
-// The plug-in's stored settings as the host machine's registry holds them: its key and value, and
-// the 24-byte record with the plug-in's defaults. The record is written from the stored layout, not
-// from the plug-in's own struct, so that a layout slip on either side shows as a difference.
+// The plug-in's stored settings as the host machine's registry holds them: its key and value, the
+// 24-byte record with the plug-in's defaults, and the run command's own copy of them between runs.
+// The record is written from the stored layout, not from the plug-in's own struct, so that a layout
+// slip on either side shows as a difference.
 #pragma once
 #include <windows.h>
 #include <stddef.h>
@@ -43,5 +44,14 @@ bool StoreSettingsBytes(const void* bytes, DWORD size, DWORD type = REG_BINARY);
 bool StoreSettings(const SettingsRecord& record);
 // The stored value's bytes; empty when there is none.
 std::vector<uint8_t> ReadSettingsValue();
+
+// The run command starts each run from no stored settings; --keep-settings starts from this copy
+// of what the last such run ended with, as a host machine keeps them from one start to the next.
+extern const char kKeptSettingsKey[];  // under HKEY_CURRENT_USER, the testbed's own
+// The plug-in's value (bytes and type) copied into the kept copy; no value removes the copy.
+void KeepStoredSettings();
+// The kept copy put back as the plug-in's value; without a copy the plug-in's key is removed.
+void RestoreKeptSettings();
+void DeleteKeptSettings();
 
 }  // namespace testbed

@@ -86,9 +86,15 @@ bool Spin(HWND dialog, const Action& action, std::string* error) {
     return true;
 }
 
+// As a click on the dialog or on the host's main window: activation moves, and Windows tells both.
 bool Activate(HWND dialog, bool active, const Action& action, std::string* error) {
-    if (!dialog) return Fail(action, error, "no dialog is open");
-    SendActivation(dialog, active, Host().mainWindow);
+    if (!dialog || !IsWindow(dialog)) return Fail(action, error, Unreachable(Reach::NoDialog, ""));
+    if (!IsWindowVisible(dialog)) return Fail(action, error, Unreachable(Reach::DialogHidden, ""));
+    HWND target = active ? dialog : Host().mainWindow;
+    ActivateWindow(target);
+    if (GetActiveWindow() != target)
+        return Fail(action, error,
+                    active ? "the dialog did not become active" : "the host's main window did not become active");
     return true;
 }
 
@@ -102,8 +108,8 @@ std::string StatusText() {
     return text;
 }
 
-// Presses Play and tells what came of it: the host's play request, a run that found no music, or
-// the plug-in's refusal.
+// Presses Play and tells what came of it: the host's play request or a run that found no music; the
+// plug-in's refusal fails the action, as a script needs to know.
 bool Play(HWND dialog, PlayRun* run, const Action& action, std::string* error) {
     HWND button;
     if (!Reachable(dialog, IDC_PLAY_BUTTON, "Play button", action, error, &button)) return false;
@@ -121,13 +127,14 @@ bool Play(HWND dialog, PlayRun* run, const Action& action, std::string* error) {
         if (c.args[1] == SW_HIDE) hidden = true;
         if (hidden && c.args[1] != SW_HIDE) shownAgain = true;
     }
-    if (Host().plays.size() > plays)
+    bool played = Host().plays.size() > plays;
+    bool foundNothing = !played && hidden && shownAgain;
+    bool refused = !played && !foundNothing && beeped;
+    if (played)
         fprintf(run->out, "%s\n", PlayLine(DescribePlay(Host().plays.back(), Doc())).c_str());
-    else if (hidden && shownAgain)
+    else if (foundNothing)
         fprintf(run->out, "play nothing (no music in the range)\n");
-    else if (beeped)
-        fprintf(run->out, "beep\n");
-    else
+    else if (!refused)
         fprintf(run->out, "play nothing (no request)\n");
 
     if (Host().statusTexts.size() > texts) {
@@ -142,7 +149,8 @@ bool Play(HWND dialog, PlayRun* run, const Action& action, std::string* error) {
                     shownBefore.c_str());
     }
     fflush(run->out);
-    if (Host().plays.size() > plays && run->onPlayed && !run->onPlayed(Host().plays.back(), error)) return false;
+    if (refused) return Fail(action, error, "the plug-in refused (beep); nothing was played");
+    if (played && run->onPlayed && !run->onPlayed(Host().plays.back(), error)) return false;
     return true;
 }
 

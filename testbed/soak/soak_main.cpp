@@ -5,7 +5,11 @@
 // of the plug-in folder beside the program.
 // A broken invariant prints its seed and step; the same two numbers replay it.
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <commctrl.h>
+#include <ctype.h>
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -300,25 +304,48 @@ Action RandomAction() {
     return static_cast<Action>(pick(gSoak.rng));
 }
 
-bool ParseOptions(int argc, char** argv, SoakOptions* options) {
+// False with the reason in *error: what is wrong with which argument.
+bool ParseOptions(int argc, char** argv, SoakOptions* options, std::string* error) {
     std::vector<std::string> plain;
     options->pluginFolder = PluginFolder();
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--plugins" && i + 1 < argc) {
+        if (arg == "--plugins") {
+            if (i + 1 >= argc) {
+                *error = "--plugins: needs a folder";
+                return false;
+            }
             options->pluginFolder = argv[++i];
             if (options->pluginFolder.back() != '\\' && options->pluginFolder.back() != '/') options->pluginFolder += '\\';
+        } else if (arg.size() > 1 && arg[0] == '-' && !isdigit(static_cast<unsigned char>(arg[1]))) {
+            *error = arg + ": unknown option";
+            return false;
         } else {
             plain.push_back(arg);
         }
     }
-    if (plain.empty() || plain.size() > 2) return false;
+    if (plain.empty()) {
+        *error = "STEPS: the number of steps is missing";
+        return false;
+    }
+    if (plain.size() > 2) {
+        *error = plain[2] + ": only STEPS and SEED are taken";
+        return false;
+    }
     char* end = nullptr;
+    errno = 0;
     options->steps = strtol(plain[0].c_str(), &end, 10);
-    if (*end || options->steps < 1) return false;
+    if (plain[0].empty() || *end || errno || options->steps < 1) {
+        *error = "STEPS: expected a number of steps from 1 to 2147483647, got \"" + plain[0] + "\"";
+        return false;
+    }
     if (plain.size() == 2) {
-        options->seed = static_cast<uint32_t>(strtoul(plain[1].c_str(), &end, 10));
-        if (*end) return false;
+        unsigned long long seed = strtoull(plain[1].c_str(), &end, 10);
+        if (plain[1].empty() || !isdigit(static_cast<unsigned char>(plain[1][0])) || *end || seed > 0xFFFFFFFFull) {
+            *error = "SEED: expected a seed from 0 to 4294967295, got \"" + plain[1] + "\"";
+            return false;
+        }
+        options->seed = static_cast<uint32_t>(seed);
     } else {
         options->seed = GetTickCount() ^ GetCurrentProcessId();
     }
@@ -328,8 +355,12 @@ bool ParseOptions(int argc, char** argv, SoakOptions* options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!ParseOptions(argc, argv, &gSoak.options)) {
-        fprintf(stderr, "usage: FINALE.EXE STEPS [SEED] [--plugins FOLDER]\n");
+    // Lines end in "\n" alone: the readers are people and scripts on Linux.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    std::string error;
+    if (!ParseOptions(argc, argv, &gSoak.options, &error)) {
+        fprintf(stderr, "FINALE.EXE: %s\nusage: FINALE.EXE STEPS [SEED] [--plugins FOLDER]\n", error.c_str());
         return 2;
     }
     setvbuf(stdout, nullptr, _IONBF, 0);
