@@ -215,24 +215,32 @@ TEST_F(InteractiveViewTest, TheLogListsEveryPlayAndTheStaffViewShowsMusicSelecti
     picture.Save("interactive-view.png");
 }
 
-TEST_F(InteractiveViewTest, ALongScoreStillShowsEveryMeasureWithMusic) {
+// A score wider than the window starts at its first measure and scrolls to each play, so that
+// what was played is always in view with its music.
+TEST_F(InteractiveViewTest, ALongScoreScrollsToEachPlayAndShowsItsMusic) {
     Doc() = Document();
     DocumentBuilder(Doc()).Staves(12).Measures(400).MusicRange(7, 1, 400).Music(3, 399);
     PluginEntryPoints none = {};
     ASSERT_TRUE(OpenInteractiveView(none));
+    ShowOpenDocument();
     ViewPicture picture;
-    ASSERT_TRUE(picture.Take());
     auto middle = [&](int row, int16_t measure) {
         RECT cell = {};
         EXPECT_TRUE(StaffViewCell(row, measure, &cell));
         int x = (cell.left + cell.right) / 2, y = (cell.top + cell.bottom) / 2;
-        EXPECT_TRUE(picture.Holds(x, y)) << "measure " << measure << " is in the window";
         return picture.Holds(x, y) ? picture.Pixel(x, y) : CLR_INVALID;
     };
+    ASSERT_TRUE(picture.Take());
+    EXPECT_EQ(1, StaffViewFirstMeasure(InteractiveStaffView()));
     EXPECT_EQ(kViewMusic, middle(6, 1));
+    EXPECT_EQ(CLR_INVALID, middle(6, 400)) << "the end is beyond the window";
+
+    HostPlayMeasures()(395, 400, 0, kScoreIUList);
+    ASSERT_TRUE(picture.Take());
     EXPECT_EQ(kViewMusic, middle(6, 400));
     EXPECT_EQ(kViewMusic, middle(2, 399));
-    EXPECT_EQ(kViewEmpty, middle(2, 398));
+    EXPECT_EQ(kViewPlayed, middle(2, 398)) << "played, and without music";
+    EXPECT_EQ(CLR_INVALID, middle(6, 1)) << "the start is scrolled out";
     picture.Save("interactive-long-score.png");
 }
 
@@ -266,13 +274,12 @@ TEST_F(InteractiveViewTest, ChoosingTheMenuItemAndPressingPlayLeavesAPictureOfTh
     ASSERT_NE(nullptr, PluginDialog()) << "Enter on the item invoked the plug-in";
     EXPECT_EQ(1u, CallsOf({"FENNIX_HandShake"}).size());
 
-    // Beside the main window, as a person would drag it to see the score.
+    // Where its template puts it, the dialog opens beside the staff view, not over it.
     HWND dialog = PluginDialog();
-    RECT main, box;
-    GetWindowRect(Main(), &main);
+    RECT box, view, both;
     GetWindowRect(dialog, &box);
-    SetWindowPos(dialog, nullptr, main.right - (box.right - box.left), main.bottom + 4, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetWindowRect(InteractiveStaffView(), &view);
+    EXPECT_FALSE(IntersectRect(&both, &box, &view)) << "the dialog covers the staff view";
     Settle();
 
     Log().calls.clear();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/host_runtime.h"
+#include "host/host_window.h"
 #include "host/interactive_view.h"
 #include "host/play_options.h"
 #include "host/user_actions.h"
@@ -241,6 +242,8 @@ int Run(PlayOptions& o) {
     std::string error;
     if (!ImportScore(o.score, import, &Doc(), &music, &error)) return Refuse(o.score + ": " + error, kExitRunFailed);
     if (!ApplyDocumentOptions(o, &Doc(), &error)) return Refuse(error, kExitUsage);
+    if (Doc().title.empty()) Doc().title = o.score.substr(o.score.find_last_of("\\/") + 1);
+    ShowOpenDocument();
     if (o.hostVersionGiven) Host().finaleVersion = o.hostVersion;
     if (o.languageGiven) Host().userLanguage = o.language;
     gOutputs = PlayOutputs{&music, o.midi, o.wav, "", nullptr, 0};
@@ -257,6 +260,7 @@ int Run(PlayOptions& o) {
         EndPlugin(run.plugin);
     } else {
         run.onPlayed = WritePlayOutputs;
+        TellPlays(true);
         if (!ChooseMenuItem(run.plugin, &error)) {
             StopPlugin(run.plugin);
             CloseAudioOutputs();
