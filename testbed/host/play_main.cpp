@@ -242,7 +242,6 @@ int Run(PlayOptions& o) {
     std::string error;
     if (!ImportScore(o.score, import, &Doc(), &music, &error)) return Refuse(o.score + ": " + error, kExitRunFailed);
     if (!ApplyDocumentOptions(o, &Doc(), &error)) return Refuse(error, kExitUsage);
-    if (Doc().title.empty()) Doc().title = o.score.substr(o.score.find_last_of("\\/") + 1);
     ShowOpenDocument();
     if (o.hostVersionGiven) Host().finaleVersion = o.hostVersion;
     if (o.languageGiven) Host().userLanguage = o.language;
