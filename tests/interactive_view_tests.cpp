@@ -12,6 +12,8 @@
 #include "host/interactive_view.h"
 #include "model/sample_document.h"
 #include "host/window_picture.h"
+#include "score/score_import.h"
+#include "score_files.h"
 
 namespace testbed {
 namespace {
@@ -215,24 +217,32 @@ TEST_F(InteractiveViewTest, TheLogListsEveryPlayAndTheStaffViewShowsMusicSelecti
     picture.Save("interactive-view.png");
 }
 
-TEST_F(InteractiveViewTest, ALongScoreStillShowsEveryMeasureWithMusic) {
+// A score wider than the window starts at its first measure and scrolls to each play, so that
+// what was played is always in view with its music.
+TEST_F(InteractiveViewTest, ALongScoreScrollsToEachPlayAndShowsItsMusic) {
     Doc() = Document();
     DocumentBuilder(Doc()).Staves(12).Measures(400).MusicRange(7, 1, 400).Music(3, 399);
     PluginEntryPoints none = {};
     ASSERT_TRUE(OpenInteractiveView(none));
+    ShowOpenDocument();
     ViewPicture picture;
-    ASSERT_TRUE(picture.Take());
     auto middle = [&](int row, int16_t measure) {
         RECT cell = {};
         EXPECT_TRUE(StaffViewCell(row, measure, &cell));
         int x = (cell.left + cell.right) / 2, y = (cell.top + cell.bottom) / 2;
-        EXPECT_TRUE(picture.Holds(x, y)) << "measure " << measure << " is in the window";
         return picture.Holds(x, y) ? picture.Pixel(x, y) : CLR_INVALID;
     };
+    ASSERT_TRUE(picture.Take());
+    EXPECT_EQ(1, StaffViewFirstMeasure(InteractiveStaffView()));
     EXPECT_EQ(kViewMusic, middle(6, 1));
+    EXPECT_EQ(CLR_INVALID, middle(6, 400)) << "the end is beyond the window";
+
+    HostPlayMeasures()(395, 400, 0, kScoreIUList);
+    ASSERT_TRUE(picture.Take());
     EXPECT_EQ(kViewMusic, middle(6, 400));
     EXPECT_EQ(kViewMusic, middle(2, 399));
-    EXPECT_EQ(kViewEmpty, middle(2, 398));
+    EXPECT_EQ(kViewPlayed, middle(2, 398)) << "played, and without music";
+    EXPECT_EQ(CLR_INVALID, middle(6, 1)) << "the start is scrolled out";
     picture.Save("interactive-long-score.png");
 }
 
@@ -266,13 +276,12 @@ TEST_F(InteractiveViewTest, ChoosingTheMenuItemAndPressingPlayLeavesAPictureOfTh
     ASSERT_NE(nullptr, PluginDialog()) << "Enter on the item invoked the plug-in";
     EXPECT_EQ(1u, CallsOf({"FENNIX_HandShake"}).size());
 
-    // Beside the main window, as a person would drag it to see the score.
+    // Where its template puts it, the dialog opens beside the staff view, not over it.
     HWND dialog = PluginDialog();
-    RECT main, box;
-    GetWindowRect(Main(), &main);
+    RECT box, view, both;
     GetWindowRect(dialog, &box);
-    SetWindowPos(dialog, nullptr, main.right - (box.right - box.left), main.bottom + 4, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetWindowRect(InteractiveStaffView(), &view);
+    EXPECT_FALSE(IntersectRect(&both, &box, &view)) << "the dialog covers the staff view";
     Settle();
 
     Log().calls.clear();
@@ -288,6 +297,84 @@ TEST_F(InteractiveViewTest, ChoosingTheMenuItemAndPressingPlayLeavesAPictureOfTh
               LogLines());
 
     EXPECT_TRUE(WriteScreenPicture(Union(Main(), dialog), "interactive.png"));
+}
+
+// Real scores in the host window as a run leaves them: the title in the caption, the view at the
+// play, the dialog beside it in the user's language.
+class ScoreWindowTest : public HostTest {
+protected:
+    void OpenScore(const char* name) {
+        std::string error;
+        ASSERT_TRUE(ImportScore(ScorePath(name), ImportOptions(), &Doc(), nullptr, &error)) << error;
+        ShowOpenDocument();
+    }
+    void OpenDialog(const SettingsRecord& stored) {
+        StoreSettingsValue(&stored, sizeof(stored));
+        Boot();
+        TellPlays(true);
+        ASSERT_EQ(1, Invoke());
+        Settle();
+    }
+    std::string Caption() {
+        char text[256] = "";
+        GetWindowTextA(Host().mainWindow, text, sizeof(text));
+        return text;
+    }
+    bool Picture(const char* name) { return WriteScreenPicture(Union(Host().mainWindow, PluginDialog()), name); }
+};
+
+TEST_F(ScoreWindowTest, ALatePlayOfALongScoreIsInViewAndTheStatusBarSaysWhatWasPlayed) {
+    SKIP_WITHOUT_SCORES();
+    OpenScore("schumann_robert-opus41no1-movement1.xml");
+    EXPECT_EQ("schumann_robert-opus41no1-movement1.xml - Stand-in host", Caption()) << "untitled: its file's name";
+    SettingsRecord stored;
+    stored.startAtLeftmost = stored.stopAtEnd = 0;
+    stored.startMeasure = 300;
+    stored.stopMeasure = 320;
+    OpenDialog(stored);
+    SendMessageA(GetDlgItem(PluginDialog(), IDC_PLAY_BUTTON), BM_CLICK, 0, 0);
+    Settle();
+    ASSERT_EQ(1u, Host().plays.size());
+    const PlayedRequest& play = Host().plays[0];
+    RECT first, last, view;
+    ASSERT_TRUE(StaffViewCell(0, play.first, &first));
+    ASSERT_TRUE(StaffViewCell(0, play.last, &last));
+    GetClientRect(InteractiveStaffView(), &view);
+    EXPECT_GE(first.left, 0) << "measure " << play.first << " is in view";
+    EXPECT_LE(last.right, view.right) << "measure " << play.last << " is in view";
+    EXPECT_GT(StaffViewFirstMeasure(InteractiveStaffView()), 200) << "scrolled from the start";
+    EXPECT_EQ("Played measures " + std::to_string(play.first) + " to " + std::to_string(play.last) + " of 4 staves",
+              StatusBarShows());
+    EXPECT_TRUE(Picture("window-late-play.png"));
+}
+
+TEST_F(ScoreWindowTest, TheDialogOverAScoreInTwoLanguages) {
+    SKIP_WITHOUT_SCORES();
+    const struct {
+        int32_t language;
+        const char* scope;
+        const char* picture;
+    } cases[] = {
+        {0, "Full Score", "window-dialog-english.png"},
+        {2, "Ganze Partitur", "window-dialog-german.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        OpenScore("tutorial-apres-un-reve.musicxml");
+        EXPECT_EQ("Apr\xE8s un r\xEAve - Stand-in host", Caption());
+        Host().userLanguage = c.language;
+        OpenDialog(SettingsRecord());
+        char scope[64] = "";
+        GetDlgItemTextA(PluginDialog(), IDC_SCOPE_COMBO, scope, sizeof(scope));
+        EXPECT_STREQ(c.scope, scope);
+        RECT box, view, both;
+        GetWindowRect(PluginDialog(), &box);
+        GetWindowRect(InteractiveStaffView(), &view);
+        EXPECT_FALSE(IntersectRect(&both, &box, &view)) << "the dialog covers the staff view";
+        EXPECT_TRUE(Picture(c.picture));
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

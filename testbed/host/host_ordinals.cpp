@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "host/host_runtime.h"
+#include "host/host_window.h"
 
 using namespace testbed;
 
@@ -70,6 +71,7 @@ int32_t __stdcall HostOrd17_PlayMeasures(int16_t first, int16_t last, int16_t st
     for (int position = 0; const IUEntry* entry = Doc().Entry(list, position); ++position)
         play.staves.push_back(entry->staff);
     Host().plays.push_back(play);
+    HostAskedToPlay();
     if (Host().onPlay) Host().onPlay(Host().plays.back());
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <commctrl.h>
 #include <string.h>
 
+#include "host/host_window.h"
+
 namespace testbed {
 
 namespace {
@@ -29,13 +31,6 @@ struct HostRecords {
     std::vector<MessageBoxRecord> messageBoxes;  // captured instead of shown
 };
 HostRecords gHost;
-
-const char kMainWindowClass[] = "TestbedFinaleMain";
-
-LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SIZE && gHost.state.statusBar) SendMessageA(gHost.state.statusBar, WM_SIZE, 0, 0);
-    return DefWindowProcA(window, message, wParam, lParam);
-}
 
 // Every text set into part 0 of the status bar, kept so that a run can tell what it showed.
 WNDPROC gStatusBarProc = nullptr;
@@ -163,33 +158,21 @@ bool StartHost() {
     INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
     InitCommonControlsEx(&classes);
 
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = MainWindowProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
-    wc.lpszClassName = kMainWindowClass;
-    RegisterClassA(&wc);  // fails harmlessly when already registered
-
-    HWND main = CreateWindowExA(0, kMainWindowClass, "Stand-in host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900,
-                                650, nullptr, nullptr, wc.hInstance, nullptr);
-    if (!main) return false;
-    HWND status = CreateWindowExA(0, STATUSCLASSNAMEA, "Ready", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, main, nullptr,
-                                  wc.hInstance, nullptr);
-    HWND document = CreateWindowExA(WS_EX_CLIENTEDGE, "STATIC", "Untitled", WS_CHILD | WS_VISIBLE, 0, 0, 600, 500,
-                                    main, nullptr, wc.hInstance, nullptr);
-    gHost.state.mainWindow = main;
-    gHost.state.statusBar = status;
-    if (status)
+    HostWindows windows;
+    if (!CreateHostWindows(&windows)) return false;
+    gHost.state.mainWindow = windows.main;
+    gHost.state.statusBar = windows.statusBar;
+    if (windows.statusBar)
         gStatusBarProc = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrA(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StatusBarRecorder)));
-    gHost.state.documentWindow = document;
+            SetWindowLongPtrA(windows.statusBar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StatusBarRecorder)));
+    gHost.state.documentWindow = windows.staffView;
     gHost.services = Services{&gHost.document, &gHost.state, &gHost.log};
-    SetActiveWindow(main);
+    SetActiveWindow(windows.main);
     return true;
 }
 
 void StopHost() {
+    TellPlays(false);
     if (gHost.state.mainWindow) DestroyWindow(gHost.state.mainWindow);
     PumpMessages();
     gHost.state = HostState();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/host_runtime.h"
+#include "host/host_window.h"
 #include "host/interactive_view.h"
 #include "host/play_options.h"
 #include "host/run_files.h"
@@ -262,6 +263,7 @@ bool ChooseMenuItem(const PluginEntryPoints& plugin, std::string* error) {
 int PerformActions(const PlayOptions& o, PlayRun* run) {
     std::string error;
     run->onPlayed = WritePlayOutputs;
+    TellPlays(true);
     if (!ChooseMenuItem(run->plugin, &error)) return Refuse(error, kExitRunFailed);
     PumpMessages();
     for (const Action& action : o.actions)
@@ -279,6 +281,7 @@ int Run(PlayOptions& o) {
     std::string error;
     if (!ImportScore(o.score, import, &Doc(), &music, &error)) return Refuse(o.score + ": " + error, kExitRunFailed);
     if (!ApplyDocumentOptions(o, &Doc(), &error)) return Refuse(error, kExitUsage);
+    ShowOpenDocument();
     if (o.hostVersionGiven) Host().finaleVersion = o.hostVersion;
     if (o.languageGiven) Host().userLanguage = o.language;
     MidiOptions midi;

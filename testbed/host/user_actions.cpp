@@ -116,6 +116,8 @@ bool Play(HWND dialog, PlayRun* run, const Action& action, std::string* error) {
     size_t plays = Host().plays.size(), texts = Host().statusTexts.size(), calls = Log().calls.size();
     std::string shownBefore = StatusText();
     PressButton(button);
+    // The plug-in's run is over when the click returns; what the host says of the play comes after.
+    size_t textsOfTheRun = Host().statusTexts.size();
     PumpMessages();
 
     bool hidden = false, shownAgain = false, beeped = false;
@@ -137,11 +139,11 @@ bool Play(HWND dialog, PlayRun* run, const Action& action, std::string* error) {
     else if (!refused)
         fprintf(run->out, "play nothing (no request)\n");
 
-    if (Host().statusTexts.size() > texts) {
+    if (textsOfTheRun > texts) {
         int tests = 0;
-        for (size_t i = texts; i < Host().statusTexts.size(); ++i)
+        for (size_t i = texts; i < textsOfTheRun; ++i)
             if (Host().statusTexts[i].find(" Measure = ") != std::string::npos) ++tests;
-        const std::string& last = Host().statusTexts.back();
+        const std::string& last = Host().statusTexts[textsOfTheRun - 1];
         if (last == shownBefore)
             fprintf(run->out, "scan: %d tests, status text restored\n", tests);
         else

@@ -1,29 +1,12 @@
-// PNG without compression: the image data goes into "stored" deflate blocks, which needs only
-// the chunk CRC32 and the zlib Adler-32.
+// PNG files through zlib, and windows read back from the screen, so that a person can look at what
+// a run or a test saw.
 #include "host/window_picture.h"
 
 #include <stdio.h>
+#include <zlib.h>
 
 namespace testbed {
 namespace {
-
-uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
-uint32_t Adler32(const std::vector<uint8_t>& data) {
-    uint32_t a = 1, b = 0;
-    for (uint8_t byte : data) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    return (b << 16) | a;
-}
 
 void PutBigEndian(std::vector<uint8_t>& out, uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
@@ -34,25 +17,14 @@ void PutChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<u
     size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), body.begin(), body.end());
-    PutBigEndian(out, Crc32(&out[start], out.size() - start));
+    PutBigEndian(out, static_cast<uint32_t>(crc32(0, &out[start], static_cast<uInt>(out.size() - start))));
 }
 
-// A zlib stream of stored blocks of at most 65535 bytes each.
-std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& raw) {
-    std::vector<uint8_t> z = {0x78, 0x01};
-    size_t at = 0;
-    do {
-        size_t n = raw.size() - at < 65535 ? raw.size() - at : 65535;
-        bool last = at + n == raw.size();
-        z.push_back(last ? 1 : 0);
-        z.push_back(static_cast<uint8_t>(n));
-        z.push_back(static_cast<uint8_t>(n >> 8));
-        z.push_back(static_cast<uint8_t>(~n));
-        z.push_back(static_cast<uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + at, raw.begin() + at + n);
-        at += n;
-    } while (at < raw.size());
-    PutBigEndian(z, Adler32(raw));
+std::vector<uint8_t> Compressed(const std::vector<uint8_t>& raw) {
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> z(size);
+    if (compress2(z.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK) return {};
+    z.resize(size);
     return z;
 }
 
@@ -70,7 +42,7 @@ std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>
         rows.push_back(0);  // filter type None
         rows.insert(rows.end(), rgb.begin() + y * width * 3, rgb.begin() + (y + 1) * width * 3);
     }
-    PutChunk(png, "IDAT", StoredZlib(rows));
+    PutChunk(png, "IDAT", Compressed(rows));
     PutChunk(png, "IEND", {});
     return png;
 }

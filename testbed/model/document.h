@@ -87,6 +87,7 @@ struct Selection {
 };
 
 struct Document {
+    std::string title;                                          // as the host shows it; empty: untitled
     int16_t measureCount = 0;
     std::vector<Staff> staves;
     std::map<uint16_t, std::vector<IUEntry>> iuLists;          // list number -> entries by position

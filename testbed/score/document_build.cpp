@@ -156,6 +156,11 @@ bool BuildDocument(const RawScore& score, const ImportOptions& options, Document
         }
     }
 
+    // Work and movement, as a title page names the piece.
+    std::wstring title = score.workTitle;
+    if (!score.movementTitle.empty() && score.movementTitle != title)
+        title = title.empty() ? score.movementTitle : title + L": " + score.movementTitle;
+    built.title = Narrow(title);
     BuildGroups(score, order, firstStaff, lastStaff, &built);
     BuildLayout(measures, staves, score.systemBreaks, score.pageBreaks, options.systemMeasures, &built);
 

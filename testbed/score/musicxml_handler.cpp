@@ -179,7 +179,11 @@ public:
     void End(const std::wstring& name, const std::wstring& text) override {
         path_.pop_back();
         const std::wstring& parent = path_.empty() ? std::wstring() : path_.back();
-        if (parent == L"score-part") {
+        if (parent == L"work" && name == L"work-title" && path_.size() == 2) {
+            workTitle = Collapse(text);
+        } else if (parent == L"score-partwise" && name == L"movement-title") {
+            movementTitle = Collapse(text);
+        } else if (parent == L"score-part") {
             if (name == L"part-name") parts[part_].name = Collapse(text);
         } else if (parent == L"midi-instrument" && Within(L"score-part")) {
             RawPart& part = parts[part_];

@@ -74,6 +74,7 @@ struct GroupMark {
 };
 
 struct RawScore {
+    std::wstring workTitle, movementTitle;
     std::vector<RawPart> parts;
     std::vector<GroupMark> groupMarks;
     std::set<int> systemBreaks, pageBreaks;  // measure positions, from 1

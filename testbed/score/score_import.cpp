@@ -83,7 +83,10 @@ bool ImportScore(const std::string& path, const ImportOptions& options, Document
     ConvertEightBitToUtf8(&bytes);
     RawScore score;
     if (!ReadMusicXml(bytes, &score, error)) return false;
-    return BuildDocument(score, options, doc, music, error);
+    if (!BuildDocument(score, options, doc, music, error)) return false;
+    // An untitled score goes by its file's name, as a host's window names it.
+    if (doc->title.empty()) doc->title = path.substr(path.find_last_of("\\/") + 1);
+    return true;
 }
 
 }  // namespace testbed
