@@ -279,21 +279,56 @@ print_help() {
     return $status
 }
 
+# The user's own X display answers: the interactive window goes there (on a Wayland desktop, X
+# programs reach it through Xwayland, which names itself in DISPLAY).
+user_display_answers() {
+    [ -n "${DISPLAY:-}" ] || return 1
+    install_packages x11-utils
+    timeout 3 xdpyinfo </dev/null >/dev/null 2>&1 9>&-
+}
+
+# The host on the user's desktop: a wine server of its own for this run, since a server's desktop
+# stays on the display it started with, ended with the run so that the next run starts its own.
+on_user_display() {
+    local status=0
+    stop_session
+    start_server || true
+    "$@" <&0 9>&- &
+    child=$!
+    wait "$child" || status=$?
+    child=""
+    wineserver -k </dev/null >/dev/null 2>&1 9>&- || true
+    return $status
+}
+
 play() {
-    local arg
+    local arg interactive=0
     for arg in "$@"; do
         if [ "$arg" = --help ]; then print_help "$@"; return $?; fi
+        [ "$arg" = --interactive ] && interactive=1
     done
+    local desktop=0
+    if [ $interactive = 1 ]; then
+        if user_display_answers; then
+            desktop=1
+        else
+            echo "no display: the window is on a virtual display; use screenshot to see it" >&2
+        fi
+    fi
     lock_runs
     make_prefix
-    start_session
+    [ $desktop = 1 ] || start_session
     # The host takes the arguments as they are; audio it lists here, to be rendered on this side,
     # in a folder that goes when the run ends, however it ends.
     local status=0 started
     audio_folder=$(mktemp -d "$user_tmp/orvo-audio.XXXXXX")
     trap 'rm -rf "$audio_folder"' EXIT
     started=$EPOCHREALTIME
-    ORVO_AUDIO_FOLDER=$audio_folder in_session wine "$build/host/FINALE.EXE" "$@" || status=$?
+    if [ $desktop = 1 ]; then
+        ORVO_AUDIO_FOLDER=$audio_folder on_user_display wine "$build/host/FINALE.EXE" "$@" || status=$?
+    else
+        ORVO_AUDIO_FOLDER=$audio_folder in_session wine "$build/host/FINALE.EXE" "$@" || status=$?
+    fi
     if [ -n "${ORVO_HOST_TIMES:-}" ]; then echo "$started $EPOCHREALTIME" >>"$ORVO_HOST_TIMES"; fi
     unlock_runs
     render_and_listen "$audio_folder/jobs.txt"
@@ -363,7 +398,7 @@ play|demo)
     exit $status
     ;;
 test)
-    install_packages $audio_packages
+    install_packages $audio_packages x11-utils
     build_targets
     wine_env
     lock_runs

@@ -199,3 +199,8 @@ set_tests_properties(AudioRender.APlayLastsItsMusicAndReleaseAtTheNormalisedLeve
 add_test(NAME RunCommand.AsAScriptRunsIt
   COMMAND ${CMAKE_SOURCE_DIR}/tests/run_command_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${_audio_scores})
 set_tests_properties(RunCommand.AsAScriptRunsIt PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
+# The interactive window on the user's desktop, an X server of the test's own standing for it, and
+# on a virtual display when no display answers.
+add_test(NAME RunCommand.TheInteractiveWindowReachesTheUsersDesktop
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/user_display_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(RunCommand.TheInteractiveWindowReachesTheUsersDesktop PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)

@@ -3,6 +3,7 @@
 // child process, so that what is checked is what a user gets: its output, its error line and its
 // exit status, with the plug-in loaded and the dialog worked in a process of its own.
 #include <windows.h>
+#include <commctrl.h>
 #include <stdio.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/dialog_ids.h"
 #include "host_fixture.h"
 #include "host/interactive_view.h"
 #include "midi_reader.h"
@@ -58,7 +60,6 @@ TEST(PlayOptionsTest, AMalformedOptionOrActionIsRefusedWithALineNamingIt) {
         {{"--do", "scope staff\x1b[2J; play"}, "--do: not text"},
         {{"--do", "row \xff\xfe"}, "--do: not text"},
         {{"--interactive", "--headless"}, "--interactive: cannot be combined with --headless"},
-        {{"--interactive", "--do", "play"}, "--interactive: cannot be combined with --do or --script"},
         {{"--do", "play; jump"}, "--do: jump: unknown action"},
         {{"--do", "scope chamber"},
          "--do: scope chamber: expected a scope item from 1 to 7 or one of full, set, selection, staff, group, system, "
@@ -723,6 +724,38 @@ TEST_F(PlayRunTest, AnInteractiveSessionPrintsEachPlayAndEndsWithTheWindow) {
     EXPECT_EQ("play 1-12 staves 1,2,3,4,5 (Flute, Clarinet in Bb, Piano (1), Piano (2), Violoncello) list 0\n", r.out);
     EXPECT_EQ(0u, ReadWhole(midi).find("MThd"));
     DeleteFileA(midi.c_str());
+}
+
+// By hand after a script: the actions run first and their lines are out while the window is still
+// open for the person, whose own plays follow; the run ends when they close the window.
+TEST_F(PlayRunTest, WithActionsTheInteractiveWindowOpensAfterThemAndStaysUntilClosed) {
+    std::string printedWhileOpen, statusWhileOpen;
+    bool drove = false;
+    RunResult r = RunHost({SampleScore(), "--interactive", "--do", "scope staff; row 1; play"}, [&](DWORD process) {
+        HWND main = WindowOf(process, "TestbedFinaleMain");
+        HWND dialog = main ? WindowOf(process, "#32770") : nullptr;
+        if (!dialog) return;
+        Sleep(500);  // the window is open, and stays so
+        printedWhileOpen = ReadWhole(TempPath("stdout.txt"));
+        char text[256] = "";
+        // WM_GETTEXT, unlike the status bar's own messages, crosses processes: it reads part 0.
+        SendMessageA(FindWindowExA(main, nullptr, STATUSCLASSNAMEA, nullptr), WM_GETTEXT, sizeof(text),
+                     reinterpret_cast<LPARAM>(text));
+        statusWhileOpen = text;
+        SendMessageA(GetDlgItem(dialog, IDC_CLOSE_BUTTON), BM_CLICK, 0, 0);
+        PostMessageA(main, WM_COMMAND, PluginMenuCommand(0), 0);
+        dialog = WindowOf(process, "#32770");
+        if (dialog) SendMessageA(GetDlgItem(dialog, IDC_PLAY_BUTTON), BM_CLICK, 0, 0);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        drove = dialog != nullptr;
+    });
+    ASSERT_TRUE(drove) << "the host's window or the plug-in's dialog did not appear";
+    EXPECT_EQ(0u, r.status) << r.err;
+    const char script[] = "play 1-9 staves 1 (Flute) list 0\nscan: 5 tests, status text restored\n";
+    EXPECT_EQ(script, printedWhileOpen);
+    EXPECT_EQ("Played measures 1 to 9: Flute", statusWhileOpen) << "the host's own words on the script's play";
+    EXPECT_EQ(std::string(script) + "play 1-9 staves 1 (Flute) list 0\n", r.out) << "the person's play reopens the stored staff";
+    EXPECT_EQ("", r.err);
 }
 
 // Staff names are the plug-in's ANSI texts; the line is UTF-8 for the reader's terminal.

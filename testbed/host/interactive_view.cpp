@@ -103,7 +103,8 @@ bool OpenInteractiveView(const PluginEntryPoints& plugin) {
     gView.mainProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(InteractiveMainProc)));
 
-    if (Host().statusBar) {
+    // After a script's plays the host's own words on the last one stay.
+    if (Host().statusBar && Host().plays.empty()) {
         char text[200];
         wsprintfA(text, "%d staves, %d measures. Choose an item of the Plug-ins menu.",
                   static_cast<int>(Doc().staves.size()), Doc().measureCount);

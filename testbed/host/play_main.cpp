@@ -217,7 +217,8 @@ void PrintInteractivePlay(const PlayedRequest& play) {
     if (!WritePlayOutputs(play, &error)) Refuse(error, 0);
 }
 
-// Fills in what a run without a score or without actions does.
+// Fills in what a run without a score or without actions does; by hand, only what the person
+// asked for runs before the window is theirs.
 void AddDefaults(PlayOptions* o) {
     std::string ignored;  // the built-in options and scripts are well formed
     if (o->score.empty()) {
@@ -227,7 +228,7 @@ void AddDefaults(PlayOptions* o) {
                          &ignored);
         if (o->staffSets.empty()) o->staffSets = sample.staffSets;
         if (!o->select.given) o->select = sample.select;
-        if (!o->actionsGiven) {
+        if (!o->actionsGiven && !o->interactive) {
             ParseActions(kSampleScript, ';', "built-in script", &o->actions, &ignored);
             std::string folder = ExeFolder() + "..\\artifacts";
             CreateDirectoryA(folder.c_str(), nullptr);
@@ -235,7 +236,7 @@ void AddDefaults(PlayOptions* o) {
                          &ignored);
         }
     }
-    if (!o->actionsGiven && o->actions.empty()) ParseActions(kFullScoreScript, ';', "built-in script", &o->actions, &ignored);
+    if (!o->actionsGiven && !o->interactive && o->actions.empty()) ParseActions(kFullScoreScript, ';', "built-in script", &o->actions, &ignored);
 }
 
 // Closes the dialog with its close command and ends the plug-in, as the host does at exit.
@@ -302,12 +303,12 @@ int Run(PlayOptions& o) {
     }
 
     int status = 0;
-    if (o.interactive) {
+    // The actions first; by hand, the window then stays the person's until they close it.
+    if (!o.interactive || o.actionsGiven) status = PerformActions(o, &run);
+    if (o.interactive && status == 0) {
         Host().onPlay = PrintInteractivePlay;
         status = RunInteractiveSession(run.plugin);
         Host().onPlay = nullptr;
-    } else {
-        status = PerformActions(o, &run);
     }
     EndPlugin(run.plugin);
     // Terminate has written what the dialog ended with.

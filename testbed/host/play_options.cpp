@@ -542,8 +542,6 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions* o, std:
         if (!row->apply(value, row->name, row->expected, o, error)) return false;
     }
     if (o->interactive && o->headless) return Fail(error, "--interactive", "cannot be combined with --headless");
-    if (o->interactive && o->actionsGiven)
-        return Fail(error, "--interactive", "cannot be combined with --do or --script");
     return true;
 }
 
