@@ -715,7 +715,7 @@ TEST_F(PlayRunTest, AnInteractiveSessionPrintsEachPlayAndEndsWithTheWindow) {
         PostMessageA(main, WM_COMMAND, PluginMenuCommand(0), 0);
         HWND dialog = WindowOf(process, "#32770");
         if (!dialog) return;
-        SendMessageA(GetDlgItem(dialog, 1), BM_CLICK, 0, 0);
+        SendMessageA(GetDlgItem(dialog, IDC_PLAY_BUTTON), BM_CLICK, 0, 0);
         PostMessageA(main, WM_CLOSE, 0, 0);
         drove = true;
     });
