@@ -28,14 +28,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The copy: the build's files linked, its registry copied, so that nothing written reaches the
-# original. Wine's server is keyed on the prefix folder, so the copy gets one of its own.
-cp -al "$build/wineprefix" "$prefix" || { echo "cannot copy the prefix"; exit 1; }
-for reg in system.reg user.reg userdef.reg .update-timestamp; do
-    [ -f "$build/wineprefix/$reg" ] && cp --remove-destination "$build/wineprefix/$reg" "$prefix/$reg"
-done
-export ORVO_BUILD_DIR=$build ORVO_WINEPREFIX=$prefix ORVO_KEEP_SECONDS=3
-unset ORVO_AUDIO_FOLDER
+. "$source/tests/prefix_copy.sh"
+copy_prefix "$build" "$prefix"
 run=$source/run.sh
 sample=$source/testbed/sample/sample-score.musicxml
 sample_staff_1=$'play 1-9 staves 1 (Flute) list 0\nscan: 5 tests, status text restored'

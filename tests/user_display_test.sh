@@ -23,12 +23,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cp -al "$build/wineprefix" "$prefix" || { echo "cannot copy the prefix"; exit 1; }
-for reg in system.reg user.reg userdef.reg .update-timestamp; do
-    [ -f "$build/wineprefix/$reg" ] && cp --remove-destination "$build/wineprefix/$reg" "$prefix/$reg"
-done
-export ORVO_BUILD_DIR=$build ORVO_WINEPREFIX=$prefix ORVO_KEEP_SECONDS=3
-unset ORVO_AUDIO_FOLDER WAYLAND_DISPLAY
+. "$source/tests/prefix_copy.sh"
+copy_prefix "$build" "$prefix"
+unset WAYLAND_DISPLAY
 run=$source/run.sh
 sample=$source/testbed/sample/sample-score.musicxml
 
