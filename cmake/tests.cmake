@@ -54,6 +54,7 @@ add_executable(plugin_tests
   tests/interactive_view_tests.cpp
   tests/score_files.cpp
   tests/score_import_tests.cpp
+  tests/hard_score_tests.cpp
   tests/midi_tests.cpp
 )
 # The host program's own option parser and the score room, and the program itself for the tests
