@@ -72,14 +72,14 @@ public:
         path_.push_back(name);
         if (path_.size() == 1) {
             if (name == L"score-timewise") Fail("a timewise MusicXML score, which is not supported");
-            else if (name != L"score-partwise") Fail("not a MusicXML file (root element <" + Narrow(name) + ">)");
+            else if (name != L"score-partwise") Fail("not a MusicXML file (root element <" + Shown(name) + ">)");
             return;
         }
         if (name == L"sound" && tempo <= 0) {
             const std::wstring* t = Find(attributes, L"tempo");
             if (t && Number(*t) > 0) tempo = Number(*t);
         }
-        if (parent == L"part-list") {
+        if (parent == L"part-list" && path_.size() == 3) {
             if (name == L"score-part") {
                 const std::wstring* id = Find(attributes, L"id");
                 part_ = PartById(id ? *id : std::wstring(), true);
@@ -98,7 +98,7 @@ public:
             position_ = 0;
             divisions_ = 1;
             transpose_ = 0;
-        } else if (parent == L"part" && name == L"measure") {
+        } else if (parent == L"part" && name == L"measure" && path_.size() == 3 && InMeasure()) {
             RawPart& part = parts[part_];
             if (part.measureStart.size() >= static_cast<size_t>(kMostMeasures)) {
                 Fail("more than " + std::to_string(kMostMeasures) + " measures, beyond what the document model holds");
@@ -135,14 +135,14 @@ public:
     void End(const std::wstring& name, const std::wstring& text) override {
         path_.pop_back();
         const std::wstring& parent = path_.empty() ? std::wstring() : path_.back();
-        if (parent == L"score-part") {
+        if (parent == L"score-part" && InListedPart()) {
             if (name == L"part-name") {
                 RawPart& part = parts[part_];
                 part.name = Collapse(text);
                 // Each of the part's staves is named after it, in the document and in its music.
                 if (!Charge((1 + 2 * static_cast<size_t>(part.staves)) * part.name.size() * sizeof(wchar_t))) return;
             }
-        } else if (parent == L"midi-instrument" && Within(L"score-part")) {
+        } else if (parent == L"midi-instrument" && InListedPart()) {
             RawPart& part = parts[part_];
             int value = Whole(text, 0, 1000);
             if (name == L"midi-program" && value >= 1 && value <= 128 && part.program < 0) part.program = value - 1;
@@ -153,7 +153,7 @@ public:
             }
         } else if (parent == L"part-group") {
             if (name == L"group-name") group_.name = Collapse(text);
-        } else if (parent == L"part-list") {
+        } else if (parent == L"part-list" && path_.size() == 2) {
             if (name == L"score-part") ++listed_;
             if (name == L"part-group" && inGroup_) {
                 if (group_.start && ++groupStarts_ > kMostGroups) {
@@ -175,7 +175,7 @@ public:
             } else if (name == L"staves") {
                 double n = Number(text);
                 if (n < 1 || n > kMostStaves || n != std::floor(n)) {
-                    Fail("part " + Narrow(parts[part_].id) + " declares " + Narrow(Collapse(text).substr(0, 40)) +
+                    Fail("part " + Shown(parts[part_].id) + " declares " + Shown(Collapse(text)) +
                          " staves, which do not fit the document model");
                     return;
                 }
@@ -205,14 +205,14 @@ public:
             }
         } else if ((parent == L"backup" || parent == L"forward") && name == L"duration") {
             move_ = Number(text);
-        } else if (parent == L"measure" && Within(L"part")) {
+        } else if (parent == L"measure" && path_.size() == 3 && InMeasure()) {
             double length = std::max(0.0, move_ / divisions_);
             if (name == L"backup") position_ = std::max(measureStart_, position_ - length);
             if (name == L"forward") position_ += length;
             if (name == L"note") AddNote();
             measureEnd_ = std::max(measureEnd_, position_);
             move_ = 0;
-        } else if (parent == L"part" && name == L"measure") {
+        } else if (parent == L"part" && name == L"measure" && path_.size() == 2) {
             position_ = measureEnd_;
             parts[part_].end = position_;
         }
@@ -241,7 +241,10 @@ private:
         return Charge(static_cast<size_t>(more) * (kStaffBytes + 2 * part.name.size() * sizeof(wchar_t)));
     }
     bool Within(const wchar_t* name) const { return std::find(path_.begin(), path_.end(), name) != path_.end(); }
+    // Where the current part is the one being read: a score-part or measure found anywhere else
+    // has no part of its own.
     bool InMeasure() const { return path_.size() >= 3 && path_[1] == L"part" && path_[2] == L"measure"; }
+    bool InListedPart() const { return path_.size() >= 3 && path_[1] == L"part-list" && path_[2] == L"score-part"; }
 
     // The part list names each part once and the body gives its measures; a part the list names
     // twice is two parts, and a body part the list forgot is one of its own.
