@@ -27,5 +27,10 @@ const size_t kMostDocumentBytes = 256u << 20;
 const int kMostXmlDepth = 256;
 // Characters of one element's own text; a long name or lyric is a few hundred.
 const size_t kMostElementText = 1u << 20;
+// Names of the file's (of elements, attributes, entities) and the literals a reader's message may
+// quote with them: the reader under Wine crashes on a message of more than about 1 KB, and one
+// message quotes up to three names, or a name and a literal.
+const size_t kMostNameLength = 64;
+const size_t kMostQuotedLiteral = 160;
 
 }  // namespace testbed

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "score/model_terms.h"
 #include "score/xml_walk.h"
 #include "score/zip_archive.h"
 
@@ -56,7 +57,7 @@ bool ReadMxl(const std::vector<uint8_t>& archive, std::vector<uint8_t>* xml, std
     rootName.resize(static_cast<size_t>(size > 0 ? size - 1 : 0));
     for (const ZipEntry& e : entries)
         if (e.name == rootName) return ExtractZipEntry(archive, e, xml, error);
-    *error = "the root file " + rootName + " named in META-INF/container.xml is not in the archive";
+    *error = "the root file " + Shown(rootName) + " named in META-INF/container.xml is not in the archive";
     return false;
 }
 

@@ -3,23 +3,16 @@
 // would have expanded it. Markup is all ASCII, so bytes and UTF-16 units are scanned alike.
 #include "score/xml_entities.h"
 
-#include <string.h>
-
 #include <map>
 
 #include "model/limits.h"
+#include "score/model_terms.h"
 
 namespace testbed {
 
 namespace {
 
-const size_t kNowhere = static_cast<size_t>(-1);
-
-// Units of the document or of an entity's text, in the document's form.
-struct Run {
-    const uint8_t* data;
-    size_t count;
-};
+const size_t kNowhere = UnitRun::kNowhere;
 
 struct Entity {
     bool external = false;
@@ -32,9 +25,7 @@ struct Entity {
 
 enum class Outcome { kRead, kLeave, kRefuse };
 
-const long long kUncounted = -1, kCounting = -2, kSelfReferring = -3;
-
-bool Space(unsigned c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+const long long kUncounted = -1, kCounting = -2, kSelfReferring = -3, kTooDeep = -4;
 
 bool Predefined(const std::wstring& name) {
     return name == L"lt" || name == L"gt" || name == L"amp" || name == L"apos" || name == L"quot";
@@ -48,57 +39,36 @@ public:
     bool Expand(std::vector<uint8_t>* expanded, std::string* error);
 
 private:
-    unsigned At(const Run& r, size_t i) const {
-        if (i >= r.count) return 0;  // a NUL never reaches here: the walk refuses it first
-        const uint8_t* p = r.data + i * width_;
-        if (width_ == 1) return p[0];
-        return units_ == XmlUnits::Utf16Little ? (p[0] | p[1] << 8) : (p[0] << 8 | p[1]);
-    }
-    bool StartsWith(const Run& r, size_t i, const char* ascii) const {
-        for (size_t k = 0; ascii[k]; ++k)
-            if (At(r, i + k) != static_cast<unsigned char>(ascii[k])) return false;
-        return true;
-    }
-    // Just past the first `ascii` at or after i, or kNowhere.
-    size_t After(const Run& r, size_t i, const char* ascii) const {
-        for (; i < r.count; ++i)
-            if (StartsWith(r, i, ascii)) return i + strlen(ascii);
-        return kNowhere;
-    }
-    size_t SkipSpace(const Run& r, size_t i) const {
-        while (i < r.count && Space(At(r, i))) ++i;
+    UnitRun Text(const std::vector<uint8_t>& bytes) const { return UnitRun{bytes.data(), bytes.size() / width_, units_}; }
+    size_t SkipSpace(const UnitRun& r, size_t i) const {
+        while (i < r.count && IsXmlSpace(r.At(i))) ++i;
         return i;
     }
     // A quoted literal at *i; *i moves past its closing quote.
-    bool SkipLiteral(const Run& r, size_t* i) const {
-        unsigned quote = At(r, *i);
+    bool SkipLiteral(const UnitRun& r, size_t* i) const {
+        unsigned quote = r.At(*i);
         if (quote != '"' && quote != '\'') return false;
         for (size_t k = *i + 1; k < r.count; ++k)
-            if (At(r, k) == quote) {
+            if (r.At(k) == quote) {
                 *i = k + 1;
                 return true;
             }
         return false;
     }
     // The '>' that ends a declaration, quoted literals passed over.
-    size_t DeclarationEnd(const Run& r, size_t i) const {
+    size_t DeclarationEnd(const UnitRun& r, size_t i) const {
         while (i < r.count) {
-            unsigned c = At(r, i);
+            unsigned c = r.At(i);
             if (c == '>') return i;
             if ((c == '"' || c == '\'') && !SkipLiteral(r, &i)) return kNowhere;
             if (c != '"' && c != '\'') ++i;
         }
         return kNowhere;
     }
-    std::wstring Name(const Run& r, size_t from, size_t to) const {
+    std::wstring Name(const UnitRun& r, size_t from, size_t to) const {
         std::wstring name;
-        for (size_t i = from; i < to; ++i) name += static_cast<wchar_t>(At(r, i));
+        for (size_t i = from; i < to; ++i) name += static_cast<wchar_t>(r.At(i));
         return name;
-    }
-    static std::string Shown(const std::wstring& text) {
-        std::string out;
-        for (wchar_t c : text) out += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
-        return out;
     }
 
     void Put(std::vector<uint8_t>* out, unsigned unit) const {
@@ -115,19 +85,19 @@ private:
     void PutAscii(const char* text) {
         for (; *text; ++text) Put(&out_, static_cast<unsigned char>(*text));
     }
-    void Copy(const Run& r, size_t from, size_t to) {
+    void Copy(const UnitRun& r, size_t from, size_t to) {
         if (to > r.count) to = r.count;
         if (from < to) out_.insert(out_.end(), r.data + from * width_, r.data + to * width_);
     }
 
-    Outcome Subset(const Run& doc, size_t* at, std::string* error);
-    Outcome Declaration(const Run& doc, size_t* at, std::string* error);
-    Outcome Replacement(const Run& doc, size_t from, size_t to, const std::wstring& name, std::vector<uint8_t>* text,
+    Outcome Subset(const UnitRun& doc, size_t* at, std::string* error);
+    Outcome Declaration(const UnitRun& doc, size_t* at, std::string* error);
+    Outcome Replacement(const UnitRun& doc, size_t from, size_t to, const std::wstring& name, std::vector<uint8_t>* text,
                         std::string* error);
-    long long Size(Entity* entity);
-    bool Content(const Run& r, int* balance, std::string* error);
-    bool AttributeValue(const Run& r, size_t* i, unsigned quote, bool inEntity, std::string* error);
-    bool Reference(const Run& r, size_t* i, unsigned quote, std::string* error);
+    long long Size(Entity* entity, int depth);
+    bool Content(const UnitRun& r, int* balance, std::string* error);
+    bool AttributeValue(const UnitRun& r, size_t* i, unsigned quote, bool inEntity, std::string* error);
+    bool Reference(const UnitRun& r, size_t* i, unsigned quote, std::string* error);
     bool Refuse(const std::string& reason, std::string* error) {
         *error = reason;
         return false;
@@ -139,29 +109,30 @@ private:
     std::map<std::wstring, Entity> entities_;           // general entities, by name
     std::map<std::wstring, std::string> parameters_;    // parameter entity -> its system id, "" inside
     std::vector<uint8_t> out_;
+    int depth_ = 0;  // entities being written out, one inside the other
 };
 
 bool Expander::Expand(std::vector<uint8_t>* expanded, std::string* error) {
-    Run doc = {bytes_.data(), bytes_.size() / width_};
+    UnitRun doc = Text(bytes_);
     size_t i = 0;
-    if (width_ == 1 && StartsWith(doc, 0, "\xEF\xBB\xBF")) i = 3;
-    if (width_ == 2 && At(doc, 0) == 0xFEFF) i = 1;
+    if (width_ == 1 && doc.StartsWith(0, "\xEF\xBB\xBF")) i = 3;
+    if (width_ == 2 && doc.At(0) == 0xFEFF) i = 1;
     for (;;) {
         i = SkipSpace(doc, i);
-        if (StartsWith(doc, i, "<?"))
-            i = After(doc, i + 2, "?>");
-        else if (StartsWith(doc, i, "<!--"))
-            i = After(doc, i + 4, "-->");
+        if (doc.StartsWith(i, "<?"))
+            i = doc.After(i + 2, "?>");
+        else if (doc.StartsWith(i, "<!--"))
+            i = doc.After(i + 4, "-->");
         else
             break;
         if (i == kNowhere) return true;
     }
-    if (!StartsWith(doc, i, "<!DOCTYPE")) return true;
+    if (!doc.StartsWith(i, "<!DOCTYPE")) return true;
     i = SkipSpace(doc, i + 9);
-    while (i < doc.count && !Space(At(doc, i)) && At(doc, i) != '[' && At(doc, i) != '>') ++i;
+    while (i < doc.count && !IsXmlSpace(doc.At(i)) && doc.At(i) != '[' && doc.At(i) != '>') ++i;
     i = SkipSpace(doc, i);
-    if (StartsWith(doc, i, "SYSTEM") || StartsWith(doc, i, "PUBLIC")) {
-        bool twoLiterals = At(doc, i) == 'P';
+    if (doc.StartsWith(i, "SYSTEM") || doc.StartsWith(i, "PUBLIC")) {
+        bool twoLiterals = doc.At(i) == 'P';
         i = SkipSpace(doc, i + 6);
         if (!SkipLiteral(doc, &i)) return true;
         if (twoLiterals) {
@@ -170,7 +141,7 @@ bool Expander::Expand(std::vector<uint8_t>* expanded, std::string* error) {
         }
         i = SkipSpace(doc, i);
     }
-    if (At(doc, i) != '[') return true;
+    if (doc.At(i) != '[') return true;
     ++i;
     Outcome subset = Subset(doc, &i, error);
     if (subset != Outcome::kRead) return subset == Outcome::kLeave;
@@ -178,7 +149,7 @@ bool Expander::Expand(std::vector<uint8_t>* expanded, std::string* error) {
 
     out_.reserve(bytes_.size());
     Copy(doc, 0, i);
-    if (!Content(Run{doc.data + i * width_, doc.count - i}, nullptr, error)) return false;
+    if (!Content(UnitRun{doc.data + i * width_, doc.count - i, units_}, nullptr, error)) return false;
     if (bytes_.size() % width_) out_.push_back(bytes_.back());
     if (out_.size() > kMostXmlBytes)
         return Refuse("its entities expand it beyond " + std::to_string(kMostXmlBytes >> 20) +
@@ -189,16 +160,16 @@ bool Expander::Expand(std::vector<uint8_t>* expanded, std::string* error) {
 }
 
 // From just inside '[' to just past the '>' that closes the DOCTYPE.
-Outcome Expander::Subset(const Run& doc, size_t* at, std::string* error) {
+Outcome Expander::Subset(const UnitRun& doc, size_t* at, std::string* error) {
     size_t i = *at;
     for (;;) {
         i = SkipSpace(doc, i);
         if (i >= doc.count) return Outcome::kLeave;
-        unsigned c = At(doc, i);
+        unsigned c = doc.At(i);
         if (c == ']') break;
         if (c == '%') {
             size_t end = i + 1;
-            while (end < doc.count && At(doc, end) != ';' && !Space(At(doc, end))) ++end;
+            while (end < doc.count && doc.At(end) != ';' && !IsXmlSpace(doc.At(end))) ++end;
             std::wstring name = Name(doc, i + 1, end);
             auto declared = parameters_.find(name);
             std::string where = declared != parameters_.end() && !declared->second.empty()
@@ -208,13 +179,13 @@ Outcome Expander::Subset(const Run& doc, size_t* at, std::string* error) {
             return Outcome::kRefuse;
         }
         Outcome read = Outcome::kRead;
-        if (StartsWith(doc, i, "<!--")) {
-            i = After(doc, i + 4, "-->");
-        } else if (StartsWith(doc, i, "<?")) {
-            i = After(doc, i + 2, "?>");
-        } else if (StartsWith(doc, i, "<!ENTITY") && Space(At(doc, i + 8))) {
+        if (doc.StartsWith(i, "<!--")) {
+            i = doc.After(i + 4, "-->");
+        } else if (doc.StartsWith(i, "<?")) {
+            i = doc.After(i + 2, "?>");
+        } else if (doc.StartsWith(i, "<!ENTITY") && IsXmlSpace(doc.At(i + 8))) {
             read = Declaration(doc, &i, error);
-        } else if (StartsWith(doc, i, "<!")) {
+        } else if (doc.StartsWith(i, "<!")) {
             i = DeclarationEnd(doc, i + 2);
             if (i != kNowhere) ++i;
         } else {
@@ -224,22 +195,22 @@ Outcome Expander::Subset(const Run& doc, size_t* at, std::string* error) {
         if (i == kNowhere) return Outcome::kLeave;
     }
     i = SkipSpace(doc, i + 1);
-    if (At(doc, i) != '>') return Outcome::kLeave;
+    if (doc.At(i) != '>') return Outcome::kLeave;
     *at = i + 1;
     return Outcome::kRead;
 }
 
-Outcome Expander::Declaration(const Run& doc, size_t* at, std::string* error) {
+Outcome Expander::Declaration(const UnitRun& doc, size_t* at, std::string* error) {
     size_t i = SkipSpace(doc, *at + 8);
-    bool parameter = At(doc, i) == '%';
+    bool parameter = doc.At(i) == '%';
     if (parameter) i = SkipSpace(doc, i + 1);
     size_t nameStart = i;
-    while (i < doc.count && !Space(At(doc, i)) && At(doc, i) != '>' && At(doc, i) != '"' && At(doc, i) != '\'') ++i;
+    while (i < doc.count && !IsXmlSpace(doc.At(i)) && doc.At(i) != '>' && doc.At(i) != '"' && doc.At(i) != '\'') ++i;
     std::wstring name = Name(doc, nameStart, i);
     if (name.empty()) return Outcome::kLeave;
     i = SkipSpace(doc, i);
     Entity entity;
-    unsigned c = At(doc, i);
+    unsigned c = doc.At(i);
     if (c == '"' || c == '\'') {
         size_t valueStart = i + 1;
         if (!SkipLiteral(doc, &i)) return Outcome::kLeave;
@@ -247,7 +218,7 @@ Outcome Expander::Declaration(const Run& doc, size_t* at, std::string* error) {
             Outcome value = Replacement(doc, valueStart, i - 1, name, &entity.text, error);
             if (value != Outcome::kRead) return value;
         }
-    } else if (StartsWith(doc, i, "SYSTEM") || StartsWith(doc, i, "PUBLIC")) {
+    } else if (doc.StartsWith(i, "SYSTEM") || doc.StartsWith(i, "PUBLIC")) {
         bool twoLiterals = c == 'P';
         i = SkipSpace(doc, i + 6);
         size_t literal = i;
@@ -258,7 +229,7 @@ Outcome Expander::Declaration(const Run& doc, size_t* at, std::string* error) {
         }
         entity.external = true;
         entity.systemId = Shown(Name(doc, literal + 1, i - 1));
-        entity.unparsed = StartsWith(doc, SkipSpace(doc, i), "NDATA");
+        entity.unparsed = doc.StartsWith(SkipSpace(doc, i), "NDATA");
     } else {
         return Outcome::kLeave;
     }
@@ -275,27 +246,27 @@ Outcome Expander::Declaration(const Run& doc, size_t* at, std::string* error) {
 
 // Character references are resolved where the entity is declared; those that give ASCII become
 // the character itself, which may be markup, and the rest stay for the reader to resolve.
-Outcome Expander::Replacement(const Run& doc, size_t from, size_t to, const std::wstring& name,
+Outcome Expander::Replacement(const UnitRun& doc, size_t from, size_t to, const std::wstring& name,
                               std::vector<uint8_t>* text, std::string* error) {
     for (size_t i = from; i < to; ++i) {
-        unsigned c = At(doc, i);
+        unsigned c = doc.At(i);
         if (c == '%') {
             *error = "the entity &" + Shown(name) + "; holds a parameter entity, which the import does not read";
             return Outcome::kRefuse;
         }
-        if (c == '&' && At(doc, i + 1) == '#') {
-            bool hex = At(doc, i + 2) == 'x';
+        if (c == '&' && doc.At(i + 1) == '#') {
+            bool hex = doc.At(i + 2) == 'x';
             size_t k = i + (hex ? 3 : 2);
             unsigned long value = 0;
             size_t digits = 0;
             for (; k < to && digits < 8; ++k, ++digits) {
-                unsigned d = At(doc, k);
+                unsigned d = doc.At(k);
                 if (d >= '0' && d <= '9') value = value * (hex ? 16 : 10) + (d - '0');
                 else if (hex && (d | 0x20) >= 'a' && (d | 0x20) <= 'f') value = value * 16 + ((d | 0x20) - 'a' + 10);
                 else break;
             }
             bool ascii = (value >= 0x20 && value < 0x7F) || value == '\t' || value == '\n' || value == '\r';
-            if (digits > 0 && k < to && At(doc, k) == ';' && ascii) {
+            if (digits > 0 && k < to && doc.At(k) == ';' && ascii) {
                 Put(text, static_cast<unsigned>(value));
                 i = k;
                 continue;
@@ -306,25 +277,29 @@ Outcome Expander::Replacement(const Run& doc, size_t from, size_t to, const std:
     return Outcome::kRead;
 }
 
-// Units the entity's text takes once written out, or kSelfReferring.
-long long Expander::Size(Entity* entity) {
+// Units the entity's text takes once written out, or kSelfReferring or kTooDeep.
+long long Expander::Size(Entity* entity, int depth) {
     if (entity->size == kCounting) return kSelfReferring;
     if (entity->size != kUncounted) return entity->size;
+    if (depth > kMostXmlDepth) return kTooDeep;  // not kept: counted again from nearer the top
     entity->size = kCounting;
-    Run r = {entity->text.data(), entity->text.size() / width_};
+    UnitRun r = Text(entity->text);
     long long size = 0;
     for (size_t i = 0; i < r.count; ++i) {
         size_t end = i + 1;
-        if (At(r, i) == '&')
-            while (end < r.count && At(r, end) != ';' && !Space(At(r, end)) && At(r, end) != '&') ++end;
-        auto inner = At(r, i) == '&' && end < r.count && At(r, end) == ';' ? entities_.find(Name(r, i + 1, end))
+        if (r.At(i) == '&')
+            while (end < r.count && r.At(end) != ';' && !IsXmlSpace(r.At(end)) && r.At(end) != '&') ++end;
+        auto inner = r.At(i) == '&' && end < r.count && r.At(end) == ';' ? entities_.find(Name(r, i + 1, end))
                                                                            : entities_.end();
         if (inner == entities_.end() || inner->second.external) {
             ++size;
             continue;
         }
-        long long part = Size(&inner->second);
-        if (part < 0) return entity->size = kSelfReferring;
+        long long part = Size(&inner->second, depth + 1);
+        if (part < 0) {
+            entity->size = part == kTooDeep ? kUncounted : part;
+            return part;
+        }
         size += part;
         if (size > static_cast<long long>(kMostXmlBytes)) size = kMostXmlBytes + 1LL;  // enough to refuse
         i = end;
@@ -334,35 +309,35 @@ long long Expander::Size(Entity* entity) {
 
 // Content of the document or of an entity; *balance, when given, counts the elements an entity
 // opens and closes, which must come out even.
-bool Expander::Content(const Run& r, int* balance, std::string* error) {
+bool Expander::Content(const UnitRun& r, int* balance, std::string* error) {
     size_t i = 0;
     while (i < r.count) {
         size_t plain = i;
-        while (plain < r.count && At(r, plain) != '<' && At(r, plain) != '&') ++plain;
+        while (plain < r.count && r.At(plain) != '<' && r.At(plain) != '&') ++plain;
         Copy(r, i, plain);
         i = plain;
         if (i >= r.count) break;
-        if (At(r, i) == '&') {
+        if (r.At(i) == '&') {
             if (!Reference(r, &i, 0, error)) return false;
             continue;
         }
-        const char* close = StartsWith(r, i, "<!--")        ? "-->"
-                            : StartsWith(r, i, "<![CDATA[") ? "]]>"
-                            : StartsWith(r, i, "<?")        ? "?>"
-                            : StartsWith(r, i, "<!") || StartsWith(r, i, "</") ? ">"
+        const char* close = r.StartsWith(i, "<!--")        ? "-->"
+                            : r.StartsWith(i, "<![CDATA[") ? "]]>"
+                            : r.StartsWith(i, "<?")        ? "?>"
+                            : r.StartsWith(i, "<!") || r.StartsWith(i, "</") ? ">"
                                                                                 : nullptr;
         if (close) {
-            size_t end = After(r, i + 2, close);
+            size_t end = r.After(i + 2, close);
             if (end == kNowhere) end = r.count;
-            if (balance && StartsWith(r, i, "</") && --*balance < 0) return true;
+            if (balance && r.StartsWith(i, "</") && --*balance < 0) return true;
             Copy(r, i, end);
             i = end;
             continue;
         }
         // A start tag, its attribute values written out too.
         size_t k = i + 1;
-        while (k < r.count && At(r, k) != '>') {
-            unsigned c = At(r, k);
+        while (k < r.count && r.At(k) != '>') {
+            unsigned c = r.At(k);
             if (c != '"' && c != '\'') {
                 ++k;
                 continue;
@@ -372,7 +347,7 @@ bool Expander::Content(const Run& r, int* balance, std::string* error) {
             if (!AttributeValue(r, &i, c, false, error)) return false;
             k = i;
         }
-        if (balance && !(k > i && At(r, k - 1) == '/')) ++*balance;
+        if (balance && !(k > i && r.At(k - 1) == '/')) ++*balance;
         Copy(r, i, k + 1);
         i = k + 1;
     }
@@ -381,10 +356,10 @@ bool Expander::Content(const Run& r, int* balance, std::string* error) {
 
 // From just inside the quote of an attribute value in the document, to just past its end; in an
 // entity's text, the whole text. The reader normalizes what is written out as it would have.
-bool Expander::AttributeValue(const Run& r, size_t* at, unsigned quote, bool inEntity, std::string* error) {
+bool Expander::AttributeValue(const UnitRun& r, size_t* at, unsigned quote, bool inEntity, std::string* error) {
     size_t i = *at;
     while (i < r.count) {
-        unsigned c = At(r, i);
+        unsigned c = r.At(i);
         if (c == '&') {
             if (!Reference(r, &i, quote, error)) return false;
             continue;
@@ -404,12 +379,12 @@ bool Expander::AttributeValue(const Run& r, size_t* at, unsigned quote, bool inE
 
 // At '&': a reference to one of the document's entities is written out; anything else is copied
 // for the reader to resolve or refuse. `quote` is the attribute value's quote, 0 in content.
-bool Expander::Reference(const Run& r, size_t* at, unsigned quote, std::string* error) {
+bool Expander::Reference(const UnitRun& r, size_t* at, unsigned quote, std::string* error) {
     size_t i = *at, end = i + 1;
-    while (end < r.count && At(r, end) != ';' && !Space(At(r, end)) && At(r, end) != '<' &&
-           At(r, end) != '&' && At(r, end) != '"' && At(r, end) != '\'')
+    while (end < r.count && r.At(end) != ';' && !IsXmlSpace(r.At(end)) && r.At(end) != '<' &&
+           r.At(end) != '&' && r.At(end) != '"' && r.At(end) != '\'')
         ++end;
-    auto it = end < r.count && At(r, end) == ';' ? entities_.find(Name(r, i + 1, end)) : entities_.end();
+    auto it = end < r.count && r.At(end) == ';' ? entities_.find(Name(r, i + 1, end)) : entities_.end();
     if (it == entities_.end()) {
         Copy(r, i, i + 1);
         *at = i + 1;
@@ -422,7 +397,9 @@ bool Expander::Reference(const Run& r, size_t* at, unsigned quote, std::string* 
         return Refuse("refers to the external entity " + shown + " (" + entity.systemId +
                           "), and the import reads nothing outside the score file",
                       error);
-    long long size = Size(&entity);
+    long long size = Size(&entity, depth_);
+    if (size == kTooDeep || depth_ >= kMostXmlDepth)
+        return Refuse("entities nested more than " + std::to_string(kMostXmlDepth) + " deep", error);
     if (entity.open || size < 0) return Refuse("the entity " + shown + " refers to itself", error);
     const std::string most = std::to_string(kMostXmlBytes >> 20) + " MB, the most the import reads";
     if (static_cast<unsigned long long>(size) * width_ > kMostXmlBytes)
@@ -430,7 +407,8 @@ bool Expander::Reference(const Run& r, size_t* at, unsigned quote, std::string* 
     if (out_.size() + static_cast<unsigned long long>(size) * width_ > kMostXmlBytes)
         return Refuse("its entities expand it beyond " + most, error);
     entity.open = true;
-    Run text = {entity.text.data(), entity.text.size() / width_};
+    ++depth_;
+    UnitRun text = Text(entity.text);
     bool ok;
     if (quote) {
         size_t k = 0;
@@ -442,6 +420,7 @@ bool Expander::Reference(const Run& r, size_t* at, unsigned quote, std::string* 
             ok = Refuse("the entity " + shown + " holds part of an element, which XML does not allow", error);
     }
     entity.open = false;
+    --depth_;
     *at = end + 1;
     return ok;
 }

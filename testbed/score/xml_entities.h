@@ -7,11 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace testbed {
+#include "score/xml_units.h"
 
-// How the document's characters are stored: bytes (UTF-8 or an 8-bit code page, whose markup is
-// all ASCII) or UTF-16 code units.
-enum class XmlUnits { Bytes, Utf16Little, Utf16Big };
+namespace testbed {
 
 // When the internal subset declares general entities that the document uses, *expanded is the
 // document with each reference to them replaced by its text, in the document's own encoding;

@@ -1,6 +1,7 @@
-// MSXML 6's SAX2 reader behind the event stream of xml_walk.h. What that reader leaves unsaid
-// under Wine (UTF-32, a NUL, the document's own entities, how deep elements nest, whether the
-// input simply ended) is found out here, so that no handler has to know it.
+// MSXML 6's SAX2 reader behind the event stream of xml_walk.h. What that reader leaves unsaid or
+// cannot take under Wine (UTF-32, a NUL, the document's own entities, long names, how deep
+// elements nest, whether the input simply ended) is found out here, so that no handler has to
+// know it.
 #include "score/xml_walk.h"
 
 #include <windows.h>
@@ -11,7 +12,9 @@
 #include <algorithm>
 
 #include "model/limits.h"
+#include "score/model_terms.h"
 #include "score/xml_entities.h"
+#include "score/xml_names.h"
 
 namespace testbed {
 
@@ -23,16 +26,10 @@ const IID kISAXXMLReader = {0xa4f96ed0, 0xf829, 0x476e, {0x81, 0xc0, 0xcd, 0xc7,
 const IID kISAXContentHandler = {0x1545cdfa, 0x9e4e, 0x4497, {0xa8, 0xa4, 0x2b, 0xf7, 0xd0, 0x11, 0x2c, 0x44}};
 const IID kISAXErrorHandler = {0xa60511c4, 0xccf5, 0x479e, {0x98, 0xa3, 0xdc, 0x8d, 0xc5, 0x45, 0xb7, 0xd0}};
 
-std::string Shown(const wchar_t* text, size_t length) {
-    std::string out;
-    for (size_t i = 0; i < length; ++i) out += text[i] >= 0x20 && text[i] < 0x7F ? static_cast<char>(text[i]) : '?';
-    return out;
-}
-
-// The reader's message on one line, without its trailing stop.
+// The reader's message on one line, without its trailing stop; it may quote the file at length.
 std::string OneLine(const wchar_t* message) {
     std::string out;
-    for (const wchar_t* c = message; c && *c; ++c) {
+    for (const wchar_t* c = message; c && *c && out.size() < 200; ++c) {
         bool space = *c == L' ' || *c == L'\t' || *c == L'\r' || *c == L'\n';
         if (space && (out.empty() || out.back() == ' ')) continue;
         out += space ? ' ' : (*c >= 0x20 && *c < 0x7F ? static_cast<char>(*c) : '?');
@@ -152,7 +149,7 @@ public:
         if (open_.empty() || open_.back().parent) return S_OK;
         std::wstring& own = open_.back().text;
         if (own.size() + static_cast<size_t>(length) > kMostElementText)
-            return Refuse("the text of <" + Shown(open_.back().name.c_str(), open_.back().name.size()) +
+            return Refuse("the text of <" + Shown(open_.back().name) +
                           "> is longer than " + std::to_string(kMostElementText) + " characters");
         own.append(text, static_cast<size_t>(length));
         return S_OK;
@@ -295,12 +292,12 @@ std::string Describe(const Fault& fault, const std::vector<uint8_t>& bytes, bool
     if (fault.atEnd && fault.open)
         return fault.inside.empty() ? "truncated (the XML ends inside its first tag)"
                                     : "truncated (the XML ends inside <" +
-                                          Shown(fault.inside.c_str(), fault.inside.size()) + ">)";
+                                          Shown(fault.inside) + ">)";
     if (fault.atEnd && !rootSeen) return "truncated (the XML ends before its first element)";
     std::string encoding = DeclaredEncoding(bytes), message = fault.message;
     std::transform(message.begin(), message.end(), message.begin(), [](char c) { return static_cast<char>(tolower(c)); });
     if (!rootSeen && !encoding.empty() && message.find(encoding) != std::string::npos)
-        return "written in the character encoding \"" + encoding + "\", which the XML reader does not know (" +
+        return "written in the character encoding \"" + Shown(encoding) + "\", which the XML reader does not know (" +
                fault.message + ")";
     return "not well-formed XML at line " + std::to_string(fault.line) + ", column " + std::to_string(fault.column) +
            ": " + fault.message;
@@ -341,6 +338,7 @@ bool WalkXml(const std::vector<uint8_t>& bytes, XmlHandler* handler, std::string
     std::vector<uint8_t> expanded;
     if (!ExpandDocumentEntities(bytes, units, &expanded, error)) return false;
     const std::vector<uint8_t>& input = expanded.empty() ? bytes : expanded;
+    if (!CheckNameLengths(input, units, error)) return false;
 
     ComThread com;
     ISAXXMLReader* reader = nullptr;

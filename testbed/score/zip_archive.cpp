@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "model/limits.h"
+#include "score/model_terms.h"
 
 namespace testbed {
 
@@ -87,7 +88,7 @@ bool ReadZipDirectory(const std::vector<uint8_t>& archive, std::vector<ZipEntry>
 bool ExtractZipEntry(const std::vector<uint8_t>& archive, const ZipEntry& entry, std::vector<uint8_t>* bytes,
                      std::string* error) {
     bytes->clear();
-    const std::string what = "zip entry " + entry.name;
+    const std::string what = "zip entry " + Shown(entry.name);
     size_t at = entry.localHeader;
     if (at > archive.size() || archive.size() - at < kLocalHeaderSize || U32(archive, at) != kLocalHeaderSignature) {
         *error = what + " has no local header";
