@@ -106,6 +106,12 @@ gtest_discover_tests(package_tests
   NO_PRETTY_VALUES
   PROPERTIES RUN_SERIAL TRUE TIMEOUT 120 FIXTURES_REQUIRED release_unpacked)
 
+# The import fuzzer's bounded share: a few hundred mutants of each of two seeds.
+foreach(seed 1 2)
+  add_test(NAME ImportFuzz.Seed${seed} COMMAND import_fuzz 300 ${seed})
+  set_tests_properties(ImportFuzz.Seed${seed} PROPERTIES RUN_SERIAL TRUE TIMEOUT 600)
+endforeach()
+
 # The soak's bounded share: a few seeds of random use, each a process of its own.
 foreach(seed 1 2 3 4)
   add_test(NAME Soak.Seed${seed} COMMAND soak_host 2000 ${seed})
