@@ -189,6 +189,19 @@ TEST(HardScoreTest, EachFileOpensOrGivesOneLineWithTheTrueReason) {
         {"elements nested 300 deep", "deep.musicxml",
          Replaced(Score("Flute"), "<part-name>", Replaced(std::string(300, '*'), "*", "<x>") + "<part-name>"),
          "elements nested more than 256 deep"},
+        {"a score-part and a measure where neither belongs", "misplaced.musicxml",
+         "<score-partwise><credit><score-part id=\"X\"><part-name>Lost</part-name><midi-instrument id=\"X\">"
+         "<midi-program>3</midi-program></midi-instrument></score-part><part id=\"Q\"><measure><note><rest/>"
+         "</note></measure></part></credit><part-list/><part id=\"P1\"><measure>" + std::string(kNote) +
+             "</measure></part></score-partwise>",
+         nullptr, 1, 1, 1, "P1"},
+        // Wine's reader quotes a name or a literal in its message and crashes when that is long.
+        {"a start tag of a 1000-character name that the end cuts off", "long-tag.musicxml",
+         Score("Flute").substr(0, Score("Flute").find("<part id")) + "<" + std::string(1000, 'g'),
+         "has a name of more than 64 characters at line 4, which would crash the XML reader"},
+        {"an encoding of a 1000-character name", "long-encoding.musicxml",
+         Score("Flute", 1, 1, "", false, "", std::string(1000, 'e')),
+         "has a literal of more than 160 characters at line 1, which would crash the XML reader"},
         {"a name of 1.5 million characters", "long-name.musicxml", Score(std::string(1536 << 10, 'n')),
          "the text of <part-name> is longer than 1048576 characters"},
         {"a long name on 32767 staves", "heavy.musicxml", Score(std::string(8000, 'n'), 32767),
