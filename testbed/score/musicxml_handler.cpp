@@ -65,11 +65,14 @@ int StepSemitone(const std::wstring& step) {
     return semitones[step[0] - L'A'];
 }
 
+// What the root has for a parent: an lvalue, so that naming the parent never copies a name.
+const std::wstring kNoParent;
+
 class ScoreHandler : public XmlHandler, public RawScore {
 public:
     void Start(const std::wstring& name, const std::vector<Attribute>& attributes) override {
-        const std::wstring& parent = path_.empty() ? std::wstring() : path_.back();
         path_.push_back(name);
+        const std::wstring& parent = path_.size() >= 2 ? path_[path_.size() - 2] : kNoParent;
         if (path_.size() == 1) {
             if (name == L"score-timewise") Fail("a timewise MusicXML score, which is not supported");
             else if (name != L"score-partwise") Fail("not a MusicXML file (root element <" + Shown(name) + ">)");
@@ -134,7 +137,7 @@ public:
 
     void End(const std::wstring& name, const std::wstring& text) override {
         path_.pop_back();
-        const std::wstring& parent = path_.empty() ? std::wstring() : path_.back();
+        const std::wstring& parent = path_.empty() ? kNoParent : path_.back();
         if (parent == L"score-part" && InListedPart()) {
             if (name == L"part-name") {
                 RawPart& part = parts[part_];
@@ -321,7 +324,7 @@ private:
     int staffCount_ = 0;
     int groupStarts_ = 0;
     size_t bytes_ = 0;  // what the document will take, as far as it has been read
-    std::vector<std::wstring> path_;
+    NameStack path_;
     size_t part_ = 0;
     size_t listed_ = 0;
     GroupMark group_ = {};

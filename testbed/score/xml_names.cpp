@@ -9,13 +9,17 @@ namespace testbed {
 
 namespace {
 
-bool NameUnit(unsigned c) {
-    static const char kNotInNames[] = "<>/=?\"'[]()|,*+%&;!#";
-    if (IsXmlSpace(c) || c == 0) return false;
-    for (const char* n = kNotInNames; *n; ++n)
-        if (c == static_cast<unsigned char>(*n)) return false;
-    return true;
-}
+// Which ASCII units end a name; every other unit may be in one.
+struct NameEnds {
+    bool ends[128] = {};
+    NameEnds() {
+        for (const char* c = "<>/=?\"'[]()|,*+%&;!# \t\r\n"; *c; ++c) ends[static_cast<unsigned char>(*c)] = true;
+        ends[0] = true;
+    }
+};
+const NameEnds kNameEnds;
+
+bool NameUnit(unsigned c) { return c >= 128 || !kNameEnds.ends[c]; }
 
 class NameScan {
 public:
@@ -47,6 +51,7 @@ private:
                  std::to_string(line) + ", which would crash the XML reader";
         return UnitRun::kNowhere;
     }
+    size_t NextMarkup(size_t i) const;
     size_t Tag(size_t i, std::string* error) const;
     size_t Doctype(size_t i, std::string* error) const;
     size_t Reference(size_t i, std::string* error) const { return Name(i + 1, error); }
@@ -54,14 +59,23 @@ private:
     UnitRun doc_;
 };
 
+// The next '<' or '&' from i; text is most of a score, so bytes are run through directly.
+size_t NameScan::NextMarkup(size_t i) const {
+    if (doc_.units == XmlUnits::Bytes) {
+        const uint8_t *p = doc_.data + i, *end = doc_.data + doc_.count;
+        while (p < end && *p != '<' && *p != '&') ++p;
+        return static_cast<size_t>(p - doc_.data);
+    }
+    while (i < doc_.count && doc_.At(i) != '<' && doc_.At(i) != '&') ++i;
+    return i;
+}
+
 bool NameScan::Scan(std::string* error) {
     size_t i = 0;
-    while (i != UnitRun::kNowhere && i < doc_.count) {
+    while (i != UnitRun::kNowhere && (i = NextMarkup(i)) < doc_.count) {
         unsigned c = doc_.At(i);
         if (c == '&') {
             i = Reference(i, error);
-        } else if (c != '<') {
-            ++i;
         } else if (doc_.StartsWith(i, "<!--")) {
             i = doc_.After(i + 4, "-->");
         } else if (doc_.StartsWith(i, "<![CDATA[")) {

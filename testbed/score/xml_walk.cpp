@@ -9,6 +9,8 @@
 #include <oleauto.h>
 #include <msxml2.h>
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "model/limits.h"
@@ -40,10 +42,12 @@ std::string OneLine(const wchar_t* message) {
 
 // The document handed to the reader in pieces, the first only the few bytes it tells the encoding
 // by: the reader then parses each piece as it comes, and a fault it finds only once asked past
-// the last byte is one the end of the file cut short.
+// the last byte is one the end of the file cut short. Line ends are made LF on the way, as XML
+// has every reader do first; the reader under Wine takes a CR-LF score a sixth longer.
 class ByteStream : public ISequentialStream {
 public:
-    ByteStream(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    ByteStream(const std::vector<uint8_t>& bytes, XmlUnits units)
+        : bytes_(bytes), width_(units == XmlUnits::Bytes ? 1 : 2), big_(units == XmlUnits::Utf16Big) {}
     bool ended = false;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
@@ -56,9 +60,32 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
     ULONG STDMETHODCALLTYPE Release() override { return --references_; }
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
-        size_t n = std::min<size_t>(bytes_.size() - at_, at_ == 0 ? std::min<ULONG>(size, 4) : size);
-        if (n > 0) memcpy(buffer, bytes_.data() + at_, n);
-        at_ += n;
+        size_t room = at_ == 0 ? std::min<ULONG>(size, 4) : size;
+        room -= room % width_;
+        uint8_t* out = static_cast<uint8_t*>(buffer);
+        size_t n = 0;
+        while (n < room && at_ < bytes_.size()) {
+            if (!IsCr(at_)) {
+                // Up to the next CR in one copy.
+                size_t most = std::min(room - n, bytes_.size() - at_), end = at_ + width_;
+                if (width_ == 1) {
+                    const void* cr = memchr(bytes_.data() + at_, '\r', most);
+                    end = cr ? static_cast<size_t>(static_cast<const uint8_t*>(cr) - bytes_.data()) : at_ + most;
+                } else {
+                    while (end - at_ < most && !IsCr(end)) end += width_;
+                    end = std::min(end, at_ + most);
+                }
+                memcpy(out + n, bytes_.data() + at_, end - at_);
+                n += end - at_;
+                at_ = end;
+                continue;
+            }
+            out[n + (big_ ? width_ - 1 : 0)] = '\n';
+            if (width_ == 2) out[n + (big_ ? 0 : 1)] = 0;
+            n += width_;
+            at_ += width_;
+            if (IsUnit(at_, '\n')) at_ += width_;
+        }
         ended = n == 0;
         if (read) *read = static_cast<ULONG>(n);
         return n > 0 ? S_OK : S_FALSE;
@@ -66,7 +93,16 @@ public:
     HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
 
 private:
+    bool IsUnit(size_t at, uint8_t ascii) const {
+        if (at + width_ > bytes_.size()) return false;
+        if (width_ == 1) return bytes_[at] == ascii;
+        return big_ ? bytes_[at] == 0 && bytes_[at + 1] == ascii : bytes_[at] == ascii && bytes_[at + 1] == 0;
+    }
+    bool IsCr(size_t at) const { return IsUnit(at, '\r'); }
+
     const std::vector<uint8_t>& bytes_;
+    size_t width_;
+    bool big_;
     size_t at_ = 0;
     ULONG references_ = 1;
 };
@@ -113,43 +149,49 @@ public:
     HRESULT STDMETHODCALLTYPE startElement(const wchar_t*, int, const wchar_t*, int, const wchar_t* name, int length,
                                            ISAXAttributes* attributes) override {
         if (!Deliver()) return E_ABORT;
-        if (open_.size() >= static_cast<size_t>(kMostXmlDepth))
+        if (depth_ >= static_cast<size_t>(kMostXmlDepth))
             return Refuse("elements nested more than " + std::to_string(kMostXmlDepth) + " deep");
-        attributes_.clear();
         int count = 0;
         if (attributes) attributes->getLength(&count);
+        attributes_.resize(static_cast<size_t>(std::max(count, 0)));
         for (int i = 0; i < count; ++i) {
             const wchar_t *attributeName = nullptr, *value = nullptr;
             int nameLength = 0, valueLength = 0;
             attributes->getQName(i, &attributeName, &nameLength);
             attributes->getValue(i, &value, &valueLength);
-            attributes_.push_back(Attribute{std::wstring(attributeName, nameLength), std::wstring(value, valueLength)});
+            attributes_[i].name.assign(attributeName, static_cast<size_t>(std::max(nameLength, 0)));
+            attributes_[i].value.assign(value, static_cast<size_t>(std::max(valueLength, 0)));
         }
-        if (!open_.empty()) {
-            open_.back().parent = true;
-            open_.back().text.clear();
+        if (depth_ > 0) {
+            Top().parent = true;
+            Top().text.clear();
         }
-        open_.push_back(Open{std::wstring(name, length), std::wstring(), false, stream_->ended});
+        if (depth_ == elements_.size()) elements_.emplace_back();
+        Open& element = elements_[depth_++];
+        element.name.assign(name, static_cast<size_t>(std::max(length, 0)));
+        element.text.clear();
+        element.parent = false;
+        element.late = stream_->ended;
         // A start tag reported only once the reader has read past the last byte may be one the
         // end cut off, and a fault follows at once; the handler sees it when anything else does.
         pending_ = true;
-        return open_.back().late || Deliver() ? S_OK : E_ABORT;
+        return element.late || Deliver() ? S_OK : E_ABORT;
     }
     HRESULT STDMETHODCALLTYPE endElement(const wchar_t*, int, const wchar_t*, int, const wchar_t*, int) override {
         if (!Deliver()) return E_ABORT;
-        if (open_.empty()) return E_UNEXPECTED;
-        handler_->End(open_.back().name, open_.back().text);
-        open_.pop_back();
-        rootClosed = open_.empty();
+        if (depth_ == 0) return E_UNEXPECTED;
+        handler_->End(Top().name, Top().text);
+        --depth_;
+        rootClosed = depth_ == 0;
         return handler_->stop ? E_ABORT : S_OK;
     }
     HRESULT STDMETHODCALLTYPE characters(const wchar_t* text, int length) override {
         if (!Deliver()) return E_ABORT;
         // Text beside elements is layout, never a value of the score's.
-        if (open_.empty() || open_.back().parent) return S_OK;
-        std::wstring& own = open_.back().text;
+        if (depth_ == 0 || Top().parent) return S_OK;
+        std::wstring& own = Top().text;
         if (own.size() + static_cast<size_t>(length) > kMostElementText)
-            return Refuse("the text of <" + Shown(open_.back().name) +
+            return Refuse("the text of <" + Shown(Top().name) +
                           "> is longer than " + std::to_string(kMostElementText) + " characters");
         own.append(text, static_cast<size_t>(length));
         return S_OK;
@@ -172,9 +214,9 @@ public:
         }
         fault.atEnd = stream_->ended;
         // A start tag the end cut off may still have been reported; the element it is in is meant.
-        for (auto it = open_.rbegin(); it != open_.rend() && fault.inside.empty(); ++it)
-            if (!it->late) fault.inside = it->name;
-        fault.open = !open_.empty();
+        for (size_t k = depth_; k-- > 0 && fault.inside.empty();)
+            if (!elements_[k].late) fault.inside = elements_[k].name;
+        fault.open = depth_ > 0;
         return code;
     }
     HRESULT STDMETHODCALLTYPE ignorableWarning(ISAXLocator*, const wchar_t*, HRESULT) override { return S_OK; }
@@ -183,8 +225,8 @@ private:
     struct Open {
         std::wstring name;
         std::wstring text;
-        bool parent;  // holds an element
-        bool late;    // reported once the reader had read past the last byte
+        bool parent = false;  // holds an element
+        bool late = false;    // reported once the reader had read past the last byte
     };
 
     // The newest start to the handler, unless it waits; false when the handler stops.
@@ -192,7 +234,7 @@ private:
         if (!pending_) return true;
         pending_ = false;
         rootSeen = true;
-        handler_->Start(open_.back().name, attributes_);
+        handler_->Start(Top().name, attributes_);
         return !handler_->stop;
     }
 
@@ -206,7 +248,11 @@ private:
     XmlHandler* handler_;
     const ByteStream* stream_;
     ISAXLocator* locator_ = nullptr;
-    std::vector<Open> open_;
+    // The open elements; each depth keeps its strings from one element to the next, so that a
+    // long walk seldom allocates.
+    std::vector<Open> elements_;
+    size_t depth_ = 0;
+    Open& Top() { return elements_[depth_ - 1]; }
     std::vector<Attribute> attributes_;  // of the newest start
     bool pending_ = false;
     ULONG references_ = 1;
@@ -266,11 +312,31 @@ bool CheckBytes(const std::vector<uint8_t>& bytes, XmlUnits* units, std::string*
         *error = "not an XML file";
         return false;
     }
-    for (size_t k = first; k < count; ++k)
-        if (unit(k) == 0) {
+    if (width == 1) {
+        const void* nul = memchr(bytes.data() + first, 0, bytes.size() - first);
+        if (nul) {
+            size_t at = static_cast<size_t>(static_cast<const uint8_t*>(nul) - bytes.data());
+            *error = "holds a NUL character at " + Place(bytes, width, at) + ", which XML does not allow";
+            return false;
+        }
+        return true;
+    }
+    for (size_t k = first; k < count; ++k) {
+        unsigned u = unit(k);
+        if (u == 0) {
             *error = "holds a NUL character at " + Place(bytes, width, k) + ", which XML does not allow";
             return false;
         }
+        // A surrogate out of its pair is no character; the reader under Wine stops on one
+        // without a word, and says why on the console instead.
+        bool high = u >= 0xD800 && u <= 0xDBFF, low = u >= 0xDC00 && u <= 0xDFFF;
+        unsigned next = k + 1 < count ? unit(k + 1) : 0;
+        if (low || (high && !(next >= 0xDC00 && next <= 0xDFFF))) {
+            *error = "holds half of a UTF-16 surrogate pair at " + Place(bytes, width, k) + ", which is no character";
+            return false;
+        }
+        if (high) ++k;
+    }
     return true;
 }
 
@@ -362,7 +428,7 @@ bool WalkXml(const std::vector<uint8_t>& bytes, XmlHandler* handler, std::string
     depth.lVal = kMostXmlDepth;
     reader->putProperty(L"max-element-depth", depth);  // Wine has no such limit; Events keeps it then
 
-    ByteStream stream(input);
+    ByteStream stream(input, units);
     Events events(handler, &stream);
     reader->putContentHandler(&events);
     reader->putErrorHandler(&events);

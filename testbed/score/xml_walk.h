@@ -1,6 +1,7 @@
 // The importer's only view of XML: a document as a stream of start, text and end events, so that
 // the handlers never see which reader the system provides. Internal to the score room.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
 #include <string>
@@ -22,6 +23,27 @@ public:
     // Set by a handler that has seen enough or found the content wrong; the walk stops.
     bool stop = false;
     std::string failure;
+};
+
+// The names of the open elements, as a handler keeps them: each depth keeps its string from one
+// element to the next, so that a long walk seldom allocates.
+class NameStack {
+public:
+    void push_back(const std::wstring& name) {
+        if (depth_ == names_.size()) names_.emplace_back();
+        names_[depth_++].assign(name);
+    }
+    void pop_back() { --depth_; }
+    const std::wstring& back() const { return names_[depth_ - 1]; }
+    const std::wstring& operator[](size_t i) const { return names_[i]; }
+    size_t size() const { return depth_; }
+    bool empty() const { return depth_ == 0; }
+    std::vector<std::wstring>::const_iterator begin() const { return names_.begin(); }
+    std::vector<std::wstring>::const_iterator end() const { return names_.begin() + static_cast<ptrdiff_t>(depth_); }
+
+private:
+    std::vector<std::wstring> names_;
+    size_t depth_ = 0;
 };
 
 const std::wstring* Find(const std::vector<Attribute>& attributes, const wchar_t* name);
