@@ -109,7 +109,8 @@ gtest_discover_tests(package_tests
 # The import fuzzer's bounded share: a few hundred mutants of each of two seeds.
 foreach(seed 1 2)
   add_test(NAME ImportFuzz.Seed${seed} COMMAND import_fuzz 300 ${seed})
-  set_tests_properties(ImportFuzz.Seed${seed} PROPERTIES RUN_SERIAL TRUE TIMEOUT 600)
+  # The reader's own complaints on the console ("encoding error : ...") mean a case it was let see.
+  set_tests_properties(ImportFuzz.Seed${seed} PROPERTIES RUN_SERIAL TRUE TIMEOUT 600 FAIL_REGULAR_EXPRESSION "error : ")
 endforeach()
 
 # The soak's bounded share: a few seeds of random use, each a process of its own.

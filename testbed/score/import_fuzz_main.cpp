@@ -1,6 +1,6 @@
 // The import fuzzer: seeded mutants of small and real scores imported one after another in this
 // one process, each of which must end in a document that holds together or in one clear line.
-//   import_fuzz.exe COUNT [SEED] [--only INDEX] [--save FOLDER] [--scores FOLDER]
+//   import_fuzz.exe COUNT [SEED] [--only INDEX] [--save FOLDER] [--scores FOLDER] [--trace]
 // A mutant that crashes, hangs, throws, takes more memory than the limits allow or comes out as
 // a broken document prints its index and seed; --only INDEX with the same SEED makes it alone.
 #include <windows.h>
@@ -32,6 +32,7 @@ struct FuzzOptions {
     uint64_t seed = 1;
     long only = -1;
     std::string saveFolder;
+    bool trace = false;  // each mutant's index and what it is on stderr before it is imported
     std::string scoresFolder = ORVO_SHARED_SCORES;
 };
 
@@ -88,6 +89,7 @@ bool ParseArguments(int argc, char** argv, FuzzOptions* o) {
         if (a == "--only") o->only = atol(argv[++i]);
         else if (a == "--save") o->saveFolder = argv[++i];
         else if (a == "--scores") o->scoresFolder = WindowsPath(argv[++i]);
+        else if (a == "--trace") o->trace = true;
         else if (a.compare(0, 2, "--") == 0) return false;
         else positional.push_back(a);
     }
@@ -204,7 +206,7 @@ void Save(const std::string& folder, long index, const Mutant& mutant) {
 
 int main(int argc, char** argv) {
     if (!ParseArguments(argc, argv, &gFuzz.options)) {
-        fprintf(stderr, "usage: import_fuzz COUNT [SEED] [--only INDEX] [--save FOLDER] [--scores FOLDER]\n");
+        fprintf(stderr, "usage: import_fuzz COUNT [SEED] [--only INDEX] [--save FOLDER] [--scores FOLDER] [--trace]\n");
         return 2;
     }
     const FuzzOptions& o = gFuzz.options;
@@ -225,6 +227,7 @@ int main(int argc, char** argv) {
         Mutant mutant = maker.Make(gFuzz.mutantSeed);
         gFuzz.how = mutant.how;
         if (!o.saveFolder.empty()) Save(o.saveFolder, i, mutant);
+        if (o.trace) fprintf(stderr, "mutant %ld: %s\n", i, mutant.how.c_str());
         ImportOptions options;
         static const int systemLengths[] = {0, 0, 0, 1, 4, 32767};
         options.systemMeasures = systemLengths[gFuzz.mutantSeed % 6];
