@@ -106,7 +106,7 @@ bool InSelection(int16_t staff, int16_t measure) {
     if (!selection.present) return false;
     const SelectionRegion& region = selection.region;
     if (measure < region.startMeasure || measure > region.endMeasure) return false;
-    for (int16_t slot = region.firstSlot; slot <= region.lastSlot; ++slot) {
+    for (int slot = region.firstSlot; slot <= region.lastSlot; ++slot) {  // int: 32767 is a slot
         const IUEntry* entry = Doc().Entry(static_cast<uint16_t>(region.iuList), slot - 1);
         if (entry && entry->staff == staff) return true;
     }
@@ -171,7 +171,7 @@ void PaintStaffView(HWND view, HDC target) {
         RECT line = {kMargin, g.top + row * g.rowHeight, g.nameWidth - kMargin, g.top + (row + 1) * g.rowHeight};
         DrawTextA(dc, name.c_str(), static_cast<int>(name.size()), &line, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     }
-    for (int16_t m = 1; m <= doc.measureCount; ++m) {
+    for (int m = 1; m <= doc.measureCount; ++m) {  // int: an int16_t wraps before passing 32767
         if (m != 1 && m % g.labelStep != 0) continue;
         char label[8];
         wsprintfA(label, "%d", m);
@@ -183,9 +183,10 @@ void PaintStaffView(HWND view, HDC target) {
 
     for (int row = 0; row < rows; ++row) {
         int16_t staff = doc.staves[row].number;
-        for (int16_t m = 1; m <= doc.measureCount; ++m) {
+        for (int m = 1; m <= doc.measureCount; ++m) {
             RECT r = CellRect(g, row, m);
-            bool played = LastPlayed(staff, m), selected = InSelection(staff, m);
+            int16_t measure = static_cast<int16_t>(m);
+            bool played = LastPlayed(staff, measure), selected = InSelection(staff, measure);
             Fill(dc, r, played ? kViewPlayed : selected ? kViewSelected : kViewEmpty);
             // A selection under the last play still shows, as a band along the cell's foot.
             if (played && selected && g.rowHeight > 12) {
@@ -195,7 +196,7 @@ void PaintStaffView(HWND view, HDC target) {
             // Cells of a long score get too small for a mark inside a frame; the mark fills them.
             bool roomy = g.cellWidth > 6 && g.rowHeight > 6;
             if (roomy) Frame(dc, r, RGB(0xD0, 0xD0, 0xD0), 1);
-            if (HoldsMusic(staff, m)) {
+            if (HoldsMusic(staff, measure)) {
                 RECT note = r;
                 if (roomy) note = {r.left + 3, r.top + g.rowHeight / 3, r.right - 3, r.bottom - g.rowHeight / 3};
                 Fill(dc, note, kViewMusic);
