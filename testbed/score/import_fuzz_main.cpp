@@ -197,9 +197,11 @@ void Save(const std::string& folder, long index, const Mutant& mutant) {
     std::string path = folder + "\\" + std::to_string(index) + "-" + mutant.name;
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
-    if (file != INVALID_HANDLE_VALUE) WriteFile(file, mutant.bytes.data(), static_cast<DWORD>(mutant.bytes.size()), &written, nullptr);
-    if (file == INVALID_HANDLE_VALUE || written != mutant.bytes.size()) fprintf(stderr, "import fuzz: %s: cannot be written\n", path.c_str());
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (file != INVALID_HANDLE_VALUE) {
+        WriteFile(file, mutant.bytes.data(), static_cast<DWORD>(mutant.bytes.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    if (written != mutant.bytes.size()) fprintf(stderr, "import fuzz: %s: cannot be written\n", path.c_str());
 }
 
 }  // namespace

@@ -175,7 +175,8 @@ void BadUtf8(std::string& xml, Random& r) {
     static const char* const sequences[] = {"\xFF", "\xC0\x80", "\x80", "\xE2\x82", "\xED\xA0\x80", "\xF8\x88\x80\x80\x80",
                                             "\xF4\x90\x80\x80", "\xC3", "\xEF\xBF\xBE"};
     std::vector<size_t> starts = ValueStarts(xml, false);
-    for (size_t n = 1 + r.Below(3); n > 0 && !starts.empty(); --n) xml.insert(starts[r.Below(starts.size())], Pick(sequences, r));
+    for (size_t n = 1 + r.Below(3); n > 0 && !starts.empty(); --n)
+        xml.insert(starts[r.Below(starts.size())], Pick(sequences, r));
 }
 
 std::string DeclarationWith(const std::string& xml, const std::string& encoding) {
@@ -396,9 +397,18 @@ std::string MutantMaker::MakeArchive(const Base& base, const std::string* mutate
     size_t end = archive.size() - 22;
     static const uint32_t sizes[] = {0, 1, 0x7FFFFFFF, 0xFFFFFFFF, 200u << 20, 4096};
     switch (entries.empty() ? 9 : random.Below(10)) {
-    case 0: Write32(archive, entry + 16, Read32(archive, entry + 16) ^ (1u << random.Below(32))); *how += ", a bad CRC"; break;
-    case 1: Write32(archive, entry + 24, random.OneIn(2) ? Pick(sizes, random) : Read32(archive, entry + 24) + 1); *how += ", a stated size"; break;
-    case 2: Write32(archive, entry + 20, random.OneIn(2) ? Pick(sizes, random) : Read32(archive, entry + 20) - 1); *how += ", a compressed size"; break;
+    case 0:
+        Write32(archive, entry + 16, Read32(archive, entry + 16) ^ (1u << random.Below(32)));
+        *how += ", a bad CRC";
+        break;
+    case 1:
+        Write32(archive, entry + 24, random.OneIn(2) ? Pick(sizes, random) : Read32(archive, entry + 24) + 1);
+        *how += ", a stated size";
+        break;
+    case 2:
+        Write32(archive, entry + 20, random.OneIn(2) ? Pick(sizes, random) : Read32(archive, entry + 20) - 1);
+        *how += ", a compressed size";
+        break;
     case 3: Write16(archive, entry + 10, random.OneIn(2) ? 0 : 12 + random.Below(90)); *how += ", a method"; break;
     case 4: Write16(archive, entry + 8, 1); *how += ", encrypted"; break;
     case 5: Write32(archive, entry + 42, Pick(sizes, random)); *how += ", a local header offset"; break;

@@ -14,18 +14,19 @@ namespace {
 
 const size_t kNowhere = UnitRun::kNowhere;
 
+// What an entity's size is while it is not a count of units.
+const long long kUncounted = -1, kCounting = -2, kSelfReferring = -3, kTooDeep = -4;
+
 struct Entity {
     bool external = false;
     bool unparsed = false;
     std::string systemId;
     std::vector<uint8_t> text;  // the replacement text, character references to ASCII resolved
-    long long size = -1;        // units once written out, or one of the marks below
-    bool open = false;          // being written out
+    long long size = kUncounted;  // units once written out
+    bool open = false;            // being written out
 };
 
 enum class Outcome { kRead, kLeave, kRefuse };
-
-const long long kUncounted = -1, kCounting = -2, kSelfReferring = -3, kTooDeep = -4;
 
 bool Predefined(const std::wstring& name) {
     return name == L"lt" || name == L"gt" || name == L"amp" || name == L"apos" || name == L"quot";
@@ -39,7 +40,9 @@ public:
     bool Expand(std::vector<uint8_t>* expanded, std::string* error);
 
 private:
-    UnitRun Text(const std::vector<uint8_t>& bytes) const { return UnitRun{bytes.data(), bytes.size() / width_, units_}; }
+    UnitRun Text(const std::vector<uint8_t>& bytes) const {
+        return UnitRun{bytes.data(), bytes.size() / width_, units_};
+    }
     size_t SkipSpace(const UnitRun& r, size_t i) const {
         while (i < r.count && IsXmlSpace(r.At(i))) ++i;
         return i;

@@ -304,7 +304,8 @@ bool CheckBytes(const std::vector<uint8_t>& bytes, XmlUnits* units, std::string*
     size_t count = bytes.size() / width;
     auto unit = [&](size_t i) -> unsigned {
         if (width == 1) return bytes[i];
-        return *units == XmlUnits::Utf16Little ? (bytes[2 * i] | bytes[2 * i + 1] << 8) : (bytes[2 * i] << 8 | bytes[2 * i + 1]);
+        return *units == XmlUnits::Utf16Little ? (bytes[2 * i] | bytes[2 * i + 1] << 8)
+                                               : (bytes[2 * i] << 8 | bytes[2 * i + 1]);
     };
     size_t i = first;
     while (i < count && (unit(i) == ' ' || unit(i) == '\t' || unit(i) == '\r' || unit(i) == '\n')) ++i;
