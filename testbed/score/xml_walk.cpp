@@ -363,7 +363,10 @@ std::string Describe(const Fault& fault, const std::vector<uint8_t>& bytes, bool
     if (fault.atEnd && !rootSeen) return "truncated (the XML ends before its first element)";
     std::string encoding = DeclaredEncoding(bytes), message = fault.message;
     std::transform(message.begin(), message.end(), message.begin(), [](char c) { return static_cast<char>(tolower(c)); });
-    if (!rootSeen && !encoding.empty() && message.find(encoding) != std::string::npos)
+    // A reader that cannot read a declared encoding says so by its name; UTF-8 and UTF-16 it always
+    // reads, and names them only for a byte that is wrong.
+    bool unicode = encoding == "utf-8" || encoding == "utf8" || encoding == "utf-16" || encoding == "utf16";
+    if (!rootSeen && !encoding.empty() && !unicode && message.find(encoding) != std::string::npos)
         return "written in the character encoding \"" + Shown(encoding) + "\", which the XML reader does not know (" +
                fault.message + ")";
     return "not well-formed XML at line " + std::to_string(fault.line) + ", column " + std::to_string(fault.column) +
