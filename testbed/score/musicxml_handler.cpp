@@ -66,13 +66,13 @@ int StepSemitone(const std::wstring& step) {
 }
 
 // What the root has for a parent: an lvalue, so that naming the parent never copies a name.
-const std::wstring kNoParent;
+const ElementName kNoParent;
 
 class ScoreHandler : public XmlHandler, public RawScore {
 public:
-    void Start(const std::wstring& name, const std::vector<Attribute>& attributes) override {
+    void Start(const ElementName& name, const std::vector<Attribute>& attributes) override {
         path_.push_back(name);
-        const std::wstring& parent = path_.size() >= 2 ? path_[path_.size() - 2] : kNoParent;
+        const ElementName& parent = path_.size() >= 2 ? path_[path_.size() - 2] : kNoParent;
         if (path_.size() == 1) {
             if (name == L"score-timewise") Fail("a timewise MusicXML score, which is not supported");
             else if (name != L"score-partwise") Fail("not a MusicXML file (root element <" + Shown(name) + ">)");
@@ -135,9 +135,9 @@ public:
         }
     }
 
-    void End(const std::wstring& name, const std::wstring& text) override {
+    void End(const ElementName& name, const std::wstring& text) override {
         path_.pop_back();
-        const std::wstring& parent = path_.empty() ? kNoParent : path_.back();
+        const ElementName& parent = path_.empty() ? kNoParent : path_.back();
         if (parent == L"score-part" && InListedPart()) {
             if (name == L"part-name") {
                 RawPart& part = parts[part_];

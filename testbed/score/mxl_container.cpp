@@ -17,13 +17,13 @@ const wchar_t kMusicXmlMediaType[] = L"application/vnd.recordare.musicxml+xml";
 class ContainerHandler : public XmlHandler {
 public:
     std::wstring rootFile;
-    void Start(const std::wstring& name, const std::vector<Attribute>& attributes) override {
+    void Start(const ElementName& name, const std::vector<Attribute>& attributes) override {
         if (name != L"rootfile" || !rootFile.empty()) return;
         const std::wstring* path = Find(attributes, L"full-path");
         const std::wstring* media = Find(attributes, L"media-type");
         if (path && !path->empty() && (!media || *media == kMusicXmlMediaType)) rootFile = *path;
     }
-    void End(const std::wstring&, const std::wstring&) override {}
+    void End(const ElementName&, const std::wstring&) override {}
 };
 
 }  // namespace

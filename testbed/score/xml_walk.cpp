@@ -223,7 +223,7 @@ public:
 
 private:
     struct Open {
-        std::wstring name;
+        ElementName name;
         std::wstring text;
         bool parent = false;  // holds an element
         bool late = false;    // reported once the reader had read past the last byte

@@ -14,12 +14,25 @@ struct Attribute {
     std::wstring value;
 };
 
+// An element's name as a handler compares it with the names it knows: by length first, which
+// settles most comparisons of a walk.
+class ElementName : public std::wstring {};
+
+template <size_t N>
+bool operator==(const ElementName& name, const wchar_t (&known)[N]) {
+    return name.size() == N - 1 && std::char_traits<wchar_t>::compare(name.data(), known, N - 1) == 0;
+}
+template <size_t N>
+bool operator!=(const ElementName& name, const wchar_t (&known)[N]) {
+    return !(name == known);
+}
+
 class XmlHandler {
 public:
     virtual ~XmlHandler() {}
-    virtual void Start(const std::wstring& name, const std::vector<Attribute>& attributes) = 0;
+    virtual void Start(const ElementName& name, const std::vector<Attribute>& attributes) = 0;
     // `text` is the element's own text when it holds no elements, and empty when it does.
-    virtual void End(const std::wstring& name, const std::wstring& text) = 0;
+    virtual void End(const ElementName& name, const std::wstring& text) = 0;
     // Set by a handler that has seen enough or found the content wrong; the walk stops.
     bool stop = false;
     std::string failure;
@@ -34,15 +47,15 @@ public:
         names_[depth_++].assign(name);
     }
     void pop_back() { --depth_; }
-    const std::wstring& back() const { return names_[depth_ - 1]; }
-    const std::wstring& operator[](size_t i) const { return names_[i]; }
+    const ElementName& back() const { return names_[depth_ - 1]; }
+    const ElementName& operator[](size_t i) const { return names_[i]; }
     size_t size() const { return depth_; }
     bool empty() const { return depth_ == 0; }
-    std::vector<std::wstring>::const_iterator begin() const { return names_.begin(); }
-    std::vector<std::wstring>::const_iterator end() const { return names_.begin() + static_cast<ptrdiff_t>(depth_); }
+    std::vector<ElementName>::const_iterator begin() const { return names_.begin(); }
+    std::vector<ElementName>::const_iterator end() const { return names_.begin() + static_cast<ptrdiff_t>(depth_); }
 
 private:
-    std::vector<std::wstring> names_;
+    std::vector<ElementName> names_;
     size_t depth_ = 0;
 };
 
