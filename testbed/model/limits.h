@@ -9,9 +9,9 @@ namespace testbed {
 
 // ---- what the document model numbers -----------------------------------------------------------
 const int kMostStaves = 32767;    // staff numbers are signed 16-bit
-const int kMostMeasures = 32767;  // and so are measure numbers
+const int kMostMeasures = 32767;  // and so are measure numbers, which bounds the systems and
+                                  // pages too: each holds at least one measure
 const int kMostGroups = 32767;    // and group numbers
-const int kMostSystems = kMostMeasures;  // a system holds at least one measure
 
 // ---- what reading a score may take -------------------------------------------------------------
 // The XML of a score, as a file or inflated from one .mxl entry; the largest real scores are
