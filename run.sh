@@ -8,6 +8,7 @@
 #   ./run.sh test   build, then run every test under Wine in a virtual X display
 #                   (further arguments go to ctest, e.g. -R Dialog)
 #   ./run.sh soak STEPS [SEED]   random use of the real dialog, invariants checked at every step
+#   ./run.sh fuzz-import COUNT [SEED]   broken and hostile scores imported, each to a document or one error
 #   ./run.sh package  build, then pack build/orvoplayback9798-VERSION-win32.zip for Windows users
 #   ./run.sh bench  build, then run the benchmark and print its table (--quick for a short run)
 # Each installs the packages it needs first when they are missing, and builds only what it runs.
@@ -420,6 +421,16 @@ soak)
     start_session
     cd "$build/soak" && in_session wine FINALE.EXE "$@"
     ;;
+fuzz-import)
+    # ./run.sh fuzz-import COUNT [SEED]: mutants of scores imported in one process; one that ends
+    # in anything but a document or one clear error prints the seed and index that replay it.
+    [ $# -ge 2 ] || { echo "usage: $0 fuzz-import COUNT [SEED]" >&2; exit 2; }
+    install_packages
+    configure_and_build
+    wine_env
+    shift
+    wine "$build/import_fuzz.exe" "$@"
+    ;;
 package)
     install_packages
     build_quietly "$build/Plug-ins/orvoplayback9798.fxt" orvoplayback
@@ -449,12 +460,12 @@ bench)
     ;;
 "")
     echo "run.sh: no command given" >&2
-    echo "usage: $0 play [SCORE] [OPTIONS] | demo | test [CTEST OPTIONS] | soak STEPS [SEED] | package | bench" >&2
+    echo "usage: $0 play [SCORE] [OPTIONS] | demo | test [CTEST OPTIONS] | soak STEPS [SEED] | fuzz-import COUNT [SEED] | package | bench" >&2
     exit 2
     ;;
 *)
     echo "run.sh: $1: unknown command" >&2
-    echo "usage: $0 play [SCORE] [OPTIONS] | demo | test [CTEST OPTIONS] | soak STEPS [SEED] | package | bench" >&2
+    echo "usage: $0 play [SCORE] [OPTIONS] | demo | test [CTEST OPTIONS] | soak STEPS [SEED] | fuzz-import COUNT [SEED] | package | bench" >&2
     exit 2
     ;;
 esac

@@ -55,6 +55,7 @@ add_executable(plugin_tests
   tests/score_files.cpp
   tests/score_import_tests.cpp
   tests/midi_reader.cpp
+  tests/hard_score_tests.cpp
   tests/midi_tests.cpp
   tests/midi_playback_tests.cpp
 )
@@ -105,6 +106,13 @@ gtest_discover_tests(package_tests
   DISCOVERY_TIMEOUT 120
   NO_PRETTY_VALUES
   PROPERTIES RUN_SERIAL TRUE TIMEOUT 120 FIXTURES_REQUIRED release_unpacked)
+
+# The import fuzzer's bounded share: a few hundred mutants of each of two seeds.
+foreach(seed 1 2)
+  add_test(NAME ImportFuzz.Seed${seed} COMMAND import_fuzz 300 ${seed})
+  # The reader's own complaints on the console ("encoding error : ...") mean a case it was let see.
+  set_tests_properties(ImportFuzz.Seed${seed} PROPERTIES RUN_SERIAL TRUE TIMEOUT 600 FAIL_REGULAR_EXPRESSION "error : ")
+endforeach()
 
 # The soak's bounded share: a few seeds of random use, each a process of its own.
 foreach(seed 1 2 3 4)

@@ -58,4 +58,24 @@ std::string ReadFileBytes(const std::string& path) {
     return bytes;
 }
 
+std::string SmallScore(int measures, bool notes, const std::string& attributes) {
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\">\n"
+        "<part-list><score-part id=\"P1\"><part-name>Flute</part-name></score-part></part-list>\n<part id=\"P1\">\n";
+    for (int m = 1; m <= measures; ++m) {
+        xml += "<measure number=\"" + std::to_string(m) + "\">";
+        if (m == 1) xml += "<attributes>" + attributes + "</attributes>";
+        xml += notes ? "<note><pitch><step>C</step><octave>4</octave></pitch><duration>1</duration></note>"
+                     : "<note><rest/><duration>4</duration></note>";
+        xml += "</measure>\n";
+    }
+    return xml + "</part>\n</score-partwise>\n";
+}
+
+std::string Container(const std::string& rootFile) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<container><rootfiles>\n"
+           "<rootfile full-path=\"" + rootFile + "\" media-type=\"application/vnd.recordare.musicxml+xml\"/>\n"
+           "</rootfiles></container>\n";
+}
+
 }  // namespace testbed

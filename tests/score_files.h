@@ -33,4 +33,12 @@ private:
 
 std::string ReadFileBytes(const std::string& path);
 
+// ---- small scores that tests write (their .mxl archives by score/zip_writer.h) --------------------
+
+// A one-part score of `measures` measures: a quarter C in each, or whole rests.
+std::string SmallScore(int measures, bool notes = true, const std::string& attributes = "<divisions>1</divisions>");
+
+// A container file naming `rootFile` as the MusicXML score.
+std::string Container(const std::string& rootFile);
+
 }  // namespace testbed

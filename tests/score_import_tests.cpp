@@ -1,7 +1,6 @@
 // MusicXML import into the document model: the real scores read where they lie, checked against
 // the facts their sources list, and small broken files the tests write themselves.
 #include <windows.h>
-#include <zlib.h>
 
 #include <string>
 #include <tuple>
@@ -9,6 +8,7 @@
 
 #include "score_files.h"
 #include "score/score_import.h"
+#include "score/zip_writer.h"
 
 namespace testbed {
 namespace {
@@ -134,9 +134,9 @@ TEST_F(RealScoreImportTest, EveryScoreGivesItsStavesMeasuresGroupsSystemsAndMusi
                 EXPECT_EQ(facts.pages[p].lastSystem, doc.pages[p].lastSystem) << "page " << p + 1;
             }
         }
-        // Every system plays every staff, from a list of its own.
+        // Every system plays every staff, from the one list they all share.
         for (size_t k = 0; k < doc.systems.size(); ++k) {
-            EXPECT_EQ(kFirstSystemIUList + k, doc.systems[k].iuList);
+            EXPECT_EQ(kFirstSystemIUList, doc.systems[k].iuList);
             const std::vector<IUEntry>& list = doc.iuLists[doc.systems[k].iuList];
             ASSERT_EQ(doc.staves.size(), list.size());
             for (size_t i = 0; i < list.size(); ++i) EXPECT_EQ(static_cast<int16_t>(i + 1), list[i].staff);
@@ -228,83 +228,6 @@ TEST_F(RealScoreImportTest, AWindowsPathReadsTheSameScore) {
 
 // ---- compressed scores ------------------------------------------------------------------------
 
-struct ZipMember {
-    std::string name;
-    std::string bytes;
-    bool deflate;
-};
-
-void Put16(std::string& out, uint32_t v) {
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-std::string RawDeflate(const std::string& bytes) {
-    z_stream stream = {};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
-
-// A zip archive as the tools that write .mxl files make it: local headers, then the directory.
-std::string Zip(const std::vector<ZipMember>& members) {
-    std::string archive, directory;
-    for (const ZipMember& m : members) {
-        std::string data = m.deflate ? RawDeflate(m.bytes) : m.bytes;
-        uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(m.bytes.data()), static_cast<uInt>(m.bytes.size()));
-        uint32_t offset = static_cast<uint32_t>(archive.size());
-        std::string common;
-        Put16(common, 20);                 // version needed
-        Put16(common, 0);                  // flags
-        Put16(common, m.deflate ? 8 : 0);  // method
-        Put32(common, 0);                  // time and date
-        Put32(common, crc);
-        Put32(common, static_cast<uint32_t>(data.size()));
-        Put32(common, static_cast<uint32_t>(m.bytes.size()));
-        Put16(common, static_cast<uint32_t>(m.name.size()));
-        Put16(common, 0);  // extra
-        Put32(archive, 0x04034b50);
-        archive += common + m.name + data;
-        Put32(directory, 0x02014b50);
-        Put16(directory, 20);  // made by
-        directory += common;
-        Put16(directory, 0);  // comment
-        Put16(directory, 0);  // disk
-        Put16(directory, 0);  // internal attributes
-        Put32(directory, 0);  // external attributes
-        Put32(directory, offset);
-        directory += m.name;
-    }
-    uint32_t directoryOffset = static_cast<uint32_t>(archive.size());
-    archive += directory;
-    Put32(archive, 0x06054b50);
-    Put16(archive, 0);
-    Put16(archive, 0);
-    Put16(archive, static_cast<uint32_t>(members.size()));
-    Put16(archive, static_cast<uint32_t>(members.size()));
-    Put32(archive, static_cast<uint32_t>(directory.size()));
-    Put32(archive, directoryOffset);
-    Put16(archive, 0);
-    return archive;
-}
-
-std::string Container(const std::string& rootFile) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<container><rootfiles>\n"
-           "<rootfile full-path=\"" + rootFile + "\" media-type=\"application/vnd.recordare.musicxml+xml\"/>\n"
-           "</rootfiles></container>\n";
-}
-
 TEST_F(RealScoreImportTest, ACompressedScoreReadsAsItsRootFile) {
     TempFolder temp;
     std::string xml = ReadFileBytes(ScorePath("ActorPreludeSample.xml"));
@@ -330,21 +253,6 @@ TEST_F(RealScoreImportTest, ACompressedScoreReadsAsItsRootFile) {
 }
 
 // ---- small files written here ------------------------------------------------------------------
-
-// A one-part score of `measures` measures: a quarter C in each, or whole rests.
-std::string SmallScore(int measures, bool notes = true, const std::string& attributes = "<divisions>1</divisions>") {
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.1\">\n"
-        "<part-list><score-part id=\"P1\"><part-name>Flute</part-name></score-part></part-list>\n<part id=\"P1\">\n";
-    for (int m = 1; m <= measures; ++m) {
-        xml += "<measure number=\"" + std::to_string(m) + "\">";
-        if (m == 1) xml += "<attributes>" + attributes + "</attributes>";
-        xml += notes ? "<note><pitch><step>C</step><octave>4</octave></pitch><duration>1</duration></note>"
-                     : "<note><rest/><duration>4</duration></note>";
-        xml += "</measure>\n";
-    }
-    return xml + "</part>\n</score-partwise>\n";
-}
 
 struct BrokenFile {
     const char* what;

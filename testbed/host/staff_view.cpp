@@ -102,17 +102,18 @@ bool InSelection(int16_t staff, int16_t measure) {
     // An end of 0 is the end of the piece.
     int16_t end = region.endMeasure ? region.endMeasure : Doc().measureCount;
     if (measure < region.startMeasure || measure > end) return false;
-    for (int16_t slot = region.firstSlot; slot <= region.lastSlot; ++slot) {
+    for (int slot = region.firstSlot; slot <= region.lastSlot; ++slot) {  // int: 32767 is a slot
         const IUEntry* entry = Doc().Entry(static_cast<uint16_t>(region.iuList), slot - 1);
         if (entry && entry->staff == staff) return true;
     }
     return false;
 }
 
+// Asked for every cell, so without copying the play's staves.
 bool Plays(const PlayedRequest& play, int16_t staff, int16_t measure) {
     if (measure < play.first || measure > play.last) return false;
-    std::vector<int16_t> staves = PlayedStaves(play);
-    return std::find(staves.begin(), staves.end(), staff) != staves.end();
+    if (play.staff) return play.staff == staff;
+    return std::find(play.staves.begin(), play.staves.end(), staff) != play.staves.end();
 }
 
 bool LastPlayed(int16_t staff, int16_t measure) {

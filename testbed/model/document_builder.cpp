@@ -1,6 +1,8 @@
 // The builder's steps, each a plain change to the document, so that a fixture reads as the situation.
 #include "model/document_builder.h"
 
+#include <algorithm>
+
 namespace testbed {
 
 namespace {
@@ -10,15 +12,16 @@ IUEntry EntryOf(int16_t staff) {
     for (int i = 0; i < 10; ++i) entry.hostData[i] = static_cast<uint8_t>(staff * 16 + i);  // copied, never read
     return entry;
 }
+bool SameStaff(const IUEntry& a, const IUEntry& b) { return a.staff == b.staff; }
 }  // namespace
 
 DocumentBuilder& DocumentBuilder::Staves(int count) {
     doc_.staves.clear();
     std::vector<IUEntry>& score = doc_.iuLists[kScoreIUList];
     score.clear();
-    for (int16_t n = 1; n <= count; ++n) {
-        doc_.staves.push_back(Staff{n, "Staff " + std::to_string(n)});
-        score.push_back(EntryOf(n));
+    for (int n = 1; n <= count; ++n) {  // an int16_t would wrap before passing 32767
+        doc_.staves.push_back(Staff{static_cast<int16_t>(n), "Staff " + std::to_string(n)});
+        score.push_back(EntryOf(static_cast<int16_t>(n)));
     }
     return *this;
 }
@@ -29,7 +32,7 @@ DocumentBuilder& DocumentBuilder::Music(int16_t staff, int16_t measure, int laye
 }
 
 DocumentBuilder& DocumentBuilder::MusicRange(int16_t staff, int16_t first, int16_t last) {
-    for (int16_t m = first; m <= last; ++m) Music(staff, m);
+    for (int m = first; m <= last; ++m) Music(staff, static_cast<int16_t>(m));
     return *this;
 }
 
@@ -57,12 +60,18 @@ DocumentBuilder& DocumentBuilder::Group(int16_t number, int16_t firstStaff, int1
     return *this;
 }
 
+// Systems with the same staves share one list, as a score's systems mostly do, so that a layout
+// grows with its staves plus its systems.
 DocumentBuilder& DocumentBuilder::SystemOf(int16_t firstMeasure, int16_t lastMeasure,
                                            const std::vector<int16_t>& staves) {
-    uint16_t list = static_cast<uint16_t>(kFirstSystemIUList + doc_.systems.size());
-    std::vector<IUEntry>& entries = doc_.iuLists[list];
-    entries.clear();
+    std::vector<IUEntry> entries;
     for (int16_t staff : staves) entries.push_back(EntryOf(staff));
+    uint16_t list = kFirstSystemIUList;
+    for (; doc_.iuLists.count(list); ++list) {
+        const std::vector<IUEntry>& known = doc_.iuLists[list];
+        if (known.size() == entries.size() && std::equal(known.begin(), known.end(), entries.begin(), SameStaff)) break;
+    }
+    doc_.iuLists[list] = entries;
     doc_.systems.push_back(StaffSystem{list, firstMeasure, lastMeasure});
     return *this;
 }

@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "model/limits.h"
 #include "score/model_terms.h"
 #include "score/music_timing.h"
 
@@ -21,9 +22,11 @@ IUEntry EntryOf(int16_t staff) {
     return entry;
 }
 
-std::vector<IUEntry> EveryStaff(int16_t count) {
+// Counted in int: a 16-bit counter would wrap before it passed the last of 32767 staves.
+std::vector<IUEntry> EveryStaff(int count) {
     std::vector<IUEntry> entries;
-    for (int16_t s = 1; s <= count; ++s) entries.push_back(EntryOf(s));
+    entries.reserve(static_cast<size_t>(count));
+    for (int s = 1; s <= count; ++s) entries.push_back(EntryOf(static_cast<int16_t>(s)));
     return entries;
 }
 
@@ -37,11 +40,13 @@ void BuildLayout(int16_t measures, int16_t staves, const std::set<int>& systemBr
     if (systemStarts.size() == 1 && systemMeasures > 0)
         for (int m = 1; m <= measures; m += systemMeasures) systemStarts.insert(m);
     std::vector<int> starts(systemStarts.begin(), systemStarts.end());
+    // Every system holds every staff, so all share one list: the layout grows with the staves
+    // plus the systems, not with their product.
+    doc->iuLists[kFirstSystemIUList] = EveryStaff(staves);
     for (size_t k = 0; k < starts.size(); ++k) {
-        uint16_t list = static_cast<uint16_t>(kFirstSystemIUList + k);
         int last = k + 1 < starts.size() ? starts[k + 1] - 1 : measures;
-        doc->iuLists[list] = EveryStaff(staves);
-        doc->systems.push_back(StaffSystem{list, static_cast<int16_t>(starts[k]), static_cast<int16_t>(last)});
+        doc->systems.push_back(
+            StaffSystem{kFirstSystemIUList, static_cast<int16_t>(starts[k]), static_cast<int16_t>(last)});
     }
     std::vector<int16_t> firstSystems;
     for (size_t k = 0; k < starts.size(); ++k)
@@ -77,7 +82,7 @@ void BuildGroups(const RawScore& score, const std::vector<size_t>& listOrder,
     }
     for (const auto& unclosed : open) spans.push_back({unclosed.second.mark, {unclosed.second.firstPart, listOrder.size()}});
     std::sort(spans.begin(), spans.end());
-    int16_t number = 0;
+    int16_t number = 0;  // the handler lets no more than kMostGroups start
     for (const auto& span : spans) {
         size_t first = span.second.first, end = std::min(span.second.second, listOrder.size());
         if (first >= end) continue;  // a group of no parts has no staves to name
@@ -112,7 +117,7 @@ bool BuildDocument(const RawScore& score, const ImportOptions& options, Document
         measureCount = std::max(measureCount, score.parts[p].measureStart.size());
     }
     if (staffCount > kMostStaves) {
-        *error = std::to_string(staffCount) + " staves, more than the document model's 32767";
+        *error = std::to_string(staffCount) + " staves, more than the document model's " + std::to_string(kMostStaves);
         return false;
     }
     if (measureCount == 0) {

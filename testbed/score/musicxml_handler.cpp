@@ -7,7 +7,9 @@
 #include <cwchar>
 #include <utility>
 
+#include "model/limits.h"
 #include "score/model_terms.h"
+#include "score/score_import.h"
 #include "score/xml_walk.h"
 
 namespace testbed {
@@ -36,6 +38,18 @@ double Number(const std::wstring& text) {
     if (end == text.c_str() || !std::isfinite(value)) return 0;
     return value;
 }
+
+// A whole number held to a range, so that a file's huge or negative values stay arithmetic.
+int Whole(const std::wstring& text, int lowest, int highest) {
+    double value = std::floor(Number(text) + 0.5);
+    return static_cast<int>(std::min<double>(highest, std::max<double>(lowest, value)));
+}
+
+// What the document and its music will take for each thing read, near enough to stop a file
+// before it asks more of the host than kMostDocumentBytes.
+const size_t kStaffBytes = sizeof(Staff) + 2 * sizeof(IUEntry) + sizeof(StaffMusic) + 64;
+const size_t kNoteBytes = sizeof(RawNote) + sizeof(ScoreNote) + 48;  // with its music-set entry
+const size_t kEntryBytes = 48;                                       // a node of a set or map
 
 struct NoteFields {
     bool rest, grace, cue, chord, tieStart, tieStop, unpitched;
@@ -97,18 +111,21 @@ int StepSemitone(const std::wstring& step) {
     return semitones[step[0] - L'A'];
 }
 
+// What the root has for a parent: an lvalue, so that naming the parent never copies a name.
+const ElementName kNoParent;
+
 class ScoreHandler : public XmlHandler, public RawScore {
 public:
-    void Start(const std::wstring& name, const std::vector<Attribute>& attributes) override {
-        const std::wstring& parent = path_.empty() ? std::wstring() : path_.back();
+    void Start(const ElementName& name, const std::vector<Attribute>& attributes) override {
         path_.push_back(name);
+        const ElementName& parent = path_.size() >= 2 ? path_[path_.size() - 2] : kNoParent;
         if (path_.size() == 1) {
             if (name == L"score-timewise") Fail("a timewise MusicXML score, which is not supported");
-            else if (name != L"score-partwise") Fail("not a MusicXML file (root element <" + Narrow(name) + ">)");
+            else if (name != L"score-partwise") Fail("not a MusicXML file (root element <" + Shown(name) + ">)");
             return;
         }
         if (name == L"sound" && InMeasure()) Sound(parent, attributes);
-        if (parent == L"part-list") {
+        if (parent == L"part-list" && path_.size() == 3) {
             if (name == L"score-part") {
                 const std::wstring* id = Find(attributes, L"id");
                 part_ = PartById(id ? *id : std::wstring(), true);
@@ -127,18 +144,19 @@ public:
             position_ = 0;
             divisions_ = 1;
             transpose_ = 0;
-        } else if (parent == L"part" && name == L"measure") {
+        } else if (parent == L"part" && name == L"measure" && path_.size() == 3 && InMeasure()) {
             RawPart& part = parts[part_];
             if (part.measureStart.size() >= static_cast<size_t>(kMostMeasures)) {
-                Fail("more than 32767 measures, beyond what the document model holds");
+                Fail("more than " + std::to_string(kMostMeasures) + " measures, beyond what the document model holds");
                 return;
             }
+            if (!Charge(2 * sizeof(double))) return;
             part.measureStart.push_back(position_);
             measureStart_ = measureEnd_ = position_;
         } else if (name == L"print" && InMeasure()) {
             int measure = static_cast<int>(parts[part_].measureStart.size());
-            if (IsYes(attributes, L"new-page")) pageBreaks.insert(measure);
-            if (IsYes(attributes, L"new-system")) systemBreaks.insert(measure);
+            if (IsYes(attributes, L"new-page") && pageBreaks.insert(measure).second && !Charge(kEntryBytes)) return;
+            if (IsYes(attributes, L"new-system") && systemBreaks.insert(measure).second && !Charge(kEntryBytes)) return;
         } else if (name == L"note" && InMeasure()) {
             note_ = NoteFields();
             note_.voice = L"1";
@@ -176,53 +194,74 @@ public:
         }
     }
 
-    void End(const std::wstring& name, const std::wstring& text) override {
+    void End(const ElementName& name, const std::wstring& text) override {
         path_.pop_back();
-        const std::wstring& parent = path_.empty() ? std::wstring() : path_.back();
+        const ElementName& parent = path_.empty() ? kNoParent : path_.back();
         if (parent == L"work" && name == L"work-title" && path_.size() == 2) {
             workTitle = Collapse(text);
         } else if (parent == L"score-partwise" && name == L"movement-title") {
             movementTitle = Collapse(text);
-        } else if (parent == L"score-part") {
-            if (name == L"part-name") parts[part_].name = Collapse(text);
-        } else if (parent == L"midi-instrument" && Within(L"score-part")) {
+        } else if (parent == L"score-part" && InListedPart()) {
+            if (name == L"part-name") {
+                RawPart& part = parts[part_];
+                part.name = Collapse(text);
+                // Each of the part's staves is named after it, in the document and in its music.
+                if (!Charge((1 + 2 * static_cast<size_t>(part.staves)) * part.name.size() * sizeof(wchar_t))) return;
+            }
+        } else if (parent == L"midi-instrument" && InListedPart()) {
             RawPart& part = parts[part_];
-            int value = static_cast<int>(Number(text));
+            int value = Whole(text, 0, 1000);
             if (name == L"midi-program" && value >= 1 && value <= 128 && part.program < 0) part.program = value - 1;
             if (name == L"midi-channel" && value >= 1 && value <= 16 && part.channel < 0) part.channel = value - 1;
-            if (name == L"midi-unpitched" && value >= 1 && value <= 128) part.unpitchedKey[instrument_] = value - 1;
+            if (name == L"midi-unpitched" && value >= 1 && value <= 128) {
+                if (!Charge(kEntryBytes + instrument_.size() * sizeof(wchar_t))) return;
+                part.unpitchedKey[instrument_] = value - 1;
+            }
         } else if (parent == L"part-group") {
             if (name == L"group-name") group_.name = Collapse(text);
-        } else if (parent == L"part-list") {
+        } else if (parent == L"part-list" && path_.size() == 2) {
             if (name == L"score-part") ++listed_;
-            if (name == L"part-group" && inGroup_) groupMarks.push_back(group_);
+            if (name == L"part-group" && inGroup_) {
+                if (group_.start && ++groupStarts_ > kMostGroups) {
+                    Fail("more than " + std::to_string(kMostGroups) + " part groups, beyond what the document model holds");
+                    return;
+                }
+                if (!Charge(sizeof(GroupMark) + sizeof(GroupRecord) + kEntryBytes +
+                            2 * group_.name.size() * sizeof(wchar_t)))
+                    return;
+                groupMarks.push_back(group_);
+            }
         } else if (parent == L"attributes" && InMeasure()) {
             if (name == L"divisions") {
                 double d = Number(text);
                 divisions_ = d > 0 ? d : 1;
-                if (d >= 1 && d == std::floor(d) && d < 1e9) divisionsSeen.insert(static_cast<long long>(d));
+                if (d >= 1 && d == std::floor(d) && d < 1e9 && divisionsSeen.insert(static_cast<long long>(d)).second &&
+                    !Charge(kEntryBytes))
+                    return;
             } else if (name == L"staves") {
                 double n = Number(text);
                 if (n < 1 || n > kMostStaves || n != std::floor(n)) {
-                    Fail("part " + Narrow(parts[part_].id) + " declares " + Narrow(Collapse(text)) +
+                    Fail("part " + Shown(parts[part_].id) + " declares " + Shown(Collapse(text)) +
                          " staves, which do not fit the document model");
                     return;
                 }
-                parts[part_].staves = std::max(parts[part_].staves, static_cast<int>(n));
+                RawPart& part = parts[part_];
+                if (static_cast<int>(n) > part.staves && !AddStaves(static_cast<int>(n) - part.staves)) return;
+                part.staves = std::max(part.staves, static_cast<int>(n));
             } else if (name == L"transpose") {
                 transpose_ = transposeChromatic_ + 12 * transposeOctave_;
                 transposeChromatic_ = transposeOctave_ = 0;
             }
         } else if (parent == L"transpose" && InMeasure()) {
-            if (name == L"chromatic") transposeChromatic_ = static_cast<int>(std::lround(Number(text)));
-            if (name == L"octave-change") transposeOctave_ = static_cast<int>(std::lround(Number(text)));
+            if (name == L"chromatic") transposeChromatic_ = Whole(text, -1000, 1000);
+            if (name == L"octave-change") transposeOctave_ = Whole(text, -100, 100);
         } else if (parent == L"pitch") {
             if (name == L"step") note_.step = Collapse(text);
-            if (name == L"alter") note_.alter = Number(text);
-            if (name == L"octave") note_.octave = static_cast<int>(Number(text));
+            if (name == L"alter") note_.alter = std::max(-1000.0, std::min(1000.0, Number(text)));
+            if (name == L"octave") note_.octave = Whole(text, -100, 100);
         } else if (parent == L"unpitched") {
             if (name == L"display-step") note_.displayStep = Collapse(text);
-            if (name == L"display-octave") note_.displayOctave = static_cast<int>(Number(text));
+            if (name == L"display-octave") note_.displayOctave = Whole(text, -100, 100);
         } else if (parent == L"note") {
             if (name == L"duration") note_.duration = Number(text);
             if (name == L"voice") note_.voice = Collapse(text);
@@ -240,7 +279,7 @@ public:
             Metronome(name, text);
         } else if ((parent == L"backup" || parent == L"forward") && name == L"duration") {
             move_ = Number(text);
-        } else if (parent == L"measure" && Within(L"part")) {
+        } else if (parent == L"measure" && path_.size() == 3 && InMeasure()) {
             double length = std::max(0.0, move_ / divisions_);
             if (name == L"backup") position_ = std::max(measureStart_, position_ - length);
             if (name == L"forward") position_ += length;
@@ -248,7 +287,7 @@ public:
             if (name == L"direction") AddDirection();
             measureEnd_ = std::max(measureEnd_, position_);
             move_ = 0;
-        } else if (parent == L"part" && name == L"measure") {
+        } else if (parent == L"part" && name == L"measure" && path_.size() == 2) {
             position_ = measureEnd_;
             parts[part_].end = position_;
         }
@@ -259,19 +298,46 @@ private:
         failure = reason;
         stop = true;
     }
+    bool Charge(size_t bytes) {
+        bytes_ += bytes;
+        if (bytes_ <= kMostDocumentBytes) return true;
+        Fail("the document would take more than " + std::to_string(kMostDocumentBytes >> 20) +
+             " MB of memory, the most one may take");
+        return false;
+    }
+    // Staves of the part being read, counted against the document's limit as they are declared.
+    bool AddStaves(int more) {
+        staffCount_ += more;
+        if (staffCount_ > kMostStaves) {
+            Fail("more than " + std::to_string(kMostStaves) + " staves, beyond what the document model holds");
+            return false;
+        }
+        const RawPart& part = parts[part_];
+        return Charge(static_cast<size_t>(more) * (kStaffBytes + 2 * part.name.size() * sizeof(wchar_t)));
+    }
     bool Within(const wchar_t* name) const { return std::find(path_.begin(), path_.end(), name) != path_.end(); }
+    // Where the current part is the one being read: a score-part or measure found anywhere else
+    // has no part of its own.
     bool InMeasure() const { return path_.size() >= 3 && path_[1] == L"part" && path_[2] == L"measure"; }
+    bool InListedPart() const { return path_.size() >= 3 && path_[1] == L"part-list" && path_[2] == L"score-part"; }
 
+    // The part list names each part once and the body gives its measures; a part the list names
+    // twice is two parts, and a body part the list forgot is one of its own.
     size_t PartById(const std::wstring& id, bool listing) {
-        for (size_t i = 0; i < parts.size(); ++i)
-            if (parts[i].id == id && (!listing || !parts[i].listed)) {
-                parts[i].listed = parts[i].listed || listing;
-                return i;
-            }
+        PartsWithId& same = byId_[id];
+        if (listing ? same.firstUnlisted < same.parts.size() : !same.parts.empty()) {
+            size_t found = same.parts[listing ? same.firstUnlisted++ : 0];
+            parts[found].listed = parts[found].listed || listing;
+            return found;
+        }
         RawPart part;
         part.id = id;
         part.listed = listing;
         parts.push_back(part);
+        same.parts.push_back(parts.size() - 1);
+        if (listing) same.firstUnlisted = same.parts.size();
+        part_ = parts.size() - 1;
+        if (Charge(sizeof(RawPart) + id.size() * sizeof(wchar_t))) AddStaves(1);
         return parts.size() - 1;
     }
 
@@ -377,6 +443,7 @@ private:
         }
         note.length = length;
         note.pitch = -1;
+        if (!Charge(kNoteBytes + note.voice.size() * sizeof(wchar_t))) return;
         if (!note.rest) {
             int key = -1;
             auto mapped = part.unpitchedKey.find(note_.instrument);
@@ -397,7 +464,15 @@ private:
             part.dynamics.push_back(RawDynamic{note.measure, note.onset, note.partStaff, note_.dynamicsMark, -1});
     }
 
-    std::vector<std::wstring> path_;
+    struct PartsWithId {
+        std::vector<size_t> parts;  // in the order they turned up
+        size_t firstUnlisted = 0;
+    };
+    std::map<std::wstring, PartsWithId> byId_;
+    int staffCount_ = 0;
+    int groupStarts_ = 0;
+    size_t bytes_ = 0;  // what the document will take, as far as it has been read
+    NameStack path_;
     size_t part_ = 0;
     size_t listed_ = 0;
     GroupMark group_ = {};

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "score/model_terms.h"
 #include "score/xml_walk.h"
 #include "score/zip_archive.h"
 
@@ -16,13 +17,13 @@ const wchar_t kMusicXmlMediaType[] = L"application/vnd.recordare.musicxml+xml";
 class ContainerHandler : public XmlHandler {
 public:
     std::wstring rootFile;
-    void Start(const std::wstring& name, const std::vector<Attribute>& attributes) override {
+    void Start(const ElementName& name, const std::vector<Attribute>& attributes) override {
         if (name != L"rootfile" || !rootFile.empty()) return;
         const std::wstring* path = Find(attributes, L"full-path");
         const std::wstring* media = Find(attributes, L"media-type");
         if (path && !path->empty() && (!media || *media == kMusicXmlMediaType)) rootFile = *path;
     }
-    void End(const std::wstring&, const std::wstring&) override {}
+    void End(const ElementName&, const std::wstring&) override {}
 };
 
 }  // namespace
@@ -56,7 +57,7 @@ bool ReadMxl(const std::vector<uint8_t>& archive, std::vector<uint8_t>* xml, std
     rootName.resize(static_cast<size_t>(size > 0 ? size - 1 : 0));
     for (const ZipEntry& e : entries)
         if (e.name == rootName) return ExtractZipEntry(archive, e, xml, error);
-    *error = "the root file " + rootName + " named in META-INF/container.xml is not in the archive";
+    *error = "the root file " + Shown(rootName) + " named in META-INF/container.xml is not in the archive";
     return false;
 }
 

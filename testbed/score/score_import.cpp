@@ -6,17 +6,16 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 
+#include "model/limits.h"
 #include "score/document_build.h"
 #include "score/musicxml_handler.h"
 #include "score/mxl_container.h"
-#include "score/xml_walk.h"
 
 namespace testbed {
 
 namespace {
-
-const LONGLONG kLargestFile = 512LL << 20;
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
     std::string windowsPath = WindowsPath(path);
@@ -37,9 +36,9 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::st
     }
     LARGE_INTEGER size = {};
     bool ok = GetFileSizeEx(file, &size) != 0;
-    if (ok && size.QuadPart > kLargestFile) {
+    if (ok && size.QuadPart > static_cast<LONGLONG>(kMostXmlBytes)) {
         CloseHandle(file);
-        *error = "is too large for a score (over 512 MB)";
+        *error = "is larger than the " + std::to_string(kMostXmlBytes >> 20) + " MB a score may take";
         return false;
     }
     if (ok) {
@@ -74,18 +73,27 @@ bool ImportScore(const std::string& path, const ImportOptions& options, Document
                  std::string* error) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, &bytes, error)) return false;
+    return ImportScoreBytes(std::move(bytes), path, options, doc, music, error);
+}
+
+bool ImportScoreBytes(std::vector<uint8_t> bytes, const std::string& name, const ImportOptions& options, Document* doc,
+                      ScoreMusic* music, std::string* error) {
+    if (bytes.size() > kMostXmlBytes) {
+        *error = "is larger than the " + std::to_string(kMostXmlBytes >> 20) + " MB a score may take";
+        return false;
+    }
     bool zipped = bytes.size() >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && bytes[2] == 3 && bytes[3] == 4;
-    if (EndsWith(path, ".mxl") || zipped) {
+    if (EndsWith(name, ".mxl") || zipped) {
         std::vector<uint8_t> xml;
         if (!ReadMxl(bytes, &xml, error)) return false;
         bytes.swap(xml);
     }
-    ConvertEightBitToUtf8(&bytes);
     RawScore score;
     if (!ReadMusicXml(bytes, &score, error)) return false;
+    std::vector<uint8_t>().swap(bytes);  // the XML is no longer needed while the document is built
     if (!BuildDocument(score, options, doc, music, error)) return false;
     // An untitled score goes by its file's name, as a host's window names it.
-    if (doc->title.empty()) doc->title = path.substr(path.find_last_of("\\/") + 1);
+    if (doc->title.empty()) doc->title = name.substr(name.find_last_of("\\/") + 1);
     return true;
 }
 

@@ -53,9 +53,14 @@ struct ScoreMusic {
 
 // Reads an uncompressed (.musicxml, .xml) or compressed (.mxl) MusicXML file into *doc, replacing
 // what it held, and its notes into *music when that is not null. On failure, false with a one-line
-// reason in *error ("not a MusicXML file", "truncated", ...), and *doc is left as it was.
+// reason in *error ("not a MusicXML file", "truncated", a limit of model/limits.h with its value,
+// ...), and *doc is left as it was.
 bool ImportScore(const std::string& path, const ImportOptions& options, Document* doc, ScoreMusic* music,
                  std::string* error);
+
+// The same from a file's bytes already in memory; `name` tells an .mxl from XML as a path would.
+bool ImportScoreBytes(std::vector<uint8_t> bytes, const std::string& name, const ImportOptions& options, Document* doc,
+                      ScoreMusic* music, std::string* error);
 
 // A path as the Windows file functions take it: Unix absolute paths go through drive Z:, as Wine
 // maps the whole Unix tree there; anything else is returned unchanged.

@@ -1,6 +1,8 @@
 // Prints how long importing the largest score of a folder takes: the first run and the best of
-// several, with and without the notes for MIDI. A figure to read, not a test.
+// several, with and without the notes for MIDI, and the memory the process held at its peak.
+// Figures to read, not a test.
 #include <windows.h>
+#include <psapi.h>
 #include <stdio.h>
 
 #include <algorithm>
@@ -21,6 +23,12 @@ double ThreadSeconds() {
     ULONGLONG total = (static_cast<ULONGLONG>(kernel.dwHighDateTime) << 32 | kernel.dwLowDateTime) +
                       (static_cast<ULONGLONG>(user.dwHighDateTime) << 32 | user.dwLowDateTime);
     return static_cast<double>(total) / 1e7;
+}
+PROCESS_MEMORY_COUNTERS Memory() {
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters;
 }
 }  // namespace
 
@@ -55,6 +63,8 @@ int main(int argc, char** argv) {
     }
 
     std::string path = folder + "\\" + largest;
+    const double mb = 1024.0 * 1024.0;
+    PROCESS_MEMORY_COUNTERS before = Memory();
     const int runs = 5;
     for (int withNotes = 0; withNotes <= 1; ++withNotes) {
         double first = 0, best = 1e9, bestCpu = 1e9;
@@ -82,5 +92,9 @@ int main(int argc, char** argv) {
         printf("import%s: first %.1f ms, best of %d %.1f ms (processor time %.1f ms)\n", withNotes ? " with notes" : "",
                first * 1000, runs, best * 1000, bestCpu * 1000);
     }
+    PROCESS_MEMORY_COUNTERS after = Memory();
+    // Under Wine only the working set keeps a true peak, so that is the figure.
+    printf("memory: working set %.1f MB before the first import, peak %.1f MB\n", before.WorkingSetSize / mb,
+           after.PeakWorkingSetSize / mb);
     return 0;
 }

@@ -4,6 +4,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
+#include "model/limits.h"
+#include "score/model_terms.h"
+
 namespace testbed {
 
 namespace {
@@ -13,8 +18,6 @@ const uint32_t kLocalHeaderSignature = 0x04034b50;
 const size_t kEndOfDirectorySize = 22;
 const size_t kDirectoryEntrySize = 46;
 const size_t kLocalHeaderSize = 30;
-// A score inflates to a few megabytes; anything far beyond is a damaged or hostile size field.
-const uint32_t kLargestEntry = 256u << 20;
 
 uint16_t U16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
@@ -85,7 +88,7 @@ bool ReadZipDirectory(const std::vector<uint8_t>& archive, std::vector<ZipEntry>
 bool ExtractZipEntry(const std::vector<uint8_t>& archive, const ZipEntry& entry, std::vector<uint8_t>* bytes,
                      std::string* error) {
     bytes->clear();
-    const std::string what = "zip entry " + entry.name;
+    const std::string what = "zip entry " + Shown(entry.name);
     size_t at = entry.localHeader;
     if (at > archive.size() || archive.size() - at < kLocalHeaderSize || U32(archive, at) != kLocalHeaderSignature) {
         *error = what + " has no local header";
@@ -96,8 +99,18 @@ bool ExtractZipEntry(const std::vector<uint8_t>& archive, const ZipEntry& entry,
         *error = what + " is truncated";
         return false;
     }
-    if (entry.size > kLargestEntry) {
-        *error = what + " is too large";
+    // Stated sizes are checked before anything is made room for, and inflating never writes past
+    // the stated size, so that an entry takes no more than it claims and it claims no more than
+    // a score may.
+    if (entry.size > kMostXmlBytes) {
+        *error = what + " inflates to " + std::to_string(entry.size >> 20) + " MB, more than the " +
+                 std::to_string(kMostXmlBytes >> 20) + " MB a score may take";
+        return false;
+    }
+    if (entry.size > kRatioCheckedFrom && entry.size / std::max<uint32_t>(entry.compressedSize, 1) > kMostInflateRatio) {
+        *error = what + " inflates " + std::to_string(entry.size / std::max<uint32_t>(entry.compressedSize, 1)) +
+                 " times its compressed size, more than the " + std::to_string(kMostInflateRatio) +
+                 " times a score may";
         return false;
     }
     if (entry.method == 0) {
@@ -108,6 +121,7 @@ bool ExtractZipEntry(const std::vector<uint8_t>& archive, const ZipEntry& entry,
         bytes->assign(archive.begin() + data, archive.begin() + data + entry.size);
     } else if (entry.method == 8) {
         bytes->resize(entry.size);
+        uint8_t none = 0;  // zlib takes no null output, even for an empty entry
         z_stream stream = {};
         if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
             *error = what + ": inflate cannot start";
@@ -115,13 +129,15 @@ bool ExtractZipEntry(const std::vector<uint8_t>& archive, const ZipEntry& entry,
         }
         stream.next_in = const_cast<Bytef*>(archive.data() + data);
         stream.avail_in = entry.compressedSize;
-        stream.next_out = bytes->data();
+        stream.next_out = bytes->empty() ? &none : bytes->data();
         stream.avail_out = entry.size;
         int status = inflate(&stream, Z_FINISH);
         uLong produced = stream.total_out;
+        bool more = status == Z_BUF_ERROR && stream.avail_out == 0 && stream.avail_in > 0;
         inflateEnd(&stream);
         if (status != Z_STREAM_END || produced != entry.size) {
-            *error = what + " has broken compressed data";
+            *error = what + (more ? " inflates to more than its stated " + std::to_string(entry.size) + " bytes"
+                                  : " has broken compressed data");
             bytes->clear();
             return false;
         }

@@ -1,0 +1,36 @@
+// The most one document may hold, and the most a score file may ask of the 32-bit host to read
+// one: each far above any real score and well below what the host's 2 GB can carry. Written once
+// here; whoever builds a document checks them as the file is read.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+namespace testbed {
+
+// ---- what the document model numbers -----------------------------------------------------------
+const int kMostStaves = 32767;    // staff numbers are signed 16-bit
+const int kMostMeasures = 32767;  // and so are measure numbers, which bounds the systems and
+                                  // pages too: each holds at least one measure
+const int kMostGroups = 32767;    // and group numbers
+
+// ---- what reading a score may take -------------------------------------------------------------
+// The XML of a score, as a file or inflated from one .mxl entry; the largest real scores are
+// tens of megabytes.
+const size_t kMostXmlBytes = 128u << 20;
+// A compressed entry larger than this may inflate at most this many times its compressed size;
+// real scores compress 30 to 50 times, a zip bomb a thousand.
+const size_t kRatioCheckedFrom = 1u << 20;
+const size_t kMostInflateRatio = 250;
+// Everything a document and its music take of memory, counted as the file is read.
+const size_t kMostDocumentBytes = 256u << 20;
+// Elements inside each other; MusicXML nests about ten deep.
+const int kMostXmlDepth = 256;
+// Characters of one element's own text; a long name or lyric is a few hundred.
+const size_t kMostElementText = 1u << 20;
+// Names of the file's (of elements, attributes, entities) and the literals a reader's message may
+// quote with them: the reader under Wine crashes on a message of more than about 1 KB, and one
+// message quotes up to three names, or a name and a literal.
+const size_t kMostNameLength = 64;
+const size_t kMostQuotedLiteral = 160;
+
+}  // namespace testbed
