@@ -67,6 +67,15 @@ const uint16_t kFirstStaffSetIUList = 65500;
 const uint16_t kTemporaryIUList = 0xFFF9;
 const uint16_t kFirstSystemIUList = 1000;  // the stand-in's numbering of system IU lists
 
+// A staff's entry in an IU list. The host's own bytes are a pattern of the staff's: the plug-in
+// copies them and never reads them, so a copy that went astray would show.
+inline IUEntry StaffEntry(int16_t staff) {
+    IUEntry entry = {};
+    entry.staff = staff;
+    for (int i = 0; i < 10; ++i) entry.hostData[i] = static_cast<uint8_t>(staff * 16 + i);
+    return entry;
+}
+
 // ---- the document ------------------------------------------------------------------------------
 struct Staff {
     int16_t number;

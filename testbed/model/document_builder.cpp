@@ -6,12 +6,6 @@
 namespace testbed {
 
 namespace {
-IUEntry EntryOf(int16_t staff) {
-    IUEntry entry = {};
-    entry.staff = staff;
-    for (int i = 0; i < 10; ++i) entry.hostData[i] = static_cast<uint8_t>(staff * 16 + i);  // copied, never read
-    return entry;
-}
 bool SameStaff(const IUEntry& a, const IUEntry& b) { return a.staff == b.staff; }
 }  // namespace
 
@@ -21,7 +15,7 @@ DocumentBuilder& DocumentBuilder::Staves(int count) {
     score.clear();
     for (int n = 1; n <= count; ++n) {  // an int16_t would wrap before passing 32767
         doc_.staves.push_back(Staff{static_cast<int16_t>(n), "Staff " + std::to_string(n)});
-        score.push_back(EntryOf(static_cast<int16_t>(n)));
+        score.push_back(StaffEntry(static_cast<int16_t>(n)));
     }
     return *this;
 }
@@ -45,7 +39,7 @@ DocumentBuilder& DocumentBuilder::StaffSetOf(int16_t set, const std::vector<int1
                                              const std::string& name) {
     std::vector<IUEntry>& list = doc_.iuLists[static_cast<uint16_t>(kFirstStaffSetIUList + set - 1)];
     list.clear();
-    for (int16_t staff : staves) list.push_back(EntryOf(staff));
+    for (int16_t staff : staves) list.push_back(StaffEntry(staff));
     if (!name.empty()) doc_.staffSetNames[set] = name;
     return *this;
 }
@@ -65,7 +59,7 @@ DocumentBuilder& DocumentBuilder::Group(int16_t number, int16_t firstStaff, int1
 DocumentBuilder& DocumentBuilder::SystemOf(int16_t firstMeasure, int16_t lastMeasure,
                                            const std::vector<int16_t>& staves) {
     std::vector<IUEntry> entries;
-    for (int16_t staff : staves) entries.push_back(EntryOf(staff));
+    for (int16_t staff : staves) entries.push_back(StaffEntry(staff));
     uint16_t list = kFirstSystemIUList;
     for (; doc_.iuLists.count(list); ++list) {
         const std::vector<IUEntry>& known = doc_.iuLists[list];

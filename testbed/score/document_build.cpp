@@ -15,18 +15,11 @@ namespace testbed {
 
 namespace {
 
-IUEntry EntryOf(int16_t staff) {
-    IUEntry entry = {};
-    entry.staff = staff;
-    for (int i = 0; i < 10; ++i) entry.hostData[i] = static_cast<uint8_t>(staff * 16 + i);  // copied, never read
-    return entry;
-}
-
 // Counted in int: a 16-bit counter would wrap before it passed the last of 32767 staves.
 std::vector<IUEntry> EveryStaff(int count) {
     std::vector<IUEntry> entries;
     entries.reserve(static_cast<size_t>(count));
-    for (int s = 1; s <= count; ++s) entries.push_back(EntryOf(static_cast<int16_t>(s)));
+    for (int s = 1; s <= count; ++s) entries.push_back(StaffEntry(static_cast<int16_t>(s)));
     return entries;
 }
 
