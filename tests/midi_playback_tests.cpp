@@ -86,21 +86,6 @@ protected:
     ScoreMusic music;
 };
 
-struct Heard {
-    int key;
-    uint32_t onset, duration;
-};
-void ExpectHeard(const MidiTrack& track, const std::vector<Heard>& expected) {
-    ASSERT_EQ(expected.size(), track.notes.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE("note " + std::to_string(i + 1));
-        EXPECT_EQ(expected[i].key, track.notes[i].key);
-        EXPECT_EQ(expected[i].onset, track.notes[i].onset);
-        EXPECT_EQ(expected[i].duration, track.notes[i].duration);
-    }
-    EXPECT_EQ(0, track.hangingNotes);
-}
-
 // ---- tempo ----------------------------------------------------------------------------------------
 
 // Lento at 60; a half-note metronome mark of 50 (100 quarters) at measure 2; on the third beat of
@@ -296,7 +281,7 @@ TEST_F(PlaybackTest, GraceNotesAreHeardShortTakingTheirTimeFromANeighbour) {
             Grace(48, "<grace steal-time-previous=\"50\"/>", "<voice>2</voice>") + Note(55, 16, "<voice>2</voice>")}};
     MidiFile midi = Play(ScoreXml({part}, 4), 1, 3, {1});
     ASSERT_EQ(32, midi.division);
-    ExpectHeard(midi.tracks[1], {
+    ExpectNotes(midi.tracks[1], {
         {72, 0, 32}, {74, 32, 4}, {76, 36, 28}, {77, 64, 4}, {79, 68, 4}, {81, 72, 56},
         {72, 128, 4}, {76, 128, 4}, {79, 132, 28}, {74, 160, 16}, {81, 176, 16}, {83, 192, 24}, {86, 216, 8}, {84, 224, 32},
         {48, 256, 4}, {55, 260, 124}, {74, 288, 32}, {76, 320, 64},
@@ -318,8 +303,8 @@ TEST_F(PlaybackTest, ANoteSoundingIntoTheFirstMeasureIsHeardFromThePlaysStart) {
     PartXml oboe{"P2", "Oboe", "", {Note(64, 4), Rest(4), Note(65, 4), Rest(4), Rest(4)}};
     MidiFile midi = Play(ScoreXml({piccolo, oboe}), 2, 3, {1, 2});
     ASSERT_EQ(3u, midi.tracks.size());
-    ExpectHeard(midi.tracks[1], {{83, 0, 12}, {76, 0, 2}, {79, 0, 2}, {74, 2, 2}});
-    ExpectHeard(midi.tracks[2], {{65, 4, 4}});
+    ExpectNotes(midi.tracks[1], {{83, 0, 12}, {76, 0, 2}, {79, 0, 2}, {74, 2, 2}});
+    ExpectNotes(midi.tracks[2], {{65, 4, 4}});
 }
 
 // ---- keys struck twice, channels shared ----------------------------------------------------------------

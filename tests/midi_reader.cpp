@@ -3,6 +3,8 @@
 // that cross tracks.
 #include "midi_reader.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 namespace testbed {
@@ -151,6 +153,19 @@ std::vector<uint32_t> Strikes(const MidiFile& file, int channel, int key) {
     for (const MidiEvent& e : file.events)
         if (e.kind == 0x90 && e.channel == channel && e.data == key) ticks.push_back(e.tick);
     return ticks;
+}
+
+void ExpectNotes(const MidiTrack& track, const std::vector<ExpectedNote>& expected, int channel) {
+    ASSERT_EQ(expected.size(), track.notes.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("note " + std::to_string(i + 1));
+        EXPECT_EQ(expected[i].key, track.notes[i].key);
+        EXPECT_EQ(expected[i].onset, track.notes[i].onset);
+        EXPECT_EQ(expected[i].duration, track.notes[i].duration);
+        if (channel >= 0) {
+            EXPECT_EQ(channel, track.notes[i].channel);
+        }
+    }
 }
 
 }  // namespace testbed

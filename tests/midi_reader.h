@@ -42,6 +42,14 @@ struct MidiFile {
 
 MidiFile ReadMidi(const std::string& bytes);
 
+// A note a test expects: its key, and its onset and length in ticks.
+struct ExpectedNote {
+    int key;
+    uint32_t onset, duration;
+};
+// The track's notes are these, in order; with a channel, each is on it.
+void ExpectNotes(const MidiTrack& track, const std::vector<ExpectedNote>& expected, int channel = -1);
+
 uint32_t FirstOnset(const MidiTrack& track);
 // Seconds from the start of the file to a tick, by the tempo track.
 double Seconds(const MidiFile& file, uint32_t tick);

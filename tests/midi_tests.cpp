@@ -177,22 +177,6 @@ const char kTimingScore[] =
     "<measure number=\"2\"><note><unpitched><display-step>E</display-step><display-octave>4</display-octave>"
     "</unpitched><duration>3</duration></note></measure></part></score-partwise>";
 
-struct ExpectedNote {
-    int key;
-    uint32_t onset, duration;
-};
-
-void ExpectNotes(const MidiTrack& track, int channel, const std::vector<ExpectedNote>& expected) {
-    ASSERT_EQ(expected.size(), track.notes.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE("note " + std::to_string(i + 1));
-        EXPECT_EQ(expected[i].key, track.notes[i].key);
-        EXPECT_EQ(expected[i].onset, track.notes[i].onset);
-        EXPECT_EQ(expected[i].duration, track.notes[i].duration);
-        EXPECT_EQ(channel, track.notes[i].channel);
-    }
-}
-
 // Divisions 2 and 1 give two ticks a quarter, raised to 32 for the grace note. The clarinet sounds
 // a whole tone below its written notes; its grace note takes a 32nd (4 ticks) from the eighth-note
 // chord it leads to, its cue note does not sound; the tied G3 lasts from the first beat of measure 1
@@ -215,10 +199,11 @@ TEST(MidiTimingTest, ChordsBackupForwardTiesAndTranspositionGiveTheseNotes) {
     EXPECT_EQ(std::vector<uint32_t>{500000}, midi.tracks[0].tempos);  // no tempo in the file: 120
     EXPECT_EQ("Clarinet in Bb", midi.tracks[1].name);
     EXPECT_EQ(71, midi.tracks[1].program);
-    ExpectNotes(midi.tracks[1], 0, {{72, 0, 32}, {53, 0, 128}, {76, 32, 4}, {76, 36, 12}, {79, 36, 12}, {68, 128, 32}});
+    ExpectNotes(midi.tracks[1], {{72, 0, 32}, {53, 0, 128}, {76, 32, 4}, {76, 36, 12}, {79, 36, 12}, {68, 128, 32}},
+                0);
     EXPECT_EQ("Drums", midi.tracks[2].name);
     EXPECT_EQ(-1, midi.tracks[2].program);
-    ExpectNotes(midi.tracks[2], 9, {{36, 0, 32}, {64, 96, 96}});
+    ExpectNotes(midi.tracks[2], {{36, 0, 32}, {64, 96, 96}}, 9);
 
     // Measure 2 alone: the end of the tie belongs to the note that began in measure 1, which is
     // held from the start of the play.
@@ -226,7 +211,7 @@ TEST(MidiTimingTest, ChordsBackupForwardTiesAndTranspositionGiveTheseNotes) {
     midi = ReadMidi(ReadFileBytes(path));
     ASSERT_EQ("", midi.problem);
     ASSERT_EQ(2u, midi.tracks.size());
-    ExpectNotes(midi.tracks[1], 0, {{53, 0, 32}, {68, 32, 32}});
+    ExpectNotes(midi.tracks[1], {{53, 0, 32}, {68, 32, 32}}, 0);
 }
 
 }  // namespace

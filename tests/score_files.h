@@ -31,7 +31,6 @@ private:
     std::string folder_;
 };
 
-std::string ReadFileBytes(const std::string& path);
 
 // ---- small scores that tests write (their .mxl archives by score/zip_writer.h) --------------------
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "score/score_import.h"
 #include "score/zip_writer.h"
 
 namespace testbed {
@@ -83,17 +84,6 @@ std::string PlainScore(int measures) {
                "</step><octave>4</octave></pitch><duration>16</duration></note></measure>\n";
     }
     return xml + "</part>\n</score-partwise>\n";
-}
-
-std::string ReadFileBytes(const std::string& path) {
-    std::string bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
 }
 
 template <typename T, size_t N>

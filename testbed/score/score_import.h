@@ -62,6 +62,10 @@ bool ImportScore(const std::string& path, const ImportOptions& options, Document
 bool ImportScoreBytes(std::vector<uint8_t> bytes, const std::string& name, const ImportOptions& options, Document* doc,
                       ScoreMusic* music, std::string* error);
 
+// The whole file's bytes as they are; empty when it cannot be read. For bases and fixtures, not
+// scores: it says nothing of why.
+std::string ReadFileBytes(const std::string& path);
+
 // A path as the Windows file functions take it: Unix absolute paths go through drive Z:, as Wine
 // maps the whole Unix tree there; anything else is returned unchanged.
 std::string WindowsPath(const std::string& path);
