@@ -242,7 +242,7 @@ render_and_listen() {
     [ -d /dev/snd ] && ls /dev/snd/pcmC*p >/dev/null 2>&1 && sound=1
     while IFS=$'\t' read -r kind midi wav; do
         [ "$kind" = render ] || continue
-        "$here/testbed/audio/midi_to_wav.sh" "$midi" "$wav"
+        "$here/testbed/listen/midi_to_wav.sh" "$midi" "$wav"
         echo "wav: $wav ($(soxi -D "$wav") s)"
         if [ $listen = 1 ] && [ $sound = 1 ]; then
             install_packages alsa-utils
@@ -426,7 +426,7 @@ fuzz-import)
     # in anything but a document or one clear error prints the seed and index that replay it.
     [ $# -ge 2 ] || { echo "usage: $0 fuzz-import COUNT [SEED]" >&2; exit 2; }
     install_packages
-    configure_and_build
+    build_quietly "$build/import_fuzz.exe" import_fuzz
     wine_env
     shift
     wine "$build/import_fuzz.exe" "$@"

@@ -12,7 +12,7 @@ failed=0
 # render_and_check NAME SECONDS BEAT: renders $work/NAME.mid and checks its length and level.
 render_and_check() {
     local name=$1 expected=$2 beat=$3 seconds peak
-    "$source/testbed/audio/midi_to_wav.sh" "$work/$name.mid" "$work/$name.wav"
+    "$source/testbed/listen/midi_to_wav.sh" "$work/$name.mid" "$work/$name.wav"
     seconds=$(soxi -D "$work/$name.wav")
     peak=$(sox "$work/$name.wav" -n stat 2>&1 |
            awk '/^Maximum amplitude/ {m = $3} /^Minimum amplitude/ {if (-$3 > m) m = -$3} END {print m}')

@@ -10,8 +10,9 @@
 
 #include "model/limits.h"
 #include "score_files.h"
+#include "listen/music_timing.h"
 #include "score/score_import.h"
-#include "score/zip_writer.h"
+#include "fuzz/zip_writer.h"
 
 namespace testbed {
 namespace {
@@ -222,7 +223,7 @@ TEST(HardScoreTest, EachFileOpensOrGivesOneLineWithTheTrueReason) {
         doc.measureCount = 99;
         ScoreMusic music;
         std::string error;
-        bool opened = ImportScore(temp.Write(c.name, c.bytes), ImportOptions(), &doc, &music, &error);
+        bool opened = ImportMusic(temp.Write(c.name, c.bytes), ImportOptions(), &doc, &music, &error);
         if (c.reason) {
             EXPECT_FALSE(opened);
             EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
@@ -307,7 +308,7 @@ TEST(HardRealScoreTest, CommentLinesAndOldLineEndsChangeNothing) {
         Document original;
         ScoreMusic originalMusic;
         std::string error;
-        ASSERT_TRUE(ImportScore(ScorePath(name), ImportOptions(), &original, &originalMusic, &error)) << name << error;
+        ASSERT_TRUE(ImportMusic(ScorePath(name), ImportOptions(), &original, &originalMusic, &error)) << name << error;
         std::string xml = ReadFileBytes(ScorePath(name));
         for (const char* lineEnd : {"\r", "\n"}) {
             SCOPED_TRACE(std::string(name) + (lineEnd[0] == '\r' ? " with CR" : " with LF"));
@@ -315,7 +316,7 @@ TEST(HardRealScoreTest, CommentLinesAndOldLineEndsChangeNothing) {
             ScoreMusic music;
             std::string exported = Exported(xml, lineEnd);
             ASSERT_NE(xml.size(), exported.size());
-            ASSERT_TRUE(ImportScore(temp.Write("exported.xml", exported), ImportOptions(), &doc, &music, &error)) << error;
+            ASSERT_TRUE(ImportMusic(temp.Write("exported.xml", exported), ImportOptions(), &doc, &music, &error)) << error;
             EXPECT_EQ("", Difference(original, originalMusic, doc, music));
         }
     }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "midi_reader.h"
-#include "score/midi_file.h"
+#include "listen/midi_file.h"
 #include "score/score_import.h"
 #include "score_files.h"
 
@@ -73,7 +73,7 @@ protected:
                   bool repeats = true) {
         Document doc;
         std::string error;
-        EXPECT_TRUE(ImportScore(temp.Write("score.musicxml", xml), ImportOptions(), &doc, &music, &error)) << error;
+        EXPECT_TRUE(ImportMusic(temp.Write("score.musicxml", xml), ImportOptions(), &doc, &music, &error)) << error;
         MidiOptions options;
         options.repeats = repeats;
         std::string path = temp.Path("play.mid");

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "midi_reader.h"
-#include "score/midi_file.h"
+#include "listen/midi_file.h"
 #include "score_files.h"
 #include "score/score_import.h"
 
@@ -53,7 +53,7 @@ TEST_F(MidiTest, APlayedRangeGivesOneTrackPerStaffWithExactlyItsNotes) {
         Document doc;
         ScoreMusic music;
         std::string error;
-        ASSERT_TRUE(ImportScore(ScorePath(range.file), ImportOptions(), &doc, &music, &error)) << error;
+        ASSERT_TRUE(ImportMusic(ScorePath(range.file), ImportOptions(), &doc, &music, &error)) << error;
         std::string path = temp.Path("play.mid");
         ASSERT_TRUE(WritePlayMidi(music, PlayOf(range.first, range.last, range.staves), MidiOptions(), path, &error)) << error;
         MidiFile midi = ReadMidi(ReadFileBytes(path));
@@ -84,7 +84,7 @@ TEST_F(MidiTest, ATiedNoteSoundsOnceWithItsPitchAndJoinedDuration) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportScore(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
+    ASSERT_TRUE(ImportMusic(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
     ASSERT_EQ(24, music.ticksPerQuarter);
     std::string path = temp.Path("voice.mid");
     ASSERT_TRUE(WritePlayMidi(music, PlayOf(2, 3, {1}), MidiOptions(), path, &error)) << error;
@@ -107,7 +107,7 @@ TEST_F(MidiTest, ANoteTiedPastTheRangeKeepsItsWholeLength) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportScore(ScorePath("schumann_robert-opus41no1-movement1.xml"), ImportOptions(), &doc, &music, &error))
+    ASSERT_TRUE(ImportMusic(ScorePath("schumann_robert-opus41no1-movement1.xml"), ImportOptions(), &doc, &music, &error))
         << error;
     std::string path = temp.Path("viola.mid");
     ASSERT_TRUE(WritePlayMidi(music, PlayOf(22, 24, {3}), MidiOptions(), path, &error)) << error;
@@ -125,7 +125,7 @@ TEST_F(MidiTest, StavesOrMeasuresOutsideTheScoreWriteNothing) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportScore(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
+    ASSERT_TRUE(ImportMusic(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
     const struct {
         int16_t first, last;
         std::vector<int16_t> staves;
@@ -187,7 +187,7 @@ TEST(MidiTimingTest, ChordsBackupForwardTiesAndTranspositionGiveTheseNotes) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportScore(temp.Write("timing.musicxml", kTimingScore), ImportOptions(), &doc, &music, &error)) << error;
+    ASSERT_TRUE(ImportMusic(temp.Write("timing.musicxml", kTimingScore), ImportOptions(), &doc, &music, &error)) << error;
     ASSERT_EQ(32, music.ticksPerQuarter);
     ASSERT_EQ(std::vector<int32_t>({0, 96, 192}), music.measureStart);
 

@@ -32,7 +32,7 @@ private:
 };
 
 
-// ---- small scores that tests write (their .mxl archives by score/zip_writer.h) --------------------
+// ---- small scores that tests write (their .mxl archives by fuzz/zip_writer.h) --------------------
 
 // A one-part score of `measures` measures: a quarter C in each, or whole rests.
 std::string SmallScore(int measures, bool notes = true, const std::string& attributes = "<divisions>1</divisions>");

@@ -20,7 +20,7 @@
 #include "host/stored_settings.h"
 #include "host/user_actions.h"
 #include "model/play_description.h"
-#include "score/midi_file.h"
+#include "listen/midi_file.h"
 #include "score/score_import.h"
 
 using namespace testbed;
@@ -280,7 +280,7 @@ int Run(PlayOptions& o) {
     import.systemMeasures = o.systemMeasures;
     ScoreMusic music;
     std::string error;
-    if (!ImportScore(o.score, import, &Doc(), &music, &error)) return Refuse(o.score + ": " + error, kExitRunFailed);
+    if (!ImportMusic(o.score, import, &Doc(), &music, &error)) return Refuse(o.score + ": " + error, kExitRunFailed);
     if (!ApplyDocumentOptions(o, &Doc(), &error)) return Refuse(error, kExitUsage);
     ShowOpenDocument();
     if (o.hostVersionGiven) Host().finaleVersion = o.hostVersion;

@@ -9,7 +9,6 @@
 
 #include "model/limits.h"
 #include "score/model_terms.h"
-#include "score/music_timing.h"
 
 namespace testbed {
 
@@ -91,7 +90,7 @@ void BuildGroups(const RawScore& score, const std::vector<size_t>& listOrder,
 
 }  // namespace
 
-bool BuildDocument(const RawScore& score, const ImportOptions& options, Document* doc, ScoreMusic* music,
+bool BuildDocument(RawScore score, const ImportOptions& options, Document* doc, ImportedNotes* notes,
                    std::string* error) {
     // Score order is the part list's; parts the list forgot follow in file order.
     std::vector<size_t> order;
@@ -162,10 +161,12 @@ bool BuildDocument(const RawScore& score, const ImportOptions& options, Document
     BuildGroups(score, order, firstStaff, lastStaff, &built);
     BuildLayout(measures, staves, score.systemBreaks, score.pageBreaks, options.systemMeasures, &built);
 
-    if (music) {
-        ScoreMusic notes;
-        if (!BuildMusic(score, order, firstStaff, layerOfNote, measures, built, &notes, error)) return false;
-        *music = std::move(notes);
+    if (notes) {
+        notes->score = std::move(score);
+        notes->order = std::move(order);
+        notes->firstStaff = std::move(firstStaff);
+        notes->layerOfNote = std::move(layerOfNote);
+        notes->measures = measures;
     }
     *doc = std::move(built);
     return true;

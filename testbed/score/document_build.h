@@ -10,10 +10,10 @@
 
 namespace testbed {
 
-// The document of the raw score, and its music when *music is not null; false with a one-line
-// reason, leaving *doc and *music as they were, when the score has no parts or measures, or more
-// staves or note times than can be held.
-bool BuildDocument(const RawScore& score, const ImportOptions& options, Document* doc, ScoreMusic* music,
+// The document of the raw score, and the score with its placement in *notes when that is not
+// null; false with a one-line reason, leaving *doc and *notes as they were, when the score has no
+// parts or measures, or more staves than can be held.
+bool BuildDocument(RawScore score, const ImportOptions& options, Document* doc, ImportedNotes* notes,
                    std::string* error);
 
 }  // namespace testbed

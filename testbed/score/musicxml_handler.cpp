@@ -47,8 +47,8 @@ int Whole(const std::wstring& text, int lowest, int highest) {
 
 // What the document and its music will take for each thing read, near enough to stop a file
 // before it asks more of the host than kMostDocumentBytes.
-const size_t kStaffBytes = sizeof(Staff) + 2 * sizeof(IUEntry) + sizeof(StaffMusic) + 64;
-const size_t kNoteBytes = sizeof(RawNote) + sizeof(ScoreNote) + 48;  // with its music-set entry
+const size_t kStaffBytes = sizeof(Staff) + 2 * sizeof(IUEntry) + kTimedStaffBytes + 64;
+const size_t kNoteBytes = sizeof(RawNote) + kTimedNoteBytes + 48;  // with its music-set entry
 const size_t kEntryBytes = 48;                                       // a node of a set or map
 
 struct NoteFields {

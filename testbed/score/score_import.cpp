@@ -69,11 +69,11 @@ std::string WindowsPath(const std::string& path) {
     return out;
 }
 
-bool ImportScore(const std::string& path, const ImportOptions& options, Document* doc, ScoreMusic* music,
+bool ImportScore(const std::string& path, const ImportOptions& options, Document* doc, ImportedNotes* notes,
                  std::string* error) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, &bytes, error)) return false;
-    return ImportScoreBytes(std::move(bytes), path, options, doc, music, error);
+    return ImportScoreBytes(std::move(bytes), path, options, doc, notes, error);
 }
 
 std::string ReadFileBytes(const std::string& path) {
@@ -89,7 +89,7 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 bool ImportScoreBytes(std::vector<uint8_t> bytes, const std::string& name, const ImportOptions& options, Document* doc,
-                      ScoreMusic* music, std::string* error) {
+                      ImportedNotes* notes, std::string* error) {
     if (bytes.size() > kMostXmlBytes) {
         *error = "is larger than the " + std::to_string(kMostXmlBytes >> 20) + " MB a score may take";
         return false;
@@ -103,7 +103,7 @@ bool ImportScoreBytes(std::vector<uint8_t> bytes, const std::string& name, const
     RawScore score;
     if (!ReadMusicXml(bytes, &score, error)) return false;
     std::vector<uint8_t>().swap(bytes);  // the XML is no longer needed while the document is built
-    if (!BuildDocument(score, options, doc, music, error)) return false;
+    if (!BuildDocument(std::move(score), options, doc, notes, error)) return false;
     // An untitled score goes by its file's name, as a host's window names it.
     if (doc->title.empty()) doc->title = name.substr(name.find_last_of("\\/") + 1);
     return true;

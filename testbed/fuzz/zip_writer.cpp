@@ -1,5 +1,5 @@
 // The writing side of zip_archive's format, with zlib's raw deflate.
-#include "score/zip_writer.h"
+#include "fuzz/zip_writer.h"
 
 #include <zlib.h>
 

@@ -2,7 +2,7 @@
 // the previous repeated section ended), an ending plays on the passes its numbers name, and each
 // jump is taken once. After a da capo or dal segno, repeats are not taken again and only the last
 // ending of each set plays, unless a repeat says after-jump.
-#include "score/play_order.h"
+#include "listen/play_order.h"
 
 #include <algorithm>
 #include <set>

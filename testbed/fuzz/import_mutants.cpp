@@ -1,7 +1,7 @@
 // Each mutation is one row of a table, named so that a report says what was done: bytes flipped,
 // cut or moved, numbers made huge or negative, nesting, long names, bad UTF-8, every encoding,
 // DOCTYPE subsets and attacks, and for archives bad CRCs, sizes, bombs, names and containers.
-#include "score/import_mutants.h"
+#include "fuzz/import_mutants.h"
 
 #include <windows.h>
 #include <zlib.h>
@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "score/score_import.h"
-#include "score/zip_writer.h"
+#include "fuzz/zip_writer.h"
 
 namespace testbed {
 

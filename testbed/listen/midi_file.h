@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/play_description.h"
-#include "score/score_import.h"
+#include "listen/music_timing.h"
 
 namespace testbed {
 

@@ -1,7 +1,7 @@
 // The MIDI writer: the header, a tempo track, and one track per played staff with its notes as
 // note-on and note-off events in time order. Every staff gets a channel of its own while there are
 // any, and a key struck again while it sounds is counted, so that no note-off cuts a note short.
-#include "score/midi_file.h"
+#include "listen/midi_file.h"
 
 #include <windows.h>
 

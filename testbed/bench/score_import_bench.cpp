@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "listen/music_timing.h"
 #include "score/score_import.h"
 
 namespace {
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
             LARGE_INTEGER start, end;
             double cpuStart = ThreadSeconds();
             QueryPerformanceCounter(&start);
-            bool ok = testbed::ImportScore(path, testbed::ImportOptions(), &doc, withNotes ? &music : nullptr, &error);
+            bool ok = withNotes ? testbed::ImportMusic(path, testbed::ImportOptions(), &doc, &music, &error)
+                               : testbed::ImportScore(path, testbed::ImportOptions(), &doc, nullptr, &error);
             QueryPerformanceCounter(&end);
             bestCpu = std::min(bestCpu, ThreadSeconds() - cpuStart);
             if (!ok) {

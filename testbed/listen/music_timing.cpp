@@ -2,15 +2,18 @@
 // is rounded while a MIDI header can carry it (raised when grace notes need room to be short); a
 // measure lasts as long as its longest part, so every staff starts it together. Tempo marks and
 // dynamics are put on the same grid, and the table of printed dynamics is here.
-#include "score/music_timing.h"
+#include "listen/music_timing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 
-#include "score/play_order.h"
+#include "listen/play_order.h"
 
 namespace testbed {
+
+static_assert(sizeof(StaffMusic) <= kTimedStaffBytes, "the import's memory budget counts a staff's music");
+static_assert(sizeof(ScoreNote) <= kTimedNoteBytes, "the import's memory budget counts a note");
 
 namespace {
 
@@ -175,9 +178,12 @@ DynamicEvent EventOf(const RawDynamic& d, int32_t tick) {
 
 }  // namespace
 
-bool BuildMusic(const RawScore& score, const std::vector<size_t>& order, const std::vector<int16_t>& firstStaff,
-                const std::vector<std::vector<int>>& layerOfNote, int16_t measures, const Document& doc,
-                ScoreMusic* music, std::string* error) {
+bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* music, std::string* error) {
+    const RawScore& score = notes.score;
+    const std::vector<size_t>& order = notes.order;
+    const std::vector<int16_t>& firstStaff = notes.firstStaff;
+    const std::vector<std::vector<int>>& layerOfNote = notes.layerOfNote;
+    const int16_t measures = notes.measures;
     long long ticks = 1;
     for (long long d : score.divisionsSeen) {
         ticks = ticks / Gcd(ticks, d) * d;
@@ -319,6 +325,30 @@ bool BuildMusic(const RawScore& score, const std::vector<size_t>& order, const s
         else if (t.perMinute != music->tempos.back().perMinute) music->tempos.push_back(TempoChange{t.tick, t.perMinute});
     }
     music->playedOrder = PlayedOrder(score.flow, measures);
+    return true;
+}
+
+bool ImportMusicBytes(std::vector<uint8_t> bytes, const std::string& name, const ImportOptions& options,
+                      Document* doc, ScoreMusic* music, std::string* error) {
+    Document opened;
+    ImportedNotes notes;
+    if (!ImportScoreBytes(std::move(bytes), name, options, &opened, &notes, error)) return false;
+    ScoreMusic timed;
+    if (!BuildMusic(notes, opened, &timed, error)) return false;
+    *doc = std::move(opened);
+    *music = std::move(timed);
+    return true;
+}
+
+bool ImportMusic(const std::string& path, const ImportOptions& options, Document* doc, ScoreMusic* music,
+                 std::string* error) {
+    Document opened;
+    ImportedNotes notes;
+    if (!ImportScore(path, options, &opened, &notes, error)) return false;
+    ScoreMusic timed;
+    if (!BuildMusic(notes, opened, &timed, error)) return false;
+    *doc = std::move(opened);
+    *music = std::move(timed);
     return true;
 }
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "model/limits.h"
-#include "score/import_mutants.h"
-#include "score/score_import.h"
+#include "fuzz/import_mutants.h"
+#include "listen/music_timing.h"
 
 using namespace testbed;
 
@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
         bool opened = false;
         gFuzz.startedAt = static_cast<LONG>(GetTickCount() | 1);
         try {
-            opened = ImportScoreBytes(std::vector<uint8_t>(mutant.bytes.begin(), mutant.bytes.end()), mutant.name,
+            opened = ImportMusicBytes(std::vector<uint8_t>(mutant.bytes.begin(), mutant.bytes.end()), mutant.name,
                                       options, &doc, &music, &error);
         } catch (const std::exception& e) {
             Fail(std::string("the import threw ") + e.what());

@@ -1,0 +1,64 @@
+// The notes of a score in time, for whoever wants to hear a play: parts keep their own count of
+// time in the file, so everything is put on one grid of ticks that every staff shares, with the
+// tempo map, each note's velocity and the order the measures are played in.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "model/document.h"
+#include "score/score_import.h"
+
+namespace testbed {
+
+// One sounding note, tied notes joined into the first of them.
+struct ScoreNote {
+    int16_t measure;   // 1..N, the measure the note starts in
+    int32_t onset;     // ticks from the start of the score, on the common measure grid
+    int32_t duration;  // ticks, the whole tie chain
+    uint8_t pitch;     // MIDI key, alterations and the part's transposition applied
+    int layer;         // 0..3, as the document model has it
+    uint8_t velocity;  // 1..127: its own dynamics, else the staff's dynamics in force where it starts
+    bool grace;        // short, its time taken from the note it leads to or the one before
+    bool cue;          // printed small, not meant to sound
+};
+
+struct TempoChange {
+    int32_t tick;       // on the common measure grid
+    double perMinute;   // quarter notes, from here on
+};
+
+struct StaffMusic {
+    std::string name;  // as the document's staff name
+    int program = -1;  // 0..127 from the part's midi-instrument, -1 when the file gives none
+    int channel = -1;  // 0..15 from the part's midi-instrument, -1 when the file gives none
+    bool percussion = false;       // unpitched notes, or the file puts the part on channel 10
+    std::vector<ScoreNote> notes;  // by onset
+};
+
+struct ScoreMusic {
+    int ticksPerQuarter = 480;
+    // By tick, the first at tick 0 (120 when the score gives no tempo in its first measure).
+    std::vector<TempoChange> tempos;
+    // Tick of measure m at index m - 1, one more for the end. Every part starts a measure at the
+    // same tick, and a measure lasts as long as its longest part.
+    std::vector<int32_t> measureStart;
+    // Measures in the order a player plays them: repeats taken, endings chosen, jumps followed.
+    std::vector<int16_t> playedOrder;
+    std::vector<StaffMusic> staves;    // staff n at index n - 1
+};
+
+// The imported notes of the document `doc` in time; false with a reason when a time is beyond what
+// a tick can count.
+bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* music, std::string* error);
+
+// A score opened with its music in time: ImportScore, then BuildMusic. On failure, false with the
+// reason, and *doc and *music are left as they were.
+bool ImportMusic(const std::string& path, const ImportOptions& options, Document* doc, ScoreMusic* music,
+                 std::string* error);
+bool ImportMusicBytes(std::vector<uint8_t> bytes, const std::string& name, const ImportOptions& options,
+                      Document* doc, ScoreMusic* music, std::string* error);
+
+}  // namespace testbed
