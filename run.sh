@@ -1,87 +1,136 @@
 #!/usr/bin/env bash
-# The two things a developer does with this project on a Debian machine:
-#   ./run.sh play [SCORE] [OPTIONS]
-#                   build, then open a MusicXML score in the stand-in host, work the plug-in's
-#                   dialog with the actions given and print each play (--help lists them); with no
-#                   score, the sample score and a script that plays every scope once
-#   ./run.sh demo   the same as ./run.sh play
-#   ./run.sh test   build, then run every test under Wine in a virtual X display
-#                   (further arguments go to ctest, e.g. -R Dialog)
-#   ./run.sh soak STEPS [SEED]   random use of the real dialog, invariants checked at every step
-#   ./run.sh fuzz-import COUNT [SEED]   broken and hostile scores imported, each to a document or one error
-#   ./run.sh package  build, then pack build/orvoplayback9798-VERSION-win32.zip for Windows users
-#   ./run.sh bench  build, then run the benchmark and print its table (--quick for a short run)
-# Each installs the packages it needs first when they are missing, and builds only what it runs.
+# What a developer does with this project on a Debian machine; `./run.sh help` lists the commands.
+# Each command installs the packages it needs when they are missing, builds only what it runs and
+# then hands its arguments, as they are, to the program that reads them.
 #
-# Runs of play, soak and bench share one wine server and one virtual display, kept for
+# Runs of play, soak, bench and fuzz-import share one wine server and one virtual display, kept for
 # ORVO_KEEP_SECONDS (30) after the last program ends, and take their turns: they share the Wine
-# prefix's registry. ORVO_WINEPREFIX names another prefix for them (the tests use a copy);
-# ORVO_HOST_TIMES names a file that each play appends the host program's start and end to (the bench
-# reads it).
+# prefix's registry. ORVO_BUILD_DIR names another build folder; ORVO_WINEPREFIX another prefix for
+# the runs (the tests use a copy); ORVO_SCORES_DIR the shared scores (../shared/scores);
+# ORVO_HOST_TIMES a file that each play appends the host program's start and end to (the bench
+# reads it). The package tool's and the build's output go to build/logs/.
 set -euo pipefail
+
+# A script that ignores SIGINT hands that on, and a shell cannot trap a signal ignored at its
+# start; Wine still ends its program on one, with status 0. So the run restores the default, and a
+# run cut short says so in its status.
+if [ "$(trap -p INT)" = "trap -- '' SIGINT" ]; then exec env --default-signal=INT "$0" "$@"; fi
+
 here=$(cd "$(dirname "$0")" && pwd)
 build=${ORVO_BUILD_DIR:-$here/build}
+logs=$build/logs
 kept_for=${ORVO_KEEP_SECONDS:-30}
 user_tmp=${TMPDIR:-/tmp}
 
+usage_text="usage: ./run.sh COMMAND [ARGUMENTS]
+  play [SCORE] [OPTIONS]    open a MusicXML score in the stand-in host and work the plug-in's
+                            dialog with the actions given (play --help lists the options); with
+                            no score, the sample score and one play of every scope
+  demo                      the same as play with no score
+  test [CTEST OPTIONS]      build everything and run every test under Wine in a virtual display
+  soak STEPS [SEED]         random use of the real dialog, invariants checked at every step
+  fuzz-import COUNT [SEED]  broken and hostile scores imported, each to a document or one error
+  package                   pack build/orvoplayback9798-VERSION-win32.zip for Windows users
+  bench [--quick] [--part play|lists|memory|run]
+                            what a Play costs, and the run command as a user waits for it"
+
+say() { echo "run.sh: $*" >&2; }
+usage_error() {
+    say "$1"
+    echo "$usage_text" >&2
+    exit 2
+}
+
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
+# ---- the preparing step: packages, build, Wine ---------------------------------------------------
+
+build_packages="g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev cmake make googletest
+                wine wine32:i386 xvfb xauth x11-utils fonts-wine fonts-liberation libz-mingw-w64-dev"
 # What rendering a play to audio needs: a synthesizer, a General MIDI sound font, and sox.
 audio_packages="fluidsynth fluidr3mono-gm-soundfont sox"
 
-# install_packages [MORE...]: the build's packages and any more that a command needs.
+# step_failed WHAT LOG: the step's end of its log, and where the rest is.
+step_failed() {
+    say "$1 failed; its full output is in $2, which ends:"
+    tail -n 20 "$2" >&2
+    exit 1
+}
+
+# install_packages PURPOSE PACKAGE...: those that are missing, with one line saying so; the
+# package tool's own words go to the log.
 install_packages() {
-    local packages="g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev cmake make
-                    googletest wine wine32:i386 xvfb xauth
-                    fonts-wine fonts-liberation libz-mingw-w64-dev $*"
-    # One query for all of them first: this runs before every command.
-    local states
-    if states=$(dpkg-query -W -f='${db:Status-Abbrev}\n' $packages 2>/dev/null) && ! grep -qv '^ii' <<<"$states"; then
-        return 0
-    fi
-    local missing=""
-    for p in $packages; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-    done
-    [ -z "$missing" ] && return 0
-    echo "Installing:$missing"
-    if ! dpkg --print-foreign-architectures | grep -qx i386; then as_root dpkg --add-architecture i386; fi
-    as_root apt-get update -qq
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
-}
-
-# build_targets [TARGET...]: configured once; after that the build notices a changed CMakeLists.txt
-# itself. No target builds everything.
-build_targets() {
-    if [ ! -f "$build/CMakeCache.txt" ] || [ ! -f "$build/Makefile" ]; then
-        cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-i686-mingw.cmake" \
-              -DCMAKE_BUILD_TYPE=Release >/dev/null
-    fi
-    local targets=() t
-    for t in "$@"; do targets+=(--target "$t"); done
-    cmake --build "$build" -j "$(nproc)" "${targets[@]}"
-}
-
-# build_quietly OUTPUT TARGET...: quiet unless it fails, so that what a command prints is its own
-# output. When OUTPUT is there and no source is newer than the last build of these targets, not even
-# the build tool is asked: a run that changes only its actions waits for no build check.
-build_quietly() {
-    local output=$1 log mark
+    local purpose=$1 states missing=() p
     shift
-    local stamp="$build/.built-$(IFS=-; echo "$*")"
-    if [ -f "$output" ] && [ -f "$stamp" ] && [ -z "$(find "$here/CMakeLists.txt" "$here/cmake" "$here/plugin" \
-            "$here/testbed" "$here/packaging" "$here/LICENSE" -newer "$stamp" -print -quit)" ]; then
+    # One query for all of them first: this runs before every command.
+    if states=$(dpkg-query -W -f='${db:Status-Abbrev}\n' "$@" 2>/dev/null) && ! grep -qv '^ii' <<<"$states"; then
         return 0
     fi
-    mkdir -p "$build"
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} = 0 ] && return 0
+    mkdir -p "$logs"
+    local log=$logs/install.log
+    say "installing ${#missing[@]} packages for $purpose (log: $log)"
+    {
+        echo "== $(date) installing: ${missing[*]}"
+        if ! dpkg --print-foreign-architectures | grep -qx i386; then as_root dpkg --add-architecture i386; fi
+        as_root apt-get update -q &&
+            as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    } >>"$log" 2>&1 </dev/null || step_failed "installing ${#missing[@]} packages for $purpose" "$log"
+}
+
+# build TARGET...: configured once, and built only when a source is newer than the last build of
+# these targets (or of everything), so that a run that changes only its actions waits for no build
+# check; no target builds everything. Quiet but for one line, its output in the log.
+build() {
+    local stamp="$build/.built-${*:-all}" all="$build/.built-all" log=$logs/build.log mark t targets=()
+    stamp=${stamp// /-}
+    local newer=("$here/CMakeLists.txt" "$here/cmake" "$here/plugin" "$here/testbed" "$here/packaging" "$here/LICENSE")
+    for mark in "$stamp" "$all"; do
+        if [ -f "$mark" ] && [ -z "$(find "${newer[@]}" -newer "$mark" -print -quit)" ]; then return 0; fi
+    done
+    mkdir -p "$logs"
+    : >"$log"
+    if [ ! -f "$build/CMakeCache.txt" ] || [ ! -f "$build/Makefile" ]; then
+        say "configuring the build in $build (log: $log)"
+        cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-i686-mingw.cmake" \
+              -DCMAKE_BUILD_TYPE=Release >>"$log" 2>&1 </dev/null || step_failed "configuring the build" "$log"
+    fi
+    for t in "$@"; do targets+=(--target "$t"); done
     # Marked before the build: a source saved while it runs is newer than the mark.
     mark=$(mktemp "$build/.building.XXXXXX")
-    if ! log=$(build_targets "$@" 2>&1); then rm -f "$mark"; echo "$log" >&2; exit 1; fi
+    say "building ${*:-everything} (log: $log)"
+    if ! cmake --build "$build" -j "$(nproc)" "${targets[@]}" >>"$log" 2>&1 </dev/null; then
+        rm -f "$mark"
+        step_failed "building ${*:-everything}" "$log"
+    fi
     mv -f "$mark" "$stamp"
 }
 
-# Wine with the build's own prefix, and the folder where its runs keep what they share: their lock
-# and the kept display.
+check_keep_seconds() {
+    if ! [[ $kept_for =~ ^[0-9]{1,5}$ ]] || [ "$((10#$kept_for))" -gt 86400 ]; then
+        say "ORVO_KEEP_SECONDS: expected a whole number of seconds from 0 to 86400, got \"$kept_for\""
+        exit 2
+    fi
+    kept_for=$((10#$kept_for))
+}
+
+# prepare "MORE PACKAGES" [TARGET...]: what every command does first: the build's packages and any
+# more it needs, its targets built, and Wine with the build's own prefix.
+prepare() {
+    local more=$1
+    shift
+    check_keep_seconds
+    # shellcheck disable=SC2086
+    install_packages "the build" $build_packages $more
+    build "$@"
+    wine_env
+}
+
+# Wine with the build's own prefix, and the folder where its runs keep what they share: their lock,
+# the kept display, the host that runs and each run's audio.
 wine_env() {
     export WINEPREFIX="${ORVO_WINEPREFIX:-$build/wineprefix}" WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml="
     export WINEDEBUG="${WINEDEBUG:--all}"
@@ -94,13 +143,27 @@ wine_env() {
 
 # One run at a time per prefix: runs share its registry, so one run's dialog settings must never
 # meet another's. The lock is this shell's own; no program started below inherits it (9>&-), so a
-# run that is killed never leaves it held.
+# run that is killed never leaves it held; its host ends with it (see in_session), and the next run
+# waits for that.
 lock_runs() {
     exec 9>"$session/lock"
     if ! flock -n 9; then
-        echo "run.sh: waiting for the other run of this build to end" >&2
+        say "waiting for the other run of this build to end"
         flock 9
     fi
+    local pid
+    pid=$(cat "$session/host" 2>/dev/null) || pid=""
+    if [ -n "$pid" ] && grep -qa 'FINALE\|\.exe' "/proc/$pid/cmdline" 2>/dev/null; then
+        say "waiting for the host of a run that was killed to end"
+        while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+    fi
+    rm -f "$session/host"
+    # The audio folders of runs that were killed.
+    local folder
+    for folder in "$session"/audio.*; do
+        [ -d "$folder" ] && ! kill -0 "${folder##*.}" 2>/dev/null && rm -rf "$folder"
+    done
+    return 0
 }
 unlock_runs() { exec 9>&-; }
 
@@ -108,6 +171,7 @@ unlock_runs() { exec 9>&-; }
 # program's output ever goes to a server that Wine would start on its own.
 make_prefix() {
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        say "creating the Wine prefix $WINEPREFIX"
         wineserver -p"$kept_for" </dev/null >/dev/null 2>&1 9>&- || true
         env -u DISPLAY wineboot -i </dev/null >/dev/null 2>&1 9>&- || true
         # Without a window manager, Wine would wait on every hidden window for one to answer. A
@@ -115,7 +179,7 @@ make_prefix() {
         if ! { wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f &&
                wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f; } \
              </dev/null >/dev/null 2>&1 9>&-; then
-            echo "run.sh: the Wine prefix $WINEPREFIX cannot be set up" >&2
+            say "the Wine prefix $WINEPREFIX cannot be set up"
             exit 1
         fi
         # Its desktop has no display; the first run starts a server whose desktop has one.
@@ -154,7 +218,7 @@ start_server() {
     # 0: started now; 2: one is running already.
     case $status in
     0 | 2) return $status ;;
-    *) echo "run.sh: the wine server of $WINEPREFIX cannot be started" >&2; exit 1 ;;
+    *) say "the wine server of $WINEPREFIX cannot be started"; exit 1 ;;
     esac
 }
 
@@ -180,7 +244,7 @@ start_session() {
             sleep 0.02
         done
     done
-    echo "run.sh: the virtual display cannot be started" >&2
+    say "the virtual display cannot be started"
     exit 1
 }
 
@@ -196,26 +260,43 @@ stop_session() {
     rm -f "$session/display" "$session/keeper"
 }
 
-# A program of the build in the kept session, as a child that a signal to this script ends too.
+# A program of the build as a child that a signal to this script ends too, and that ends by
+# itself when this script is killed outright (setpriv --pdeathsig: the signal comes when its parent
+# goes). Its pid is kept while it runs, so that the next run can wait for it.
 child=""
-in_session() {
+as_child() {
     local status=0
-    DISPLAY=$session_display XAUTHORITY=$session_auth "$@" <&0 9>&- &
+    setpriv --pdeathsig TERM "$@" <&0 9>&- &
     child=$!
+    echo "$child" >"$session/host"
     wait "$child" || status=$?
+    rm -f "$session/host"
     child=""
     return $status
 }
+in_session() { DISPLAY=$session_display XAUTHORITY=$session_auth as_child "$@"; }
 on_signal() {
     if [ -n "$child" ]; then
         kill -TERM "$child" 2>/dev/null || true
         wait "$child" 2>/dev/null || true
+        rm -f "$session/host"
     fi
     exit "$1"
 }
 trap 'on_signal 130' INT
 trap 'on_signal 143' TERM
 trap 'on_signal 129' HUP
+
+# run_in_session PROGRAM [ARGUMENT...]: a program of the build in the kept session, in its turn.
+run_in_session() {
+    local status=0
+    lock_runs
+    make_prefix
+    start_session
+    in_session wine "$@" || status=$?
+    unlock_runs
+    return $status
+}
 
 # The tests' own display and server, as ever: a fresh one for the whole run, ended after it. Wine's
 # helper processes outlive the first program and would hold its output pipe open, so a throwaway
@@ -226,7 +307,41 @@ in_display() {
         in_display "$kept_for" "$@" 9>&-
 }
 
+# ---- what the shell must know of the programs' arguments -------------------------------------
+# The programs read their own arguments and are the judges of them. The run command must know two
+# things before the host starts, because they decide the display it gets: whether the run only
+# asks for --help (no display at all) or is --interactive (the user's own); and of the bench,
+# whether its run-command rows are asked for, and how many runs they take. These are read here and
+# nowhere else; options before "--" only.
+
+# host_wants ARGUMENT...: help, interactive or run.
+host_wants() {
+    local arg wants=run
+    for arg in "$@"; do
+        case $arg in
+        --) break ;;
+        --help) echo help; return ;;
+        --interactive) wants=interactive ;;
+        esac
+    done
+    echo $wants
+}
+
+# bench_wants ARGUMENT...: how many runs the run command's rows take (7, or 3 with --quick), or 0
+# when they are not asked for.
+bench_wants() {
+    local arg previous="" part="" runs=7
+    for arg in "$@"; do
+        case $arg in --quick) runs=3 ;; --help) echo 0; return ;; esac
+        [ "$previous" = --part ] && part=$arg
+        previous=$arg
+    done
+    if [ -z "$part" ] || [ "$part" = run ]; then echo $runs; else echo 0; fi
+}
+
 # ---- play ------------------------------------------------------------------------------------
+
+host_exe="$build/host/FINALE.EXE"
 
 # Each play's audio job, as the host listed it: its MIDI file becomes FILE.wav, FILE-2.wav, ...
 # rendered here, on the Linux side, and played where there is a sound device. The host has said it
@@ -238,14 +353,15 @@ render_and_listen() {
         case $kind in wav) wav_base=$midi ;; listen) listen=1 ;; render) rendered=$((rendered + 1)) ;; esac
     done <"$jobs"
     [ -n "$wav_base" ] && [ $rendered -gt 0 ] || return 0
-    install_packages $audio_packages
+    # shellcheck disable=SC2086
+    install_packages "audio" $audio_packages
     [ -d /dev/snd ] && ls /dev/snd/pcmC*p >/dev/null 2>&1 && sound=1
     while IFS=$'\t' read -r kind midi wav; do
         [ "$kind" = render ] || continue
         "$here/testbed/listen/midi_to_wav.sh" "$midi" "$wav"
         echo "wav: $wav ($(soxi -D "$wav") s)"
         if [ $listen = 1 ] && [ $sound = 1 ]; then
-            install_packages alsa-utils
+            install_packages "listening" alsa-utils
             aplay -q "$wav" || echo "listen: the sound device did not play $wav" >&2
         fi
     done <"$jobs"
@@ -258,9 +374,9 @@ render_and_listen() {
 # --help comes from the host's own tables: printed once by this build's program, kept beside it,
 # and shown from there without a Wine start or a display. With other arguments the host reads them
 # all (an error among them is still said) and prints its help instead of running.
-print_help() {
-    local host="$build/host/FINALE.EXE" kept="$build/host/FINALE.EXE.help"
-    if [ $# = 1 ] && [ "$kept" -nt "$host" ]; then cat "$kept"; return 0; fi
+play_help() {
+    local kept="$host_exe.help"
+    if [ "$*" = --help ] && [ "$kept" -nt "$host_exe" ]; then cat "$kept"; return 0; fi
     lock_runs
     make_prefix
     local status=0 out server=0 t0 display=()
@@ -270,22 +386,29 @@ print_help() {
         display=(DISPLAY="$session_display" XAUTHORITY="$session_auth")
     fi
     t0=$EPOCHREALTIME
-    out=$(env -u DISPLAY -u XAUTHORITY "${display[@]}" wine "$host" "$@" --help </dev/null 9>&-) || status=$?
+    out=$(env -u DISPLAY -u XAUTHORITY "${display[@]}" wine "$host_exe" "$@" </dev/null 9>&-) || status=$?
     if [ -n "${ORVO_HOST_TIMES:-}" ]; then echo "$t0 $EPOCHREALTIME" >>"$ORVO_HOST_TIMES"; fi
     # A desktop without a display must not serve the next run, which needs one.
     if [ ${#display[@]} = 0 ]; then wineserver -k </dev/null >/dev/null 2>&1 9>&- || true; fi
     unlock_runs
-    if [ $# = 1 ] && [ $status = 0 ]; then printf '%s\n' "$out" >"$kept.new" && mv "$kept.new" "$kept"; fi
+    if [ "$*" = --help ] && [ $status = 0 ]; then printf '%s\n' "$out" >"$kept.new" && mv "$kept.new" "$kept"; fi
     [ -z "$out" ] || printf '%s\n' "$out"
     return $status
 }
 
 # The user's own X display answers: the interactive window goes there (on a Wayland desktop, X
-# programs reach it through Xwayland, which names itself in DISPLAY).
-user_display_answers() {
-    [ -n "${DISPLAY:-}" ] || return 1
-    install_packages x11-utils
-    timeout 3 xdpyinfo </dev/null >/dev/null 2>&1 9>&-
+# programs reach it through Xwayland, which names itself in DISPLAY). Without one, nothing starts.
+check_user_display() {
+    local why
+    if [ -z "${DISPLAY:-}" ]; then
+        why="DISPLAY is not set"
+    elif timeout 3 xdpyinfo </dev/null >/dev/null 2>&1 9>&-; then
+        return 0
+    else
+        why="no X display answers at DISPLAY=$DISPLAY"
+    fi
+    say "--interactive needs a display, and $why; without one, a script's screenshot shows the window: --do \"...; screenshot FILE.png\""
+    exit 2
 }
 
 # The host on the user's desktop: a wine server of its own for this run, since a server's desktop
@@ -294,41 +417,32 @@ on_user_display() {
     local status=0
     stop_session
     start_server || true
-    "$@" <&0 9>&- &
-    child=$!
-    wait "$child" || status=$?
-    child=""
+    as_child "$@" || status=$?
     wineserver -k </dev/null >/dev/null 2>&1 9>&- || true
     return $status
 }
 
-play() {
-    local arg interactive=0
-    for arg in "$@"; do
-        if [ "$arg" = --help ]; then print_help "$@"; return $?; fi
-        [ "$arg" = --interactive ] && interactive=1
-    done
-    local desktop=0
-    if [ $interactive = 1 ]; then
-        if user_display_answers; then
-            desktop=1
-        else
-            echo "no display: the window is on a virtual display; use screenshot to see it" >&2
-        fi
-    fi
+play_host() {
+    local wants
+    wants=$(host_wants "$@")
+    if [ "$wants" = help ]; then play_help "$@"; return; fi
+    [ "$wants" = interactive ] && check_user_display
     lock_runs
     make_prefix
-    [ $desktop = 1 ] || start_session
+    [ "$wants" = interactive ] || start_session
     # The host takes the arguments as they are; audio it lists here, to be rendered on this side,
-    # in a folder that goes when the run ends, however it ends.
+    # in a folder of this run's that goes when the run ends, or with the next run when this one
+    # was killed.
     local status=0 started
-    audio_folder=$(mktemp -d "$user_tmp/orvo-audio.XXXXXX")
+    audio_folder=$session/audio.$$
+    rm -rf "$audio_folder"
+    mkdir "$audio_folder"
     trap 'rm -rf "$audio_folder"' EXIT
     started=$EPOCHREALTIME
-    if [ $desktop = 1 ]; then
-        ORVO_AUDIO_FOLDER=$audio_folder on_user_display wine "$build/host/FINALE.EXE" "$@" || status=$?
+    if [ "$wants" = interactive ]; then
+        ORVO_AUDIO_FOLDER=$audio_folder on_user_display wine "$host_exe" "$@" || status=$?
     else
-        ORVO_AUDIO_FOLDER=$audio_folder in_session wine "$build/host/FINALE.EXE" "$@" || status=$?
+        ORVO_AUDIO_FOLDER=$audio_folder in_session wine "$host_exe" "$@" || status=$?
     fi
     if [ -n "${ORVO_HOST_TIMES:-}" ]; then echo "$started $EPOCHREALTIME" >>"$ORVO_HOST_TIMES"; fi
     unlock_runs
@@ -349,7 +463,7 @@ bench_row() {
     times=$(mktemp)
     if [ "$mode" = warm ]; then ORVO_BUILD_DIR=$build "$here/run.sh" "$@" >/dev/null 2>&1 || true; fi
     for ((i = 0; i < runs; i++)); do
-        if [ "$mode" = cold ]; then lock_runs; stop_session; rm -f "$build/host/FINALE.EXE.help"; unlock_runs; fi
+        if [ "$mode" = cold ]; then lock_runs; stop_session; rm -f "$host_exe.help"; unlock_runs; fi
         : >"$times"
         t0=$EPOCHREALTIME
         ORVO_BUILD_DIR=$build ORVO_HOST_TIMES=$times "$here/run.sh" "$@" >/dev/null 2>&1 || true
@@ -369,103 +483,83 @@ bench_row() {
 }
 
 bench_run_command() {
-    local scores=${ORVO_SCORES_DIR:-$here/../shared/scores} score
-    score=$(cd "$scores" 2>/dev/null && pwd)/schumann_robert-opus41no1-movement1.xml
-    runs=7
-    [ "$1" = 1 ] && runs=3
+    local score=$1
     echo
     echo "The run command as a user waits for it: the whole ./run.sh command and, inside it, the host"
     echo "program (wine FINALE.EXE), medians of $runs runs. Cold: no wine server, display or help text kept"
     echo "from an earlier run; warm: right after one."
     printf '%-62s %9s %9s %7s\n' "" "whole" "host" "ratio"
-    if [ -f "$score" ]; then
-        bench_row "./run.sh play ${score##*/}, cold" cold play "$score"
-        bench_row "./run.sh play ${score##*/}, warm" warm play "$score"
-    else
-        echo "no score at $score: the play rows are left out"
-    fi
+    bench_row "./run.sh play ${score##*/}, cold" cold play "$score"
+    bench_row "./run.sh play ${score##*/}, warm" warm play "$score"
     bench_row "./run.sh play --help, cold" cold play --help
     bench_row "./run.sh play --help, warm" warm play --help
 }
 
-case "${1:-}" in
-play|demo)
-    shift
-    install_packages
-    build_quietly "$build/host/FINALE.EXE" play_host
-    wine_env
-    status=0
-    play "$@" || status=$?
-    exit $status
-    ;;
-test)
-    install_packages $audio_packages x11-utils
-    build_targets
-    wine_env
+# ---- the commands ----------------------------------------------------------------------------
+
+command_play() {
+    prepare "" play_host
+    play_host "$@"
+}
+
+command_demo() { command_play "$@"; }
+
+command_test() {
+    prepare "$audio_packages"
     lock_runs
     make_prefix
     # The tests start from a server and a display of their own.
     stop_session
-    shift
     cd "$build" && in_display ctest --output-on-failure "$@"
-    ;;
-soak)
-    # ./run.sh soak STEPS [SEED]: random use of the real dialog; a failure prints the seed and
-    # step that replay it.
-    shift
-    install_packages
-    build_quietly "$build/soak/FINALE.EXE" soak_host
-    wine_env
-    lock_runs
-    make_prefix
-    start_session
-    cd "$build/soak" && in_session wine FINALE.EXE "$@"
-    ;;
-fuzz-import)
-    # ./run.sh fuzz-import COUNT [SEED]: mutants of scores imported in one process; one that ends
-    # in anything but a document or one clear error prints the seed and index that replay it.
-    [ $# -ge 2 ] || { echo "usage: $0 fuzz-import COUNT [SEED]" >&2; exit 2; }
-    install_packages
-    build_quietly "$build/import_fuzz.exe" import_fuzz
-    wine_env
-    shift
-    wine "$build/import_fuzz.exe" "$@"
-    ;;
-package)
-    install_packages
-    build_quietly "$build/Plug-ins/orvoplayback9798.fxt" orvoplayback
-    if ! log=$(cd "$build" && cpack -G ZIP --config CPackConfig.cmake 2>&1); then echo "$log" >&2; exit 1; fi
-    sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' <<<"$log"
-    ;;
-bench)
-    shift
-    part="" quick=0 help=0 previous=""
-    for arg in "$@"; do
-        case $arg in --quick) quick=1 ;; --help) help=1 ;; esac
-        [ "$previous" = --part ] && part=$arg
-        previous=$arg
-    done
-    install_packages
-    build_quietly "$build/bench/FINALE.EXE" bench_host play_host
-    wine_env
-    lock_runs
-    make_prefix
-    start_session
-    # The host's own parts, and its check of every option; the run command's part is measured here.
+}
+
+# A failure prints the seed and step that replay it.
+command_soak() {
+    prepare "" soak_host
+    cd "$build/soak"
+    run_in_session FINALE.EXE "$@"
+}
+
+# Mutants of scores imported in one process; one that ends in anything but a document or one
+# clear error prints the seed and index that replay it.
+command_fuzz_import() {
+    prepare "" import_fuzz
+    run_in_session "$build/import_fuzz.exe" "$@"
+}
+
+command_package() {
+    prepare "" orvoplayback
+    local log=$logs/package.log
+    (cd "$build" && cpack -G ZIP --config CPackConfig.cmake) >"$log" 2>&1 </dev/null || step_failed "packing" "$log"
+    sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' "$log"
+}
+
+# The host's own parts, and its check of every option; the run command's part is measured here.
+command_bench() {
+    local scores=${ORVO_SCORES_DIR:-$here/../shared/scores} score
+    score=$scores/schumann_robert-opus41no1-movement1.xml
+    runs=$(bench_wants "$@")
+    if [ "$runs" != 0 ] && [ ! -f "$score" ]; then
+        local missing="no $scores"
+        [ -d "$scores" ] && missing="$scores holds no ${score##*/}"
+        say "bench: $missing, the shared score the run command's rows play; set ORVO_SCORES_DIR to the shared scores' folder, or leave those rows out with --part play|lists|memory"
+        exit 1
+    fi
+    [ "$runs" = 0 ] || score="$(cd "${score%/*}" && pwd)/${score##*/}"
+    prepare "" bench_host play_host
     cd "$build/bench"
-    in_session wine FINALE.EXE "$@"
-    cd "$here"
-    unlock_runs
-    if [ $help = 0 ] && { [ -z "$part" ] || [ "$part" = run ]; }; then bench_run_command $quick; fi
+    run_in_session FINALE.EXE "$@"
+    [ "$runs" = 0 ] || bench_run_command "$score"
+}
+
+command_help() { echo "$usage_text"; }
+
+case "${1:-}" in
+"") usage_error "no command given" ;;
+play | demo | test | soak | fuzz-import | package | bench | help)
+    name=command_${1//-/_}
+    shift
+    "$name" "$@"
     ;;
-"")
-    echo "run.sh: no command given" >&2
-    echo "usage: $0 play [SCORE] [OPTIONS] | demo | test [CTEST OPTIONS] | soak STEPS [SEED] | fuzz-import COUNT [SEED] | package | bench" >&2
-    exit 2
-    ;;
-*)
-    echo "run.sh: $1: unknown command" >&2
-    echo "usage: $0 play [SCORE] [OPTIONS] | demo | test [CTEST OPTIONS] | soak STEPS [SEED] | fuzz-import COUNT [SEED] | package | bench" >&2
-    exit 2
-    ;;
+*) usage_error "$1: unknown command" ;;
 esac

@@ -204,12 +204,16 @@ add_test(NAME AudioRender.APlayLastsItsMusicAndReleaseAtTheNormalisedLevel
     $<TARGET_FILE:play_host> ${_audio_scores} ${CMAKE_SOURCE_DIR})
 set_tests_properties(AudioRender.APlayLastsItsMusicAndReleaseAtTheNormalisedLevel PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77)
 
-# ./run.sh itself as a script runs it: killed runs, runs at once, --help, audio files, what is left.
-add_test(NAME RunCommand.AsAScriptRunsIt
-  COMMAND ${CMAKE_SOURCE_DIR}/tests/run_command_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${_audio_scores})
-set_tests_properties(RunCommand.AsAScriptRunsIt PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
-# The interactive window on the user's desktop, an X server of the test's own standing for it, and
-# on a virtual display when no display answers.
+# ./run.sh itself as a script runs it: killed runs, runs at once, --help, audio files, what is left;
+# at its edges: no display, killed outright, SIGINT ignored, bad settings, a fresh machine; and each
+# command the README names, once.
+set(_run_command_test ${CMAKE_SOURCE_DIR}/tests/run_command_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${_audio_scores})
+add_test(NAME RunCommand.AsAScriptRunsIt COMMAND ${_run_command_test} script)
+add_test(NAME RunCommand.AtItsEdges COMMAND ${_run_command_test} edges)
+add_test(NAME RunCommand.EveryReadmeCommandOnce COMMAND ${_run_command_test} commands)
+set_tests_properties(RunCommand.AsAScriptRunsIt RunCommand.AtItsEdges RunCommand.EveryReadmeCommandOnce
+  PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
+# The interactive window on the user's desktop, an X server of the test's own standing for it.
 add_test(NAME RunCommand.TheInteractiveWindowReachesTheUsersDesktop
   COMMAND ${CMAKE_SOURCE_DIR}/tests/user_display_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(RunCommand.TheInteractiveWindowReachesTheUsersDesktop PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The interactive window reaches the user's desktop: an X server of this test's own stands for it.
 # With DISPLAY naming it, ./run.sh play --interactive opens the host's window there and on no
-# virtual display; without a display that answers, it says so in one line and the window opens on
-# a virtual display, where a script's screenshot still shows it. The runs use a copy of the build's
-# prefix, so that their server, display and registry are apart from the tests' own.
+# virtual display, and the window goes when the run ends. (Without a display that answers, the
+# run command refuses --interactive; run_command_test.sh holds that.) The runs use a copy of the
+# build's prefix, so that their server, display and registry are apart from the tests' own.
 #   user_display_test.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
 source=$1 build=$2
@@ -59,7 +59,7 @@ for _ in $(seq 100); do [ -s "$work/display-number" ] && break; sleep 0.05; done
 user=":$(cat "$work/display-number")"
 [ "$user" != ":" ] || { echo "the desktop's X server did not start"; exit 1; }
 
-# On the desktop: the window is there, and the run said nothing of a virtual display.
+# On the desktop: the window is there, and the run said nothing.
 DISPLAY=$user timeout 120 "$run" play "$sample" --interactive >"$work/desktop.out" 2>"$work/desktop.err" &
 run_pid=$!
 if wait_for_window "$user"; then
@@ -67,28 +67,12 @@ if wait_for_window "$user"; then
         read -r virtual <"$prefix-session/display"
         host_window_on "$virtual" && fail "the window is on the virtual display $virtual too"
     fi
-    grep -q 'virtual display' "$work/desktop.err" && fail "the run on a desktop spoke of a virtual display"
+    [ -s "$work/desktop.err" ] && fail "the run on a desktop said '$(cat "$work/desktop.err")'"
 else
     fail "no host window on the desktop $user: $(cat "$work/desktop.out" "$work/desktop.err")"
 fi
 end_run
 host_window_on "$user" && fail "the window stayed on the desktop after the run ended"
-
-# No display that answers: one line says where the window is, and a script's picture shows it
-# there; the window stays until the person (here, the test) ends the run.
-picture=$work/virtual.png
-DISPLAY=:9999 timeout 120 "$run" play "$sample" --interactive --do "scope staff; row 1; play; screenshot $picture" \
-    >"$work/virtual.out" 2>"$work/virtual.err" &
-run_pid=$!
-for _ in $(seq 600); do [ -s "$picture" ] && break; kill -0 "$run_pid" 2>/dev/null || break; sleep 0.1; done
-sleep 0.5
-kill -0 "$run_pid" 2>/dev/null || fail "the run ended after its actions instead of leaving the window open"
-[ "$(head -c 4 "$picture" 2>/dev/null | tail -c 3)" = PNG ] || fail "no picture of the window on the virtual display"
-[ "$(cat "$work/virtual.err")" = "no display: the window is on a virtual display; use screenshot to see it" ] ||
-    fail "without a display the run said '$(cat "$work/virtual.err")'"
-grep -q '^play 1-9 staves 1 (Flute) list 0$' "$work/virtual.out" || fail "the script's play was not printed: $(cat "$work/virtual.out")"
-host_window_on "$user" && fail "without DISPLAY naming the desktop, the window went there"
-end_run
 
 [ $failures = 0 ] && echo "ok"
 exit $((failures > 0))
