@@ -20,13 +20,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${ORVO_BUILD_DIR:-$here/build}
 logs=$build/logs
 kept_for=${ORVO_KEEP_SECONDS:-30}
-user_tmp=${TMPDIR:-/tmp}
 
 usage_text="usage: ./run.sh COMMAND [ARGUMENTS]
   play [SCORE] [OPTIONS]    open a MusicXML score in the stand-in host and work the plug-in's
                             dialog with the actions given (play --help lists the options); with
                             no score, the sample score and one play of every scope
-  demo                      the same as play with no score
+  demo [OPTIONS]            the same as play
   test [CTEST OPTIONS]      build everything and run every test under Wine in a virtual display
   soak STEPS [SEED]         random use of the real dialog, invariants checked at every step
   fuzz-import COUNT [SEED]  broken and hostile scores imported, each to a document or one error
@@ -552,14 +551,13 @@ command_bench() {
     [ "$runs" = 0 ] || bench_run_command "$score"
 }
 
-command_help() { echo "$usage_text"; }
-
 case "${1:-}" in
 "") usage_error "no command given" ;;
-play | demo | test | soak | fuzz-import | package | bench | help)
+play | demo | test | soak | fuzz-import | package | bench)
     name=command_${1//-/_}
     shift
     "$name" "$@"
     ;;
+help | --help | -h) echo "$usage_text" ;;
 *) usage_error "$1: unknown command" ;;
 esac
