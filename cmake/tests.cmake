@@ -40,8 +40,16 @@ add_executable(plugin_tests
   tests/shell_tests.cpp
   tests/settings_tests.cpp
   tests/bindings_tests.cpp
-  tests/dialog_tests.cpp
   tests/dialog_fixture.cpp
+  tests/dialog_template_tests.cpp
+  tests/dialog_controls_tests.cpp
+  tests/dialog_routing_tests.cpp
+  tests/dialog_open_tests.cpp
+  tests/dialog_close_tests.cpp
+  tests/dialog_position_tests.cpp
+  tests/dialog_activation_tests.cpp
+  tests/dialog_host_event_tests.cpp
+  tests/dialog_picture_tests.cpp
   tests/scope_mode_tests.cpp
   tests/measure_range_tests.cpp
   tests/texts_tests.cpp
