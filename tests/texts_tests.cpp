@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialog/dialog_ids.h"
+#include "host/dialog_driver.h"
 #include "host_fixture.h"
 
 namespace testbed {
@@ -64,7 +65,7 @@ protected:
 
 TEST_F(TextsTest, TranslationSetsTheTwelveTextsInOrderThenRefillsTheComboThenResolvesShortcuts) {
     OpenTranslated(0);
-    SendDlgItemMessageA(PluginDialog(), IDC_SCOPE_COMBO, CB_SETCURSEL, 2, 0);  // the third scope is chosen
+    ChooseComboItem(PluginDialog(), IDC_SCOPE_COMBO, 2);  // the third scope is chosen
     Log().calls.clear();
     FireHostEvent(1, 0);
     // Event 1 goes on with the scope switch, which starts by reading the combo box; what the
@@ -237,7 +238,7 @@ TEST_F(TextsTest, TheMeasureRadioButtonsGetTheSameWordAndShortcutsFromTheCompani
 
 TEST_F(TextsTest, TranslatingTwiceLeavesTheSameTextsAndTheSameScope) {
     OpenTranslated(4);
-    SendDlgItemMessageA(PluginDialog(), IDC_SCOPE_COMBO, CB_SETCURSEL, 4, 0);
+    ChooseComboItem(PluginDialog(), IDC_SCOPE_COMBO, 4);
     std::vector<std::string> first;
     for (int id : kTranslatedControls) first.push_back(ControlText(id));
     std::vector<std::string> firstItems = ComboItems();
