@@ -40,8 +40,16 @@ add_executable(plugin_tests
   tests/shell_tests.cpp
   tests/settings_tests.cpp
   tests/bindings_tests.cpp
-  tests/dialog_tests.cpp
   tests/dialog_fixture.cpp
+  tests/dialog_template_tests.cpp
+  tests/dialog_controls_tests.cpp
+  tests/dialog_routing_tests.cpp
+  tests/dialog_open_tests.cpp
+  tests/dialog_close_tests.cpp
+  tests/dialog_position_tests.cpp
+  tests/dialog_activation_tests.cpp
+  tests/dialog_host_event_tests.cpp
+  tests/dialog_picture_tests.cpp
   tests/scope_mode_tests.cpp
   tests/measure_range_tests.cpp
   tests/texts_tests.cpp
@@ -158,7 +166,7 @@ add_companion_variant(companion_long_texts ${VARIANTS}/long-texts DEFINES FENNIX
 # Tests against the hardened build, with Wine checking the heap at every allocation and free.
 # Their own program, so that the heap checking and the plug-in folder apply to them alone; any
 # heap complaint fails the test even when the program survives it.
-add_executable(hardened_tests tests/long_text_tests.cpp)
+add_executable(hardened_tests tests/long_text_tests.cpp tests/dialog_fixture.cpp)
 target_link_libraries(hardened_tests PRIVATE host_test_fixture testbed_host)
 target_link_options(hardened_tests PRIVATE ${STATIC_RUNTIME})
 set_target_properties(hardened_tests PROPERTIES OUTPUT_NAME FINALE SUFFIX .EXE

@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <ostream>
+
 #include "host_fixture.h"
 
 namespace testbed {
@@ -112,34 +114,42 @@ struct MissingCase {
     int lastLookedUp;  // binding order of the last name looked up: the missing one
 };
 
-TEST_F(BindingTest, AMissingNameFailsTheBindingWithOneBoxNamingIt) {
-    const MissingCase cases[] = {
-        {"no-initbyfinale", "pFENNIX_InitByFinale", 0},
-        {"no-countitems-loadurl", "pFTX_CountItems", 7},
-        {"no-translatestring", "pFTX_TranslateString", 84},
-    };
-    for (const MissingCase& c : cases) {
-        SCOPED_TRACE(c.variant);
-        TearDown();
-        SetUp();
-        Boot(CompanionPlacement::LoadedByHost, c.variant);
-        for (int attempt = 1; attempt <= 2; ++attempt) {
-            SCOPED_TRACE(attempt);
-            Log().calls.clear();
-            MessageBoxes().clear();
-            EXPECT_EQ(0, Invoke());
-            ASSERT_EQ(1u, MessageBoxes().size());
-            EXPECT_EQ(std::string(kMissingFunctionPrefix) + c.missing, MessageBoxes()[0].text);
-            EXPECT_EQ("Fennix Load Error", MessageBoxes()[0].caption);
-            EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), MessageBoxes()[0].style);
-            // Every attempt starts again at order 0 and stops at the missing name.
-            EXPECT_EQ(Orders(0, c.lastLookedUp), LookedUp());
-            EXPECT_EQ(1, LibraryLoads());
-            EXPECT_EQ(1, LibraryReleases());
-            EXPECT_TRUE(CallsOf({"FENNIX_HandShake"}).empty());
-        }
+const MissingCase kMissingCases[] = {
+    {"no-initbyfinale", "pFENNIX_InitByFinale", 0},
+    {"no-countitems-loadurl", "pFTX_CountItems", 7},
+    {"no-translatestring", "pFTX_TranslateString", 84},
+};
+
+// CTest names each case with this.
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.variant; }
+
+// Each variant in a host of its own.
+class MissingNameTest : public BindingTest, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(MissingNameTest, AMissingNameFailsTheBindingWithOneBoxNamingIt) {
+    const MissingCase& c = GetParam();
+    Boot(CompanionPlacement::LoadedByHost, c.variant);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        Log().calls.clear();
+        MessageBoxes().clear();
+        EXPECT_EQ(0, Invoke());
+        ASSERT_EQ(1u, MessageBoxes().size());
+        EXPECT_EQ(std::string(kMissingFunctionPrefix) + c.missing, MessageBoxes()[0].text);
+        EXPECT_EQ("Fennix Load Error", MessageBoxes()[0].caption);
+        EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), MessageBoxes()[0].style);
+        // Every attempt starts again at order 0 and stops at the missing name.
+        EXPECT_EQ(Orders(0, c.lastLookedUp), LookedUp());
+        EXPECT_EQ(1, LibraryLoads());
+        EXPECT_EQ(1, LibraryReleases());
+        EXPECT_TRUE(CallsOf({"FENNIX_HandShake"}).empty());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Variants, MissingNameTest, ::testing::ValuesIn(kMissingCases),
+                         [](const ::testing::TestParamInfo<MissingCase>& info) {
+                             return TestCaseName(info.param.variant);
+                         });
 
 TEST_F(BindingTest, AVersionOneCompanionBindsTheFirstTierOnly) {
     Boot(CompanionPlacement::LoadedByHost, "version1");
@@ -159,24 +169,32 @@ struct HandShakeCase {
     int16_t invokeResult;
 };
 
-TEST_F(BindingTest, OnlyTheLowHalfOfTheHandshakeAnswerCounts) {
-    const HandShakeCase cases[] = {
-        {"handshake-0", 0},
-        {"handshake-10000", 0},
-        {"handshake-10001", 1},
-    };
-    for (const HandShakeCase& c : cases) {
-        SCOPED_TRACE(c.variant);
-        TearDown();
-        SetUp();
-        Boot(CompanionPlacement::LoadedByHost, c.variant);
-        EXPECT_EQ(c.invokeResult, Invoke());
-        EXPECT_EQ(c.invokeResult, Invoke());
-        EXPECT_EQ(1, LibraryLoads()) << "a refused handshake keeps the binding";
-        EXPECT_EQ(2u, CallsOf({"FENNIX_HandShake"}).size());
-        EXPECT_TRUE(MessageBoxes().empty()) << "a refusal shows nothing";
-    }
+const HandShakeCase kHandShakeCases[] = {
+    {"handshake-0", 0},
+    {"handshake-10000", 0},
+    {"handshake-10001", 1},
+};
+
+// CTest names each case with this.
+void PrintTo(const HandShakeCase& c, std::ostream* out) { *out << c.variant; }
+
+// Each variant in a host of its own.
+class HandShakeAnswerTest : public BindingTest, public ::testing::WithParamInterface<HandShakeCase> {};
+
+TEST_P(HandShakeAnswerTest, OnlyTheLowHalfOfTheHandshakeAnswerCounts) {
+    const HandShakeCase& c = GetParam();
+    Boot(CompanionPlacement::LoadedByHost, c.variant);
+    EXPECT_EQ(c.invokeResult, Invoke());
+    EXPECT_EQ(c.invokeResult, Invoke());
+    EXPECT_EQ(1, LibraryLoads()) << "a refused handshake keeps the binding";
+    EXPECT_EQ(2u, CallsOf({"FENNIX_HandShake"}).size());
+    EXPECT_TRUE(MessageBoxes().empty()) << "a refusal shows nothing";
 }
+
+INSTANTIATE_TEST_SUITE_P(Variants, HandShakeAnswerTest, ::testing::ValuesIn(kHandShakeCases),
+                         [](const ::testing::TestParamInfo<HandShakeCase>& info) {
+                             return TestCaseName(info.param.variant);
+                         });
 
 // ---- the wrappers, through the probe built from the plug-in's own code ----------------------------
 

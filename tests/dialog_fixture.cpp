@@ -1,8 +1,11 @@
-// The dialog fixture's reading side: texts, rows, selections and spin ranges of the real controls,
-// and the record the plug-in stores at shutdown.
+// The dialog fixture's opening and reading sides: the dialog opened over a document, the texts,
+// rows, selections and spin ranges of the real controls, and the record the plug-in stores at
+// shutdown.
 #include "dialog_fixture.h"
 
 #include <string.h>
+
+#include "model/sample_document.h"
 
 namespace testbed {
 
@@ -15,10 +18,25 @@ void PrintTo(const SettingsRecord& r, std::ostream* out) {
 
 void OpenDialogTest::Open(const DocumentSetup& setup, const SettingsRecord& stored) {
     StoreSettingsValue(&stored, sizeof(stored));
+    OpenUnstored(setup);
+}
+
+void OpenDialogTest::OpenUnstored(const DocumentSetup& setup) {
     Doc() = Document();
     DocumentBuilder builder(Doc());
     setup(builder);
-    Boot();
+    Boot(CompanionPlacement::LoadedByHost, companion);
+    ShowDialog();
+}
+
+void OpenDialogTest::OpenSample() {
+    Doc() = Document();
+    BuildSampleDocument(Doc());
+    Boot(CompanionPlacement::LoadedByHost, companion);
+    ShowDialog();
+}
+
+void OpenDialogTest::ShowDialog() {
     ASSERT_EQ(1, Invoke());
     dialog = PluginDialog();
     ASSERT_NE(nullptr, dialog);
@@ -41,8 +59,11 @@ std::vector<std::string> OpenDialogTest::Rows(int list) {
     std::vector<std::string> rows;
     int count = static_cast<int>(SendMessageA(Item(list), LB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
-        char text[256] = "";
-        SendMessageA(Item(list), LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        // Each row read whole, however long the companion made it.
+        LRESULT length = SendMessageA(Item(list), LB_GETTEXTLEN, i, 0);
+        std::string text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+        if (length > 0) SendMessageA(Item(list), LB_GETTEXT, i, reinterpret_cast<LPARAM>(&text[0]));
+        text.resize(length > 0 ? static_cast<size_t>(length) : 0);
         rows.push_back(text);
     }
     return rows;
@@ -60,6 +81,21 @@ std::pair<int, int> OpenDialogTest::SpinRange(int spin) {
     INT lower = 0x7777, upper = 0x7777;
     SendMessageA(Item(spin), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
     return {lower, upper};
+}
+
+POINT OpenDialogTest::Position() {
+    RECT r = {};
+    GetWindowRect(dialog, &r);
+    return POINT{r.left, r.top};
+}
+
+uint32_t OpenDialogTest::SizeStateCell() {
+    std::vector<Call> toggles = CallsOf({"FTX_ToggleWindowSize"});
+    if (toggles.empty()) {
+        Activate(true);
+        toggles = CallsOf({"FTX_ToggleWindowSize"});
+    }
+    return toggles.empty() ? 0 : toggles.back().args[2];
 }
 
 SettingsRecord OpenDialogTest::Stored() {
@@ -81,6 +117,20 @@ std::vector<Call> OpenDialogTest::MessagesTo(int id) {
 
 ExpectedCall Message(HWND dialog, int id, UINT message, uint32_t wParam, uint32_t lParam) {
     return ExpectedCall{"SendDlgItemMessageA", {Cell(dialog), static_cast<uint32_t>(id), message, wParam, lParam}};
+}
+
+std::vector<Call> RouteCalls() {
+    return CallsOf({"FTX_GetDlgPos", "FTX_SetDlgPos", "FTX_ErrorBeep", "FTX_ToggleWindowSize", "ord16", "ord36",
+                    "ord58", "EnableWindow", "FTX_FinaleVersion"});
+}
+
+std::vector<Call> UpToDestruction(std::vector<Call> calls) {
+    for (size_t i = 0; i < calls.size(); ++i)
+        if (calls[i].fn == "ord16") {
+            calls.resize(i + 1);
+            break;
+        }
+    return calls;
 }
 
 }  // namespace testbed

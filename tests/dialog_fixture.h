@@ -1,6 +1,7 @@
 // The real playback dialog, opened over a document the test builds and driven by the messages a
 // user's actions bring: combo selections with their notification, clicks on buttons and list
-// rows, typed text, spin steps, activation.
+// rows, typed text, spin steps, keys, moves, activation. Every dialog test acts through this one
+// fixture and the dialog driver behind it.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
@@ -25,6 +26,12 @@ class OpenDialogTest : public HostTest {
 protected:
     // Stores the record, builds the document, starts the plug-in and invokes it once.
     void Open(const DocumentSetup& setup, const SettingsRecord& stored = SettingsRecord());
+    // The same with nothing stored, so that the plug-in starts from its own defaults.
+    void OpenUnstored(const DocumentSetup& setup);
+    // The project's sample score, nothing stored.
+    void OpenSample();
+    // The plug-in invoked once more over what is already started, and the dialog it opens.
+    void ShowDialog();
     // A fresh host and plug-in, for tables whose cases must not see each other.
     void Restart();
 
@@ -58,6 +65,23 @@ protected:
         StepSpin(dialog, spin, delta, position, code);
     }
     void Activate(bool active) { SendActivation(dialog, active, nullptr); }
+    // A key pressed on a control, delivered through the host's message loop and dialog manager.
+    void Press(int id, UINT key) {
+        PressKey(Item(id), key);
+        PumpMessages();
+    }
+    void MoveTo(int x, int y) { DragWindow(dialog, x, y); }
+
+    // The procedure's own 16-bit answer, which SendMessageA does not pass back for most messages:
+    // for the tests of the answer itself and of messages no user action brings.
+    int16_t Deliver(UINT message, WPARAM wParam, LPARAM lParam) {
+        return PluginDialogProcedure()(dialog, message, wParam, lParam, 0xDEADBEEF);
+    }
+    // The dialog's top left corner on the screen.
+    POINT Position();
+    // The address of the companion's window size block, as the plug-in passes it; the dialog is
+    // activated once when it has not yet passed it.
+    uint32_t SizeStateCell();
 
     // What the plug-in hands the registry at shutdown.
     SettingsRecord Stored();
@@ -67,9 +91,16 @@ protected:
     bool Played() { return !CallsOf({"ord17"}).empty(); }
 
     HWND dialog = nullptr;
+    std::string companion;  // the companion variant Open loads; "" the plug-in folder's own
 };
 
 // An expected message to a control: the message and its two parameters.
 ExpectedCall Message(HWND dialog, int id, UINT message, uint32_t wParam, uint32_t lParam);
+
+// The calls by which the procedure's routes show themselves.
+std::vector<Call> RouteCalls();
+// The calls up to the host's destruction of the dialog; what the window's own end brings after
+// it (deactivation, a last position change) belongs to the destruction.
+std::vector<Call> UpToDestruction(std::vector<Call> calls);
 
 }  // namespace testbed

@@ -3,6 +3,7 @@
 #include "host_fixture.h"
 
 #include <commctrl.h>
+#include <ctype.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -78,6 +79,24 @@ std::vector<Call> CallsOf(const std::vector<std::string>& names) {
 }
 
 uint32_t Cell(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+
+std::string TestCaseName(const std::string& words) {
+    std::string name;
+    bool wordStart = true;
+    for (size_t i = 0; i < words.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(words[i]);
+        if (isalnum(c)) {
+            name += static_cast<char>(wordStart ? toupper(c) : c);
+            wordStart = false;
+            continue;
+        }
+        if (c == '-' && i + 1 < words.size() && isdigit(static_cast<unsigned char>(words[i + 1])) &&
+            (i == 0 || !isalnum(static_cast<unsigned char>(words[i - 1]))))
+            name += "Minus";
+        wordStart = true;
+    }
+    return name;
+}
 
 std::string StatusBarShows() {
     char text[256] = "";

@@ -53,6 +53,10 @@ struct ExpectedCall {
 
 uint32_t Cell(const void* p);
 
+// A case's words as the name of its test: "scope combo, selection change" becomes
+// ScopeComboSelectionChange, "5 with -1" 5WithMinus1.
+std::string TestCaseName(const std::string& words);
+
 // What part 0 of the host's status bar shows now.
 std::string StatusBarShows();
 

@@ -3,12 +3,14 @@
 // plays. The pictures are left in build/artifacts for a person to look at.
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "dialog/dialog_ids.h"
 #include "model/document_builder.h"
 #include "host_fixture.h"
+#include "host/dialog_driver.h"
 #include "host/interactive_view.h"
 #include "model/sample_document.h"
 #include "host/window_picture.h"
@@ -285,7 +287,7 @@ TEST_F(InteractiveViewTest, ChoosingTheMenuItemAndPressingPlayLeavesAPictureOfTh
     Settle();
 
     Log().calls.clear();
-    SendMessageA(GetDlgItem(dialog, IDC_PLAY_BUTTON), BM_CLICK, 0, 0);
+    PressButton(GetDlgItem(dialog, IDC_PLAY_BUTTON));
     Settle();
     EXPECT_TRUE(IsWindow(dialog) && IsWindowVisible(dialog)) << "the dialog is back after the Play";
     // The stored defaults: the full score from the leftmost measure to the end, trimmed to the
@@ -332,7 +334,7 @@ TEST_F(ScoreWindowTest, ALatePlayOfALongScoreIsInViewAndTheStatusBarSaysWhatWasP
     stored.startMeasure = 300;
     stored.stopMeasure = 320;
     OpenDialog(stored);
-    SendMessageA(GetDlgItem(PluginDialog(), IDC_PLAY_BUTTON), BM_CLICK, 0, 0);
+    PressButton(GetDlgItem(PluginDialog(), IDC_PLAY_BUTTON));
     Settle();
     ASSERT_EQ(1u, Host().plays.size());
     const PlayedRequest& play = Host().plays[0];
@@ -348,34 +350,44 @@ TEST_F(ScoreWindowTest, ALatePlayOfALongScoreIsInViewAndTheStatusBarSaysWhatWasP
     EXPECT_TRUE(Picture("window-late-play.png"));
 }
 
-TEST_F(ScoreWindowTest, TheDialogOverAScoreInTwoLanguages) {
+struct DialogLanguageCase {
+    int32_t language;
+    const char* scope;
+    const char* picture;
+};
+
+const DialogLanguageCase kDialogLanguageCases[] = {
+    {0, "Full Score", "window-dialog-english.png"},
+    {2, "Ganze Partitur", "window-dialog-german.png"},
+};
+
+// CTest names each case with this.
+void PrintTo(const DialogLanguageCase& c, std::ostream* out) { *out << c.picture; }
+
+// Each language in a host of its own.
+class ScoreWindowLanguageTest : public ScoreWindowTest, public ::testing::WithParamInterface<DialogLanguageCase> {};
+
+TEST_P(ScoreWindowLanguageTest, TheDialogOverAScoreInTheUsersLanguage) {
     SKIP_WITHOUT_SCORES();
-    const struct {
-        int32_t language;
-        const char* scope;
-        const char* picture;
-    } cases[] = {
-        {0, "Full Score", "window-dialog-english.png"},
-        {2, "Ganze Partitur", "window-dialog-german.png"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.picture);
-        OpenScore("tutorial-apres-un-reve.musicxml");
-        EXPECT_EQ("Apr\xE8s un r\xEAve - Stand-in host", Caption());
-        Host().userLanguage = c.language;
-        OpenDialog(SettingsRecord());
-        char scope[64] = "";
-        GetDlgItemTextA(PluginDialog(), IDC_SCOPE_COMBO, scope, sizeof(scope));
-        EXPECT_STREQ(c.scope, scope);
-        RECT box, view, both;
-        GetWindowRect(PluginDialog(), &box);
-        GetWindowRect(InteractiveStaffView(), &view);
-        EXPECT_FALSE(IntersectRect(&both, &box, &view)) << "the dialog covers the staff view";
-        EXPECT_TRUE(Picture(c.picture));
-        TearDown();
-        SetUp();
-    }
+    const DialogLanguageCase& c = GetParam();
+    OpenScore("tutorial-apres-un-reve.musicxml");
+    EXPECT_EQ("Apr\xE8s un r\xEAve - Stand-in host", Caption());
+    Host().userLanguage = c.language;
+    OpenDialog(SettingsRecord());
+    char scope[64] = "";
+    GetDlgItemTextA(PluginDialog(), IDC_SCOPE_COMBO, scope, sizeof(scope));
+    EXPECT_STREQ(c.scope, scope);
+    RECT box, view, both;
+    GetWindowRect(PluginDialog(), &box);
+    GetWindowRect(InteractiveStaffView(), &view);
+    EXPECT_FALSE(IntersectRect(&both, &box, &view)) << "the dialog covers the staff view";
+    EXPECT_TRUE(Picture(c.picture));
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScoreWindowLanguageTest, ::testing::ValuesIn(kDialogLanguageCases),
+                         [](const ::testing::TestParamInfo<DialogLanguageCase>& info) {
+                             return info.param.language == 0 ? std::string("English") : std::string("German");
+                         });
 
 }  // namespace
 }  // namespace testbed

@@ -7,11 +7,11 @@
 
 #include <stdlib.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
-#include "dialog/dialog_ids.h"
-#include "model/document_builder.h"
-#include "host_fixture.h"
+#include "dialog_fixture.h"
 
 namespace testbed {
 namespace {
@@ -25,7 +25,7 @@ std::string Stretched(const std::string& text, char filler = '#') {
 }
 
 // A control's text as the user reads it: without the shortcut mark.
-std::string Shown(HWND control) {
+std::string TextAsRead(HWND control) {
     std::string text(GetWindowTextLengthA(control) + 1, '\0');
     text.resize(GetWindowTextA(control, &text[0], static_cast<int>(text.size())));
     std::string plain;
@@ -34,55 +34,42 @@ std::string Shown(HWND control) {
     return plain;
 }
 
-std::string Row(HWND list, int row, UINT lengthMessage, UINT textMessage) {
-    LRESULT length = SendMessageA(list, lengthMessage, static_cast<WPARAM>(row), 0);
+std::string ComboItem(HWND combo, int item) {
+    LRESULT length = SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(item), 0);
     if (length < 0) return "<no row>";
     std::string text(static_cast<size_t>(length) + 1, '\0');
-    SendMessageA(list, textMessage, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&text[0]));
+    SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&text[0]));
     text.resize(static_cast<size_t>(length));
     return text;
 }
 
-class LongTextTest : public HostTest {
+// Four named staves in two staff sets and two groups, 40 measures in three systems.
+void FourNamedStaves(DocumentBuilder& b) {
+    b.Staves(4)
+        .Measures(40)
+        .StaffSet(1, {1, 2}, "Strings")
+        .StaffSet(3, {3, 4}, "Winds")
+        .Group(1, 1, 2, "Upper")
+        .Group(2, 3, 4, "Lower")
+        .System(1, 12, {1, 2, 3, 4})
+        .System(13, 30, {1, 2, 3, 4})
+        .System(31, 40, {1, 2, 3, 4})
+        .Selection(1, 2, 3, 5);
+}
+
+class LongTextTest : public OpenDialogTest {
 protected:
     void SetUp() override {
-        HostTest::SetUp();
+        OpenDialogTest::SetUp();
         UsePluginFolder(HardenedPluginFolder());
+        companion = "long-texts";
     }
-    // Four named staves in two staff sets and two groups, 40 measures in three systems.
-    void Open() {
-        DocumentBuilder(Doc())
-            .Staves(4)
-            .Measures(40)
-            .StaffSet(1, {1, 2}, "Strings")
-            .StaffSet(3, {3, 4}, "Winds")
-            .Group(1, 1, 2, "Upper")
-            .Group(2, 3, 4, "Lower")
-            .System(1, 12, {1, 2, 3, 4})
-            .System(13, 30, {1, 2, 3, 4})
-            .System(31, 40, {1, 2, 3, 4})
-            .Selection(1, 2, 3, 5);
-        Boot(CompanionPlacement::LoadedByHost, "long-texts");
-        ASSERT_EQ(1, Invoke());
-        dialog = PluginDialog();
-        ASSERT_NE(nullptr, dialog);
+    void Open() { OpenUnstored(FourNamedStaves); }
+    // The scope chosen, and what the choice brings handled.
+    void Choose(int scope) {
+        ChooseScope(scope);
         PumpMessages();
     }
-    HWND Item(int id) { return GetDlgItem(dialog, id); }
-    void ChooseScope(int scope) {
-        SendMessageA(Item(IDC_SCOPE_COMBO), CB_SETCURSEL, static_cast<WPARAM>(scope), 0);
-        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SCOPE_COMBO, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(Item(IDC_SCOPE_COMBO)));
-        PumpMessages();
-    }
-    std::vector<std::string> Rows(int id) {
-        std::vector<std::string> rows;
-        LRESULT count = SendMessageA(Item(id), LB_GETCOUNT, 0, 0);
-        for (int i = 0; i < count; ++i) rows.push_back(Row(Item(id), i, LB_GETTEXTLEN, LB_GETTEXT));
-        return rows;
-    }
-
-    HWND dialog = nullptr;
 };
 
 TEST_F(LongTextTest, TheHardenedBuildIsTheOneLoaded) {
@@ -121,14 +108,14 @@ TEST_F(LongTextTest, TranslatedControlsShowTheWholeTranslation) {
     };
     for (const TranslatedControl& c : controls) {
         SCOPED_TRACE(c.english);
-        EXPECT_EQ(Stretched(c.english), Shown(Item(c.id)));
+        EXPECT_EQ(Stretched(c.english), TextAsRead(Item(c.id)));
     }
 }
 
 TEST_F(LongTextTest, TheOptionsTextIsCutToItsHundredByteBufferWithoutTheEllipsis) {
     Open();
     // 99 characters of the word and the terminator fill the buffer; no room is left for "...".
-    EXPECT_EQ(Stretched("Options").substr(0, 99), Shown(Item(IDC_OPTIONS_BUTTON)));
+    EXPECT_EQ(Stretched("Options").substr(0, 99), TextAsRead(Item(IDC_OPTIONS_BUTTON)));
 }
 
 TEST_F(LongTextTest, ScopeNamesAreWholeInTheComboBox) {
@@ -137,7 +124,7 @@ TEST_F(LongTextTest, ScopeNamesAreWholeInTheComboBox) {
     ASSERT_EQ(7, SendMessageA(Item(IDC_SCOPE_COMBO), CB_GETCOUNT, 0, 0));
     for (int item = 0; item < 7; ++item) {
         SCOPED_TRACE(item);
-        std::string text = Row(Item(IDC_SCOPE_COMBO), item, CB_GETLBTEXTLEN, CB_GETLBTEXT);
+        std::string text = ComboItem(Item(IDC_SCOPE_COMBO), item);
         EXPECT_EQ(kLongText, text.size());
         if (item < 3) {
             EXPECT_EQ(Stretched(english[item]), text);
@@ -147,25 +134,20 @@ TEST_F(LongTextTest, ScopeNamesAreWholeInTheComboBox) {
 
 TEST_F(LongTextTest, RetranslatingAgainAndAgainKeepsTheSameTexts) {
     Open();
-    std::string play = Shown(Item(IDC_PLAY_BUTTON));
+    std::string play = TextAsRead(Item(IDC_PLAY_BUTTON));
     for (int i = 0; i < 20; ++i) FireHostEvent(1, 0);
-    EXPECT_EQ(play, Shown(Item(IDC_PLAY_BUTTON)));
+    EXPECT_EQ(play, TextAsRead(Item(IDC_PLAY_BUTTON)));
     EXPECT_EQ(7, SendMessageA(Item(IDC_SCOPE_COMBO), CB_GETCOUNT, 0, 0));
 }
 
 TEST_F(LongTextTest, MeasureEditsHoldTheWholeMeasureTextTheBufferAllows) {
     Open();
     // The companion fills the 100-byte buffer it is given: the number, then spaces.
-    EXPECT_EQ(Stretched("1", ' ').substr(0, 99), Shown(Item(IDC_START_MEASURE_EDIT)));
-    EXPECT_EQ(Stretched("40", ' ').substr(0, 99), Shown(Item(IDC_STOP_MEASURE_EDIT)));
+    EXPECT_EQ(Stretched("1", ' ').substr(0, 99), TextAsRead(Item(IDC_START_MEASURE_EDIT)));
+    EXPECT_EQ(Stretched("40", ' ').substr(0, 99), TextAsRead(Item(IDC_STOP_MEASURE_EDIT)));
     // A spin step reads the whole text back through its 100-byte buffer and writes the next one.
-    NMUPDOWN step = {};
-    step.hdr.hwndFrom = Item(IDC_START_MEASURE_SPIN);
-    step.hdr.idFrom = IDC_START_MEASURE_SPIN;
-    step.hdr.code = UDN_DELTAPOS;
-    step.iDelta = 1;
-    SendMessageA(dialog, WM_NOTIFY, IDC_START_MEASURE_SPIN, reinterpret_cast<LPARAM>(&step));
-    EXPECT_EQ(Stretched("2", ' ').substr(0, 99), Shown(Item(IDC_START_MEASURE_EDIT)));
+    Spin(IDC_START_MEASURE_SPIN, 1);
+    EXPECT_EQ(Stretched("2", ' ').substr(0, 99), TextAsRead(Item(IDC_START_MEASURE_EDIT)));
 }
 
 struct ListScope {
@@ -184,20 +166,16 @@ TEST_F(LongTextTest, ListRowsShowTheWholeNames) {
     };
     for (const ListScope& s : scopes) {
         SCOPED_TRACE(s.scope);
-        ChooseScope(s.scope);
+        Choose(s.scope);
         EXPECT_EQ(s.rows, Rows(s.list));
     }
 }
 
 TEST_F(LongTextTest, PlaceholderRowsAreWholeToo) {
-    DocumentBuilder(Doc()).Staves(2).Measures(8);
-    Boot(CompanionPlacement::LoadedByHost, "long-texts");
-    ASSERT_EQ(1, Invoke());
-    dialog = PluginDialog();
-    ASSERT_NE(nullptr, dialog);
-    ChooseScope(1);
+    OpenUnstored([](DocumentBuilder& b) { b.Staves(2).Measures(8); });
+    Choose(1);
     EXPECT_EQ(std::vector<std::string>{Stretched("<No Staff Sets>")}, Rows(IDC_SCOPE_LIST));
-    ChooseScope(4);
+    Choose(4);
     EXPECT_EQ(std::vector<std::string>{Stretched("<No Groups>")}, Rows(IDC_SCOPE_LIST));
 }
 
@@ -208,46 +186,56 @@ struct InformationCase {
     std::string shown;  // the translated format with its numbers filled in
 };
 
-TEST_F(LongTextTest, TheStaffSystemInformationShowsTheWholeFormattedText) {
-    const std::string page = "(The current page contains staff system 2 to 3.\nThe document has 3 staff systems.)";
-    const InformationCase cases[] = {
-        {"scroll view", false, 1, "(The document has 3 staff systems.)" + std::string(kLongText - 36, '#')},
-        {"page view", true, 2, page + std::string(kLongText - (page.size() + 3), '#')},
-        {"a page the companion does not know", true, 9, "<Error: code = 7>" + std::string(kLongText - 18, '#')},
-    };
-    for (const InformationCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        DocumentBuilder(Doc()).Page(1, 1).Page(2, 3);
-        if (c.pageView) DocumentBuilder(Doc()).PageView(c.page);
-        Open();
-        ChooseScope(5);
-        SendMessageA(dialog, WM_ACTIVATE, WA_ACTIVE, 0);
-        PumpMessages();
-        // Its buffer holds all that wsprintfA can write (1,024 characters), so nothing is cut.
-        EXPECT_EQ(c.shown, Shown(Item(IDC_STAFF_SYSTEM_INFO)));
-    }
+// CTest names each case with this.
+void PrintTo(const InformationCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string kPageRange = "(The current page contains staff system 2 to 3.\nThe document has 3 staff systems.)";
+const InformationCase kInformationCases[] = {
+    {"scroll view", false, 1, "(The document has 3 staff systems.)" + std::string(kLongText - 36, '#')},
+    {"page view", true, 2, kPageRange + std::string(kLongText - (kPageRange.size() + 3), '#')},
+    {"a page the companion does not know", true, 9, "<Error: code = 7>" + std::string(kLongText - 18, '#')},
+};
+
+// Each view in a host of its own.
+class LongInformationTest : public LongTextTest, public ::testing::WithParamInterface<InformationCase> {};
+
+TEST_P(LongInformationTest, TheStaffSystemInformationShowsTheWholeFormattedText) {
+    const InformationCase& c = GetParam();
+    OpenUnstored([&c](DocumentBuilder& b) {
+        b.Page(1, 1).Page(2, 3);
+        if (c.pageView) b.PageView(c.page);
+        FourNamedStaves(b);
+    });
+    Choose(5);
+    Activate(true);
+    PumpMessages();
+    // Its buffer holds all that wsprintfA can write (1,024 characters), so nothing is cut.
+    EXPECT_EQ(c.shown, TextAsRead(Item(IDC_STAFF_SYSTEM_INFO)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Views, LongInformationTest, ::testing::ValuesIn(kInformationCases),
+                         [](const ::testing::TestParamInfo<InformationCase>& info) {
+                             return TestCaseName(info.param.name);
+                         });
 
 TEST_F(LongTextTest, EveryScopeSurvivesPlayActivationAndHostEvents) {
     Open();
     for (int round = 0; round < 3; ++round) {
         for (int scope = 0; scope < 7; ++scope) {
             SCOPED_TRACE(scope);
-            ChooseScope(scope);
-            if (scope == 6) SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SELECT_ALL_BUTTON, BN_CLICKED), 0);
-            SendMessageA(dialog, WM_ACTIVATE, WA_INACTIVE, 0);
-            SendMessageA(dialog, WM_ACTIVATE, WA_ACTIVE, 0);
+            Choose(scope);
+            if (scope == 6) Click(IDC_SELECT_ALL_BUTTON);
+            Activate(false);
+            Activate(true);
             FireHostEvent(1, 0);
             FireHostEvent(53, 0);
             FireHostEvent(102, 0);
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_PLAY_BUTTON, BN_CLICKED), 0);
+            Click(IDC_PLAY_BUTTON);
             PumpMessages();
             ASSERT_TRUE(IsWindow(dialog));
         }
     }
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CLOSE_BUTTON, BN_CLICKED), 0);
+    Click(IDC_CLOSE_BUTTON);
     EXPECT_EQ(0u, plugin.Terminate(0));
     EXPECT_EQ(24u, ReadSettingsValue().size());
 }

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,39 +63,46 @@ SettingsRecord Record(void (*change)(SettingsRecord&)) {
     return r;
 }
 
-TEST_F(MeasureRangeTest, OpeningShowsTheStoredRangeCutToTheDocumentAndOnlyTheScopeIsCorrectedInTheRecord) {
-    const LoadCase cases[] = {
-        {"defaults", SettingsRecord(), "1", "40", "1", true, true, 0},
-        {"start 500, stop 9999", Record([](SettingsRecord& r) { r.startMeasure = 500; }), "40", "40", "1", true, true, 0},
-        {"start 0", Record([](SettingsRecord& r) { r.startMeasure = 0; }), "1", "40", "1", true, true, 0},
-        {"start -5, stop 0", Record([](SettingsRecord& r) { r.startMeasure = -5; r.stopMeasure = 0; }), "1", "1", "1",
-         true, true, 0},
-        {"typed range", Record([](SettingsRecord& r) { r.startMeasure = 12; r.stopMeasure = 30; r.startAtLeftmost = 0; r.stopAtEnd = 0; }),
-         "12", "30", "1", false, false, 0},
-        {"any nonzero flag is set", Record([](SettingsRecord& r) { r.startAtLeftmost = -7; r.stopAtEnd = 0; }), "1",
-         "40", "1", true, false, 0},
-        {"staff system 9 of 4", Record([](SettingsRecord& r) { r.staffSystem = 9; r.scope = 5; }), "1", "40", "4", true,
-         true, 5},
-        {"staff system 0", Record([](SettingsRecord& r) { r.staffSystem = 0; r.scope = 5; }), "1", "40", "1", true, true, 5},
-        {"scope 9", Record([](SettingsRecord& r) { r.scope = 9; }), "1", "40", "1", true, true, 0},
-        {"scope -1", Record([](SettingsRecord& r) { r.scope = -1; }), "1", "40", "1", true, true, 0},
-        {"scope 6", Record([](SettingsRecord& r) { r.scope = 6; }), "1", "40", "1", true, true, 6},
-    };
-    for (const LoadCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Restart();
-        Open(FortyMeasures, c.stored);
-        EXPECT_EQ(c.start, Text(IDC_START_MEASURE_EDIT));
-        EXPECT_EQ(c.stop, Text(IDC_STOP_MEASURE_EDIT));
-        EXPECT_EQ(c.system, Text(IDC_STAFF_SYSTEM_EDIT));
-        EXPECT_TRUE((Radios{!c.leftmost, c.leftmost, !c.end, c.end} == RadioStates())) << "the stored choice wins";
-        EXPECT_EQ(c.scope, SendMessageA(Item(IDC_SCOPE_COMBO), CB_GETCURSEL, 0, 0));
-        EXPECT_FALSE(Shown(IDC_OPTIONS_BUTTON));
-        SettingsRecord expected = c.stored;
-        expected.scope = c.scope;
-        EXPECT_EQ(expected, Stored());
-    }
+const LoadCase kLoadCases[] = {
+    {"defaults", SettingsRecord(), "1", "40", "1", true, true, 0},
+    {"start 500, stop 9999", Record([](SettingsRecord& r) { r.startMeasure = 500; }), "40", "40", "1", true, true, 0},
+    {"start 0", Record([](SettingsRecord& r) { r.startMeasure = 0; }), "1", "40", "1", true, true, 0},
+    {"start -5, stop 0", Record([](SettingsRecord& r) { r.startMeasure = -5; r.stopMeasure = 0; }), "1", "1", "1",
+     true, true, 0},
+    {"typed range", Record([](SettingsRecord& r) { r.startMeasure = 12; r.stopMeasure = 30; r.startAtLeftmost = 0; r.stopAtEnd = 0; }),
+     "12", "30", "1", false, false, 0},
+    {"any nonzero flag is set", Record([](SettingsRecord& r) { r.startAtLeftmost = -7; r.stopAtEnd = 0; }), "1",
+     "40", "1", true, false, 0},
+    {"staff system 9 of 4", Record([](SettingsRecord& r) { r.staffSystem = 9; r.scope = 5; }), "1", "40", "4", true,
+     true, 5},
+    {"staff system 0", Record([](SettingsRecord& r) { r.staffSystem = 0; r.scope = 5; }), "1", "40", "1", true, true, 5},
+    {"scope 9", Record([](SettingsRecord& r) { r.scope = 9; }), "1", "40", "1", true, true, 0},
+    {"scope -1", Record([](SettingsRecord& r) { r.scope = -1; }), "1", "40", "1", true, true, 0},
+    {"scope 6", Record([](SettingsRecord& r) { r.scope = 6; }), "1", "40", "1", true, true, 6},
+};
+
+// CTest names each case with this.
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+
+// Each record in a host of its own: the plug-in reads it at its start.
+class MeasureRangeLoadTest : public MeasureRangeTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(MeasureRangeLoadTest, OpeningShowsTheStoredRangeCutToTheDocumentAndOnlyTheScopeIsCorrectedInTheRecord) {
+    const LoadCase& c = GetParam();
+    Open(FortyMeasures, c.stored);
+    EXPECT_EQ(c.start, Text(IDC_START_MEASURE_EDIT));
+    EXPECT_EQ(c.stop, Text(IDC_STOP_MEASURE_EDIT));
+    EXPECT_EQ(c.system, Text(IDC_STAFF_SYSTEM_EDIT));
+    EXPECT_TRUE((Radios{!c.leftmost, c.leftmost, !c.end, c.end} == RadioStates())) << "the stored choice wins";
+    EXPECT_EQ(c.scope, SendMessageA(Item(IDC_SCOPE_COMBO), CB_GETCURSEL, 0, 0));
+    EXPECT_FALSE(Shown(IDC_OPTIONS_BUTTON));
+    SettingsRecord expected = c.stored;
+    expected.scope = c.scope;
+    EXPECT_EQ(expected, Stored());
 }
+
+INSTANTIATE_TEST_SUITE_P(Records, MeasureRangeLoadTest, ::testing::ValuesIn(kLoadCases),
+                         [](const ::testing::TestParamInfo<LoadCase>& info) { return TestCaseName(info.param.name); });
 
 // The calls by which the start-up shows its order, up to hiding the Options button.
 std::vector<Call> StartUpCalls() {
@@ -180,21 +188,27 @@ struct TypeCase {
     bool startMeasure, startLeftmost, stopMeasure, stopEnd;
 };
 
-TEST_F(MeasureRangeTest, TypingIntoAMeasureEditSelectsThatRowsMeasureRadioOnly) {
-    const TypeCase cases[] = {
-        {"start edit", IDC_START_MEASURE_EDIT, true, false, false, true},
-        {"stop edit", IDC_STOP_MEASURE_EDIT, false, true, true, false},
-    };
-    for (const TypeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Restart();
-        Open(FortyMeasures);
-        ASSERT_TRUE((Radios{false, true, false, true} == RadioStates()));
-        Type(c.edit, "17");
-        EXPECT_EQ("17", Text(c.edit));
-        EXPECT_TRUE((Radios{c.startMeasure, c.startLeftmost, c.stopMeasure, c.stopEnd} == RadioStates()));
-    }
+const TypeCase kTypeCases[] = {
+    {"start edit", IDC_START_MEASURE_EDIT, true, false, false, true},
+    {"stop edit", IDC_STOP_MEASURE_EDIT, false, true, true, false},
+};
+
+// CTest names each case with this.
+void PrintTo(const TypeCase& c, std::ostream* out) { *out << c.name; }
+
+class MeasureRangeTypingTest : public MeasureRangeTest, public ::testing::WithParamInterface<TypeCase> {};
+
+TEST_P(MeasureRangeTypingTest, TypingIntoAMeasureEditSelectsThatRowsMeasureRadioOnly) {
+    const TypeCase& c = GetParam();
+    Open(FortyMeasures);
+    ASSERT_TRUE((Radios{false, true, false, true} == RadioStates()));
+    Type(c.edit, "17");
+    EXPECT_EQ("17", Text(c.edit));
+    EXPECT_TRUE((Radios{c.startMeasure, c.startLeftmost, c.stopMeasure, c.stopEnd} == RadioStates()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Edits, MeasureRangeTypingTest, ::testing::ValuesIn(kTypeCases),
+                         [](const ::testing::TestParamInfo<TypeCase>& info) { return TestCaseName(info.param.name); });
 
 TEST_F(MeasureRangeTest, ChoosingLeftmostOrEndKeepsTheTypedMeasure) {
     Open(FortyMeasures);
@@ -226,70 +240,83 @@ struct SpinCase {
     const char* after;  // null: nothing at all happens
 };
 
+// CTest names each case with this.
+void PrintTo(const SpinCase& c, std::ostream* out) { *out << c.name; }
+
 class SpinTest : public MeasureRangeTest {
 public:
-    void Run(void (*document)(DocumentBuilder&), const std::vector<SpinCase>& cases) {
-        for (const SpinCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            Restart();
-            Open(document);
-            int edit = c.spin == IDC_START_MEASURE_SPIN ? IDC_START_MEASURE_EDIT : IDC_STOP_MEASURE_EDIT;
-            int other = c.spin == IDC_START_MEASURE_SPIN ? IDC_START_LEFTMOST_RADIO : IDC_STOP_END_RADIO;
-            // The row's other radio is chosen after the text, so a spin that does nothing shows
-            // it by leaving that radio selected. The edits do not scroll, so five digits are
-            // set rather than typed.
-            SetText(edit, c.text);
-            Click(other);
-            Radios before = RadioStates();
-            Log().calls.clear();
-            Spin(c.spin, c.delta, c.code, 12345);
-            std::vector<Call> written = CallsOf({"ord60"});
-            if (!c.after) {
-                EXPECT_EQ(c.text, Text(edit));
-                EXPECT_TRUE(written.empty());
-                EXPECT_TRUE(before == RadioStates());
-                continue;
-            }
-            EXPECT_EQ(c.after, Text(edit));
-            EXPECT_TRUE(SameCalls(written, {{"ord60", {Cell(dialog), C(edit)}, c.after}}));
-            EXPECT_TRUE(Checked(c.spin == IDC_START_MEASURE_SPIN ? IDC_START_MEASURE_RADIO : IDC_STOP_MEASURE_RADIO))
-                << "the new text selects the row's Measure radio";
-            EXPECT_FALSE(Checked(other));
+    // One step on a fresh dialog over the document.
+    void Check(void (*document)(DocumentBuilder&), const SpinCase& c) {
+        Open(document);
+        int edit = c.spin == IDC_START_MEASURE_SPIN ? IDC_START_MEASURE_EDIT : IDC_STOP_MEASURE_EDIT;
+        int other = c.spin == IDC_START_MEASURE_SPIN ? IDC_START_LEFTMOST_RADIO : IDC_STOP_END_RADIO;
+        // The row's other radio is chosen after the text, so a spin that does nothing shows
+        // it by leaving that radio selected. The edits do not scroll, so five digits are
+        // set rather than typed.
+        SetText(edit, c.text);
+        Click(other);
+        Radios before = RadioStates();
+        Log().calls.clear();
+        Spin(c.spin, c.delta, c.code, 12345);
+        std::vector<Call> written = CallsOf({"ord60"});
+        if (!c.after) {
+            EXPECT_EQ(c.text, Text(edit));
+            EXPECT_TRUE(written.empty());
+            EXPECT_TRUE(before == RadioStates());
+            return;
         }
+        EXPECT_EQ(c.after, Text(edit));
+        EXPECT_TRUE(SameCalls(written, {{"ord60", {Cell(dialog), C(edit)}, c.after}}));
+        EXPECT_TRUE(Checked(c.spin == IDC_START_MEASURE_SPIN ? IDC_START_MEASURE_RADIO : IDC_STOP_MEASURE_RADIO))
+            << "the new text selects the row's Measure radio";
+        EXPECT_FALSE(Checked(other));
     }
 };
 
-TEST_F(SpinTest, ASpinStepWritesTheMeasureMovedByItsDeltaWithinOneAndTheCount) {
-    Run(FortyMeasures, {
-                           {"start up", IDC_START_MEASURE_SPIN, "5", 1, UDN_DELTAPOS, "6"},
-                           {"start down", IDC_START_MEASURE_SPIN, "5", -1, UDN_DELTAPOS, "4"},
-                           {"stop up", IDC_STOP_MEASURE_SPIN, "30", 1, UDN_DELTAPOS, "31"},
-                           {"an accelerated step", IDC_START_MEASURE_SPIN, "30", 5, UDN_DELTAPOS, "35"},
-                           {"up past the end", IDC_START_MEASURE_SPIN, "38", 5, UDN_DELTAPOS, "40"},
-                           {"up on the last measure", IDC_STOP_MEASURE_SPIN, "40", 1, UDN_DELTAPOS, "40"},
-                           {"down on measure 1", IDC_START_MEASURE_SPIN, "1", -1, UDN_DELTAPOS, "1"},
-                           {"down past the start", IDC_STOP_MEASURE_SPIN, "3", -10, UDN_DELTAPOS, "1"},
-                           {"a text beyond the count", IDC_START_MEASURE_SPIN, "75", -1, UDN_DELTAPOS, "40"},
-                           {"text 0", IDC_START_MEASURE_SPIN, "0", 1, UDN_DELTAPOS, nullptr},
-                           {"a negative text", IDC_STOP_MEASURE_SPIN, "-3", 1, UDN_DELTAPOS, nullptr},
-                           {"not a measure", IDC_START_MEASURE_SPIN, "abc", 1, UDN_DELTAPOS, nullptr},
-                           {"empty", IDC_STOP_MEASURE_SPIN, "", 1, UDN_DELTAPOS, nullptr},
-                           {"another notification", IDC_START_MEASURE_SPIN, "5", 1, NM_CLICK, nullptr},
-                       });
+std::string SpinCaseName(const ::testing::TestParamInfo<SpinCase>& info) { return TestCaseName(info.param.name); }
+
+const SpinCase kFortyMeasureSpins[] = {
+    {"start up", IDC_START_MEASURE_SPIN, "5", 1, UDN_DELTAPOS, "6"},
+    {"start down", IDC_START_MEASURE_SPIN, "5", -1, UDN_DELTAPOS, "4"},
+    {"stop up", IDC_STOP_MEASURE_SPIN, "30", 1, UDN_DELTAPOS, "31"},
+    {"an accelerated step", IDC_START_MEASURE_SPIN, "30", 5, UDN_DELTAPOS, "35"},
+    {"up past the end", IDC_START_MEASURE_SPIN, "38", 5, UDN_DELTAPOS, "40"},
+    {"up on the last measure", IDC_STOP_MEASURE_SPIN, "40", 1, UDN_DELTAPOS, "40"},
+    {"down on measure 1", IDC_START_MEASURE_SPIN, "1", -1, UDN_DELTAPOS, "1"},
+    {"down past the start", IDC_STOP_MEASURE_SPIN, "3", -10, UDN_DELTAPOS, "1"},
+    {"a text beyond the count", IDC_START_MEASURE_SPIN, "75", -1, UDN_DELTAPOS, "40"},
+    {"text 0", IDC_START_MEASURE_SPIN, "0", 1, UDN_DELTAPOS, nullptr},
+    {"a negative text", IDC_STOP_MEASURE_SPIN, "-3", 1, UDN_DELTAPOS, nullptr},
+    {"not a measure", IDC_START_MEASURE_SPIN, "abc", 1, UDN_DELTAPOS, nullptr},
+    {"empty", IDC_STOP_MEASURE_SPIN, "", 1, UDN_DELTAPOS, nullptr},
+    {"another notification", IDC_START_MEASURE_SPIN, "5", 1, NM_CLICK, nullptr},
+};
+
+class FortyMeasureSpinTest : public SpinTest, public ::testing::WithParamInterface<SpinCase> {};
+
+TEST_P(FortyMeasureSpinTest, ASpinStepWritesTheMeasureMovedByItsDeltaWithinOneAndTheCount) {
+    Check(FortyMeasures, GetParam());
 }
 
-TEST_F(SpinTest, AtTheTopOfTheSixteenBitRangeASpinStaysOnTheLastMeasure) {
-    Run(LongestDocument,
-        {
-            {"up on 32767", IDC_START_MEASURE_SPIN, "32767", 1, UDN_DELTAPOS, "32767"},
-            {"an accelerated step up on 32767", IDC_STOP_MEASURE_SPIN, "32767", 20, UDN_DELTAPOS, "32767"},
-            {"up onto 32767", IDC_START_MEASURE_SPIN, "32766", 1, UDN_DELTAPOS, "32767"},
-            {"down from 32767", IDC_STOP_MEASURE_SPIN, "32767", -1, UDN_DELTAPOS, "32766"},
-            {"down on 1", IDC_START_MEASURE_SPIN, "1", -1, UDN_DELTAPOS, "1"},
-            {"a huge step down", IDC_START_MEASURE_SPIN, "1", -2147483647 - 1, UDN_DELTAPOS, "1"},
-            {"a huge step up", IDC_STOP_MEASURE_SPIN, "32767", 2147483647, UDN_DELTAPOS, "32767"},
-        });
+INSTANTIATE_TEST_SUITE_P(Steps, FortyMeasureSpinTest, ::testing::ValuesIn(kFortyMeasureSpins), SpinCaseName);
+
+const SpinCase kTopOfRangeSpins[] = {
+    {"up on 32767", IDC_START_MEASURE_SPIN, "32767", 1, UDN_DELTAPOS, "32767"},
+    {"an accelerated step up on 32767", IDC_STOP_MEASURE_SPIN, "32767", 20, UDN_DELTAPOS, "32767"},
+    {"up onto 32767", IDC_START_MEASURE_SPIN, "32766", 1, UDN_DELTAPOS, "32767"},
+    {"down from 32767", IDC_STOP_MEASURE_SPIN, "32767", -1, UDN_DELTAPOS, "32766"},
+    {"down on 1", IDC_START_MEASURE_SPIN, "1", -1, UDN_DELTAPOS, "1"},
+    {"a huge step down", IDC_START_MEASURE_SPIN, "1", -2147483647 - 1, UDN_DELTAPOS, "1"},
+    {"a huge step up", IDC_STOP_MEASURE_SPIN, "32767", 2147483647, UDN_DELTAPOS, "32767"},
+};
+
+class TopOfRangeSpinTest : public SpinTest, public ::testing::WithParamInterface<SpinCase> {};
+
+TEST_P(TopOfRangeSpinTest, AtTheTopOfTheSixteenBitRangeASpinStaysOnTheLastMeasure) {
+    Check(LongestDocument, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, TopOfRangeSpinTest, ::testing::ValuesIn(kTopOfRangeSpins), SpinCaseName);
 
 TEST_F(SpinTest, ASpinStepWhoseTextCannotBeMadeLeavesTheEdit) {
     Open(FortyMeasures);
@@ -305,13 +332,10 @@ TEST_F(SpinTest, ASpinStepWhoseTextCannotBeMadeLeavesTheEdit) {
 TEST_F(MeasureRangeTest, TheArrowKeysStepTheMeasureThroughTheRealSpin) {
     Open(FortyMeasures);
     Type(IDC_STOP_MEASURE_EDIT, "7");
-    SendMessageA(Item(IDC_STOP_MEASURE_EDIT), WM_KEYDOWN, VK_UP, 0);
-    SendMessageA(Item(IDC_STOP_MEASURE_EDIT), WM_KEYUP, VK_UP, 0xC0000001);
+    Press(IDC_STOP_MEASURE_EDIT, VK_UP);
     EXPECT_EQ("8", Text(IDC_STOP_MEASURE_EDIT));
-    SendMessageA(Item(IDC_STOP_MEASURE_EDIT), WM_KEYDOWN, VK_DOWN, 0);
-    SendMessageA(Item(IDC_STOP_MEASURE_EDIT), WM_KEYUP, VK_DOWN, 0xC0000001);
-    SendMessageA(Item(IDC_STOP_MEASURE_EDIT), WM_KEYDOWN, VK_DOWN, 0);
-    SendMessageA(Item(IDC_STOP_MEASURE_EDIT), WM_KEYUP, VK_DOWN, 0xC0000001);
+    Press(IDC_STOP_MEASURE_EDIT, VK_DOWN);
+    Press(IDC_STOP_MEASURE_EDIT, VK_DOWN);
     EXPECT_EQ("6", Text(IDC_STOP_MEASURE_EDIT));
 }
 
@@ -375,58 +399,66 @@ void Typed(ValidationTest& t, const char* start, const char* stop) {
     if (stop) t.TypeText(IDC_STOP_MEASURE_EDIT, stop);
 }
 
-TEST_F(ValidationTest, TheRangeIsValidatedStartRowFirstAndStoredOnlyWhenBothRowsPass) {
-    typedef ValidationTest& T;
-    const ValidationCase cases[] = {
-        {"typed 3 to 17", [](T t) { Typed(t, "3", "17"); }, true, 3, 17, 0, 0, 0},
-        {"typed 7 to 7", [](T t) { Typed(t, "7", "7"); }, true, 7, 7, 0, 0, 0},
-        {"typed 10 to 5", [](T t) { Typed(t, "10", "5"); }, false, 0, 0, IDC_STOP_MEASURE_EDIT, 0, 0},
-        {"leftmost 12 to typed 5", [](T t) { Typed(t, nullptr, "5"); t.ClickOn(IDC_START_LEFTMOST_RADIO); }, false, 0,
-         0, IDC_STOP_MEASURE_EDIT, 1, 0},
-        {"leftmost 12 to typed 12", [](T t) { Typed(t, nullptr, "12"); t.ClickOn(IDC_START_LEFTMOST_RADIO); }, true,
-         12, 12, 0, 1, 0},
-        {"leftmost 12 to the end", [](T) {}, true, 12, 40, 0, 1, 1},
-        {"typed 40, the count, to the end", [](T t) { Typed(t, "40", nullptr); t.ClickOn(IDC_STOP_END_RADIO); }, true,
-         40, 40, 0, 0, 1},
-        {"typed 41 to the end", [](T t) { Typed(t, "41", nullptr); t.ClickOn(IDC_STOP_END_RADIO); }, false, 0, 0,
-         IDC_START_MEASURE_EDIT, 0, 5},
-        {"typed 0", [](T t) { Typed(t, "0", "4"); }, false, 0, 0, IDC_START_MEASURE_EDIT, 0, 5},
-        {"typed text that is no measure", [](T t) { Typed(t, "abc", "4"); }, false, 0, 0, IDC_START_MEASURE_EDIT, 0, 5},
-        {"typed 2 to 41", [](T t) { Typed(t, "2", "41"); }, false, 0, 0, IDC_STOP_MEASURE_EDIT, 0, 0},
-        {"typed 2 to 0", [](T t) { Typed(t, "2", "0"); }, false, 0, 0, IDC_STOP_MEASURE_EDIT, 0, 0},
-    };
-    for (const ValidationCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Restart();
-        Open(FortyMeasures);
-        SettingsRecord* record = StartProbe();
-        c.choose(*this);
-        SetFocus(Item(IDC_SCOPE_COMBO));
-        Log().calls.clear();
-        int16_t start = 0x7777, stop = 0x7777;
-        EXPECT_EQ(c.valid ? 1 : 0, Validate()(dialog, &start, &stop));
-        EXPECT_EQ(c.leftmostFlag, record->startAtLeftmost);
-        EXPECT_EQ(c.endFlag, record->stopAtEnd);
-        if (c.valid) {
-            EXPECT_EQ(c.start, start);
-            EXPECT_EQ(c.stop, stop);
-            EXPECT_EQ(c.start, record->startMeasure);
-            EXPECT_EQ(c.stop, record->stopMeasure);
-            EXPECT_FALSE(Beeped());
-            EXPECT_TRUE(CallsOf({"ord36"}).empty());
-        } else {
-            EXPECT_EQ(0x7777, start) << "the out values are not written";
-            EXPECT_EQ(0x7777, stop);
-            EXPECT_EQ(111, record->startMeasure);
-            EXPECT_EQ(222, record->stopMeasure);
-            EXPECT_TRUE(SameCalls(CallsOf({"ord36", "FTX_ErrorBeep"}),
-                                  {{"ord36", {Cell(dialog), C(c.failsOn)}}, {"FTX_ErrorBeep", {}}}));
-            EXPECT_EQ(Item(c.failsOn), GetFocus());
-            EXPECT_EQ(std::make_pair(DWORD(0), static_cast<DWORD>(Text(c.failsOn).size())), EditSelection(c.failsOn))
-                << "the whole text is selected";
-        }
+typedef ValidationTest& T;
+const ValidationCase kValidationCases[] = {
+    {"typed 3 to 17", [](T t) { Typed(t, "3", "17"); }, true, 3, 17, 0, 0, 0},
+    {"typed 7 to 7", [](T t) { Typed(t, "7", "7"); }, true, 7, 7, 0, 0, 0},
+    {"typed 10 to 5", [](T t) { Typed(t, "10", "5"); }, false, 0, 0, IDC_STOP_MEASURE_EDIT, 0, 0},
+    {"leftmost 12 to typed 5", [](T t) { Typed(t, nullptr, "5"); t.ClickOn(IDC_START_LEFTMOST_RADIO); }, false, 0,
+     0, IDC_STOP_MEASURE_EDIT, 1, 0},
+    {"leftmost 12 to typed 12", [](T t) { Typed(t, nullptr, "12"); t.ClickOn(IDC_START_LEFTMOST_RADIO); }, true,
+     12, 12, 0, 1, 0},
+    {"leftmost 12 to the end", [](T) {}, true, 12, 40, 0, 1, 1},
+    {"typed 40, the count, to the end", [](T t) { Typed(t, "40", nullptr); t.ClickOn(IDC_STOP_END_RADIO); }, true,
+     40, 40, 0, 0, 1},
+    {"typed 41 to the end", [](T t) { Typed(t, "41", nullptr); t.ClickOn(IDC_STOP_END_RADIO); }, false, 0, 0,
+     IDC_START_MEASURE_EDIT, 0, 5},
+    {"typed 0", [](T t) { Typed(t, "0", "4"); }, false, 0, 0, IDC_START_MEASURE_EDIT, 0, 5},
+    {"typed text that is no measure", [](T t) { Typed(t, "abc", "4"); }, false, 0, 0, IDC_START_MEASURE_EDIT, 0, 5},
+    {"typed 2 to 41", [](T t) { Typed(t, "2", "41"); }, false, 0, 0, IDC_STOP_MEASURE_EDIT, 0, 0},
+    {"typed 2 to 0", [](T t) { Typed(t, "2", "0"); }, false, 0, 0, IDC_STOP_MEASURE_EDIT, 0, 0},
+};
+
+// CTest names each case with this.
+void PrintTo(const ValidationCase& c, std::ostream* out) { *out << c.name; }
+
+class RangeValidationTest : public ValidationTest, public ::testing::WithParamInterface<ValidationCase> {};
+
+TEST_P(RangeValidationTest, TheRangeIsValidatedStartRowFirstAndStoredOnlyWhenBothRowsPass) {
+    const ValidationCase& c = GetParam();
+    Open(FortyMeasures);
+    SettingsRecord* record = StartProbe();
+    c.choose(*this);
+    SetFocus(Item(IDC_SCOPE_COMBO));
+    Log().calls.clear();
+    int16_t start = 0x7777, stop = 0x7777;
+    EXPECT_EQ(c.valid ? 1 : 0, Validate()(dialog, &start, &stop));
+    EXPECT_EQ(c.leftmostFlag, record->startAtLeftmost);
+    EXPECT_EQ(c.endFlag, record->stopAtEnd);
+    if (c.valid) {
+        EXPECT_EQ(c.start, start);
+        EXPECT_EQ(c.stop, stop);
+        EXPECT_EQ(c.start, record->startMeasure);
+        EXPECT_EQ(c.stop, record->stopMeasure);
+        EXPECT_FALSE(Beeped());
+        EXPECT_TRUE(CallsOf({"ord36"}).empty());
+    } else {
+        EXPECT_EQ(0x7777, start) << "the out values are not written";
+        EXPECT_EQ(0x7777, stop);
+        EXPECT_EQ(111, record->startMeasure);
+        EXPECT_EQ(222, record->stopMeasure);
+        EXPECT_TRUE(SameCalls(CallsOf({"ord36", "FTX_ErrorBeep"}),
+                              {{"ord36", {Cell(dialog), C(c.failsOn)}}, {"FTX_ErrorBeep", {}}}));
+        EXPECT_EQ(Item(c.failsOn), GetFocus());
+        EXPECT_EQ(std::make_pair(DWORD(0), static_cast<DWORD>(Text(c.failsOn).size())), EditSelection(c.failsOn))
+            << "the whole text is selected";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Ranges, RangeValidationTest, ::testing::ValuesIn(kValidationCases),
+                         [](const ::testing::TestParamInfo<ValidationCase>& info) {
+                             return TestCaseName(info.param.name);
+                         });
 
 TEST_F(ValidationTest, AFailingStopRowIsReadAfterTheStartRowAndItsFlagIsWrittenFirst) {
     Open(FortyMeasures);

@@ -51,7 +51,8 @@ int ProgressTexts() {
     return n;
 }
 
-class PlaybackTest : public HostTest {
+// The playback run's own code through the probe, bound to the companion, over a plain window.
+class PlaybackRunTest : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
@@ -118,7 +119,7 @@ protected:
 
 // ---- the temporary IU list -------------------------------------------------------------------------
 
-using TemporaryListTest = PlaybackTest;
+using TemporaryListTest = PlaybackRunTest;
 
 TEST_F(TemporaryListTest, ClearingDeletesFromTheLastPositionDown) {
     const struct {
@@ -243,7 +244,7 @@ TEST_F(TemporaryListTest, NthGroupNumberFollowsTheHostsOrderOfGroupRecords) {
 
 // ---- the trimming scan --------------------------------------------------------------------------
 
-using TrimmingTest = PlaybackTest;
+using TrimmingTest = PlaybackRunTest;
 
 TEST_F(TrimmingTest, ARangeWithMusicAtBothEndsCostsOneTestPerAdjustment) {
     DocumentBuilder(Doc()).Staves(3).Measures(12).Music(1, 5).Music(1, 9);
@@ -320,7 +321,7 @@ TEST_F(TrimmingTest, TrimmedRangesAndWhatIsPlayed) {
 
 // ---- the status bar -------------------------------------------------------------------------------
 
-using StatusBarTest = PlaybackTest;
+using StatusBarTest = PlaybackRunTest;
 
 TEST_F(StatusBarTest, TheScanShowsItsProgressAndPutsTheHostsTextBack) {
     DocumentBuilder(Doc()).Staves(2).Measures(9).Music(2, 4).Music(1, 6);
@@ -376,7 +377,7 @@ TEST_F(StatusBarTest, WithoutAStatusBarTheScanRunsAndTheSavedTextIsEmptyNotGarba
 
 // ---- the play request -----------------------------------------------------------------------------
 
-using PlayRequestTest = PlaybackTest;
+using PlayRequestTest = PlaybackRunTest;
 
 SettingsRecord Settings(int16_t scope) {
     SettingsRecord s;
@@ -435,7 +436,7 @@ TEST_F(PlayRequestTest, AFailedFillOrAScopeOutside0To6PlaysNothingAndNeverHidesT
 
 // ---- the top of the 16-bit measure range --------------------------------------------------------
 
-using TopOfRangeTest = PlaybackTest;
+using TopOfRangeTest = PlaybackRunTest;
 
 TEST_F(TopOfRangeTest, ARangeEndingAt32767NeitherHangsNorWrapsIntoAPlay) {
     DocumentBuilder(Doc()).Staves(1).Measures(32767);

@@ -1,4 +1,6 @@
 // The settings record as it reaches the registry: loaded at Init, stored at Terminate.
+#include <ostream>
+
 #include "host_fixture.h"
 
 namespace testbed {
@@ -47,7 +49,7 @@ std::vector<uint8_t> Overlay(std::vector<uint8_t> base, const std::vector<uint8_
     return base;
 }
 
-TEST_F(SettingsTest, StoredValuesAreLoadedAtInitAndWrittenBackAtTerminate) {
+std::vector<StoredCase> StoredCases() {
     const std::vector<uint8_t> ten = {0x03, 0x00, 0x02, 0x00, 0x05, 0x00, 0x07, 0x00, 0x04, 0x00};
     std::vector<uint8_t> scopeNine = kDefaultBytes;
     scopeNine[0] = 9;
@@ -56,20 +58,28 @@ TEST_F(SettingsTest, StoredValuesAreLoadedAtInitAndWrittenBackAtTerminate) {
     scopeNine[20] = 0x10;  // a stored position
     scopeNine[22] = 0x20;
     std::vector<uint8_t> thirty(30, 0x42);
-    const StoredCase cases[] = {
+    return {
         {"24 bytes, scope 9, kept unchanged by the load", scopeNine, scopeNine},
         {"10 bytes overlay the first five fields", ten, Overlay(kDefaultBytes, ten)},
         {"30 bytes are ignored as a whole", thirty, kDefaultBytes},
         {"an empty value changes nothing", {}, kDefaultBytes},
     };
-    for (const StoredCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        StoreSettingsValue(c.stored.data(), static_cast<DWORD>(c.stored.size()));
-        EXPECT_EQ(c.expected, RoundTrip());
-    }
 }
+
+// CTest names each case with this.
+void PrintTo(const StoredCase& c, std::ostream* out) { *out << c.name; }
+
+// Each value in a host of its own: the plug-in reads it at Init.
+class StoredValueTest : public SettingsTest, public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(StoredValueTest, StoredValuesAreLoadedAtInitAndWrittenBackAtTerminate) {
+    const StoredCase& c = GetParam();
+    StoreSettingsValue(c.stored.data(), static_cast<DWORD>(c.stored.size()));
+    EXPECT_EQ(c.expected, RoundTrip());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, StoredValueTest, ::testing::ValuesIn(StoredCases()),
+                         [](const ::testing::TestParamInfo<StoredCase>& info) { return TestCaseName(info.param.name); });
 
 TEST_F(SettingsTest, AKeyWithoutTheValueLeavesTheDefaults) {
     HKEY key;

@@ -3,7 +3,11 @@
 // Terminate writes a whole record back.
 #include <string.h>
 
+#include <ostream>
 #include <random>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "dialog/dialog_ids.h"
 #include "model/document_builder.h"
@@ -45,6 +49,9 @@ struct Score {
     int16_t systems;
 };
 const Score kScores[] = {{"40 measures, 3 systems", 40, 3}, {"an empty document", 0, 0}};
+
+// CTest names each case with this.
+void PrintTo(const Score& score, std::ostream* out) { *out << score.name; }
 
 void Build(const Score& score) {
     if (score.measures == 0) return;
@@ -111,11 +118,6 @@ protected:
         EXPECT_EQ(0u, plugin.Terminate(0));
         EXPECT_EQ(Bytes(stored), ReadSettingsValue());
     }
-    void Restart() {
-        TearDown();
-        SetUp();
-    }
-
     static std::string Text(HWND dialog, int id) {
         char text[300] = "";
         GetDlgItemTextA(dialog, id, text, sizeof(text));
@@ -124,65 +126,87 @@ protected:
     static bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 };
 
-TEST_F(StoredSettingsTest, BinaryValuesOfEverySizeUpTo64Bytes) {
-    for (const Score& score : kScores) {
-        for (size_t size = 0; size <= 64; ++size) {
-            SCOPED_TRACE(score.name + std::string(", ") + std::to_string(size) + " random bytes");
-            Restart();
-            std::vector<uint8_t> bytes = RandomBytes(size, 1000 + static_cast<uint32_t>(size));
-            StoreValue(REG_BINARY, bytes);
-            // Up to 24 bytes overlay the defaults; a longer value is ignored as a whole.
-            OpenAndCheck(score, size <= sizeof(SettingsRecord) ? Record(bytes) : kDefaults);
-        }
-    }
+// Every case in a host of its own, over each score: the plug-in reads the value at its start.
+template <typename Case>
+class OverEachScore : public StoredSettingsTest, public ::testing::WithParamInterface<std::tuple<Score, Case>> {
+protected:
+    const Score& TheScore() { return std::get<0>(this->GetParam()); }
+    const Case& TheCase() { return std::get<1>(this->GetParam()); }
+};
+
+template <typename Case>
+std::string ScoreAndCase(const ::testing::TestParamInfo<std::tuple<Score, Case>>& info, const std::string& c) {
+    return TestCaseName(std::get<0>(info.param).name) + "_" + c;
 }
 
-TEST_F(StoredSettingsTest, RandomWholeRecords) {
-    for (const Score& score : kScores) {
-        for (uint32_t seed = 1; seed <= 40; ++seed) {
-            SCOPED_TRACE(score.name + std::string(", seed ") + std::to_string(seed));
-            Restart();
-            std::vector<uint8_t> bytes = RandomBytes(sizeof(SettingsRecord), seed);
-            StoreValue(REG_BINARY, bytes);
-            OpenAndCheck(score, Record(bytes));
-        }
-    }
+using SizeTest = OverEachScore<int>;
+
+TEST_P(SizeTest, BinaryValuesOfEverySizeUpTo64Bytes) {
+    size_t size = static_cast<size_t>(TheCase());
+    std::vector<uint8_t> bytes = RandomBytes(size, 1000 + static_cast<uint32_t>(size));
+    StoreValue(REG_BINARY, bytes);
+    // Up to 24 bytes overlay the defaults; a longer value is ignored as a whole.
+    OpenAndCheck(TheScore(), size <= sizeof(SettingsRecord) ? Record(bytes) : kDefaults);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SizeTest, ::testing::Combine(::testing::ValuesIn(kScores), ::testing::Range(0, 65)),
+                         [](const ::testing::TestParamInfo<std::tuple<Score, int>>& info) {
+                             return ScoreAndCase(info, std::to_string(std::get<1>(info.param)) + "Bytes");
+                         });
+
+using SeedTest = OverEachScore<int>;
+
+TEST_P(SeedTest, RandomWholeRecords) {
+    std::vector<uint8_t> bytes = RandomBytes(sizeof(SettingsRecord), static_cast<uint32_t>(TheCase()));
+    StoreValue(REG_BINARY, bytes);
+    OpenAndCheck(TheScore(), Record(bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SeedTest, ::testing::Combine(::testing::ValuesIn(kScores), ::testing::Range(1, 41)),
+                         [](const ::testing::TestParamInfo<std::tuple<Score, int>>& info) {
+                             return ScoreAndCase(info, "Seed" + std::to_string(std::get<1>(info.param)));
+                         });
 
 struct FieldCase {
     const char* name;
     SettingsRecord stored;
 };
 
-TEST_F(StoredSettingsTest, EachFieldAtAndBeyondItsLimits) {
-    const FieldCase cases[] = {
-        {"scope 6, the last one", {6, 1, 1, 1, 1, 0, 1, 9999, 1, 1, -32768, -32768}},
-        {"scope 7", {7, 1, 1, 1, 1, 0, 1, 9999, 1, 1, -32768, -32768}},
-        {"scope -1", {-1, 1, 1, 1, 1, 0, 1, 9999, 1, 1, -32768, -32768}},
-        {"scope -32768", {-32768, 1, 1, 1, 1, 0, 1, 9999, 1, 1, -32768, -32768}},
-        {"start 500, stop 9999", {0, 1, 1, 1, 1, 0, 500, 9999, 0, 0, 10, 20}},
-        {"start 40, stop 41", {0, 1, 1, 1, 1, 0, 40, 41, 0, 0, 10, 20}},
-        {"start 0, stop -1", {0, 1, 1, 1, 1, 0, 0, -1, 0, 0, 10, 20}},
-        {"start -32768, stop 32767", {0, 1, 1, 1, 1, 0, -32768, 32767, 0, 0, 10, 20}},
-        {"stop before start", {0, 1, 1, 1, 1, 0, 30, 5, 0, 0, 10, 20}},
-        {"staff system 3 of 3", {5, 1, 1, 1, 3, 0, 1, 9999, 1, 1, -32768, -32768}},
-        {"staff system 4", {5, 1, 1, 1, 4, 0, 1, 9999, 1, 1, -32768, -32768}},
-        {"staff system 0", {5, 1, 1, 1, 0, 0, 1, 9999, 1, 1, -32768, -32768}},
-        {"staff system -1", {5, 1, 1, 1, -1, 0, 1, 9999, 1, 1, -32768, -32768}},
-        {"flags 2 and -1 count as set", {0, 1, 1, 1, 1, 0, 1, 9999, 2, -1, -32768, -32768}},
-        {"flags 0", {0, 1, 1, 1, 1, 0, 3, 7, 0, 0, -32768, -32768}},
-        {"choices beyond every list", {3, 9, 300, -4, 1, 999, 1, 9999, 1, 1, 0, 0}},
-        {"a position far off the screen", {0, 1, 1, 1, 1, 0, 1, 9999, 1, 1, 32767, -32767}},
-    };
-    for (const Score& score : kScores) {
-        for (const FieldCase& c : cases) {
-            SCOPED_TRACE(score.name + std::string(", ") + c.name);
-            Restart();
-            StoreValue(REG_BINARY, Bytes(c.stored));
-            OpenAndCheck(score, c.stored);
-        }
-    }
+// CTest names each case with this.
+void PrintTo(const FieldCase& c, std::ostream* out) { *out << c.name; }
+
+const FieldCase kFieldCases[] = {
+    {"scope 6, the last one", {6, 1, 1, 1, 1, 0, 1, 9999, 1, 1, -32768, -32768}},
+    {"scope 7", {7, 1, 1, 1, 1, 0, 1, 9999, 1, 1, -32768, -32768}},
+    {"scope -1", {-1, 1, 1, 1, 1, 0, 1, 9999, 1, 1, -32768, -32768}},
+    {"scope -32768", {-32768, 1, 1, 1, 1, 0, 1, 9999, 1, 1, -32768, -32768}},
+    {"start 500, stop 9999", {0, 1, 1, 1, 1, 0, 500, 9999, 0, 0, 10, 20}},
+    {"start 40, stop 41", {0, 1, 1, 1, 1, 0, 40, 41, 0, 0, 10, 20}},
+    {"start 0, stop -1", {0, 1, 1, 1, 1, 0, 0, -1, 0, 0, 10, 20}},
+    {"start -32768, stop 32767", {0, 1, 1, 1, 1, 0, -32768, 32767, 0, 0, 10, 20}},
+    {"stop before start", {0, 1, 1, 1, 1, 0, 30, 5, 0, 0, 10, 20}},
+    {"staff system 3 of 3", {5, 1, 1, 1, 3, 0, 1, 9999, 1, 1, -32768, -32768}},
+    {"staff system 4", {5, 1, 1, 1, 4, 0, 1, 9999, 1, 1, -32768, -32768}},
+    {"staff system 0", {5, 1, 1, 1, 0, 0, 1, 9999, 1, 1, -32768, -32768}},
+    {"staff system -1", {5, 1, 1, 1, -1, 0, 1, 9999, 1, 1, -32768, -32768}},
+    {"flags 2 and -1 count as set", {0, 1, 1, 1, 1, 0, 1, 9999, 2, -1, -32768, -32768}},
+    {"flags 0", {0, 1, 1, 1, 1, 0, 3, 7, 0, 0, -32768, -32768}},
+    {"choices beyond every list", {3, 9, 300, -4, 1, 999, 1, 9999, 1, 1, 0, 0}},
+    {"a position far off the screen", {0, 1, 1, 1, 1, 0, 1, 9999, 1, 1, 32767, -32767}},
+};
+
+using FieldTest = OverEachScore<FieldCase>;
+
+TEST_P(FieldTest, EachFieldAtAndBeyondItsLimits) {
+    StoreValue(REG_BINARY, Bytes(TheCase().stored));
+    OpenAndCheck(TheScore(), TheCase().stored);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fields, FieldTest,
+                         ::testing::Combine(::testing::ValuesIn(kScores), ::testing::ValuesIn(kFieldCases)),
+                         [](const ::testing::TestParamInfo<std::tuple<Score, FieldCase>>& info) {
+                             return ScoreAndCase(info, TestCaseName(std::get<1>(info.param).name));
+                         });
 
 struct TypeCase {
     const char* name;
@@ -190,35 +214,40 @@ struct TypeCase {
     std::vector<uint8_t> bytes;
 };
 
+// CTest names each case with this.
+void PrintTo(const TypeCase& c, std::ostream* out) { *out << c.name; }
+
 std::vector<uint8_t> TextBytes(const std::string& text) {
     return std::vector<uint8_t>(text.c_str(), text.c_str() + text.size() + 1);
 }
 
-TEST_F(StoredSettingsTest, ValuesOfOtherTypesAreReadAsBytes) {
-    const TypeCase cases[] = {
-        {"REG_DWORD", REG_DWORD, {0x03, 0x00, 0x05, 0x00}},
-        {"REG_DWORD_BIG_ENDIAN", REG_DWORD_BIG_ENDIAN, {0x00, 0x09, 0x00, 0x02}},
-        {"REG_QWORD", REG_QWORD, {0x02, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00}},
-        {"REG_NONE of 24 bytes", REG_NONE, RandomBytes(24, 77)},
-        {"REG_SZ, short", REG_SZ, TextBytes("Play")},
-        {"REG_SZ of 23 characters", REG_SZ, TextBytes("ABCDEFGHIJKLMNOPQRSTUVW")},
-        {"REG_SZ of 40 characters", REG_SZ, TextBytes(std::string(40, 'x'))},
-        {"REG_EXPAND_SZ", REG_EXPAND_SZ, TextBytes("%TEMP%")},
-        {"REG_MULTI_SZ", REG_MULTI_SZ, {'a', 0, 'b', 'c', 0, 0}},
-        {"REG_SZ, empty", REG_SZ, {}},
-    };
-    for (const Score& score : kScores) {
-        for (const TypeCase& c : cases) {
-            SCOPED_TRACE(score.name + std::string(", ") + c.name);
-            Restart();
-            StoreValue(c.type, c.bytes);
-            OpenAndCheck(score, AsReadInto24Bytes());
-        }
-    }
+const TypeCase kTypeCases[] = {
+    {"REG_DWORD", REG_DWORD, {0x03, 0x00, 0x05, 0x00}},
+    {"REG_DWORD_BIG_ENDIAN", REG_DWORD_BIG_ENDIAN, {0x00, 0x09, 0x00, 0x02}},
+    {"REG_QWORD", REG_QWORD, {0x02, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00}},
+    {"REG_NONE of 24 bytes", REG_NONE, RandomBytes(24, 77)},
+    {"REG_SZ, short", REG_SZ, TextBytes("Play")},
+    {"REG_SZ of 23 characters", REG_SZ, TextBytes("ABCDEFGHIJKLMNOPQRSTUVW")},
+    {"REG_SZ of 40 characters", REG_SZ, TextBytes(std::string(40, 'x'))},
+    {"REG_EXPAND_SZ", REG_EXPAND_SZ, TextBytes("%TEMP%")},
+    {"REG_MULTI_SZ", REG_MULTI_SZ, {'a', 0, 'b', 'c', 0, 0}},
+    {"REG_SZ, empty", REG_SZ, {}},
+};
+
+using TypeTest = OverEachScore<TypeCase>;
+
+TEST_P(TypeTest, ValuesOfOtherTypesAreReadAsBytes) {
+    StoreValue(TheCase().type, TheCase().bytes);
+    OpenAndCheck(TheScore(), AsReadInto24Bytes());
 }
 
+INSTANTIATE_TEST_SUITE_P(Types, TypeTest,
+                         ::testing::Combine(::testing::ValuesIn(kScores), ::testing::ValuesIn(kTypeCases)),
+                         [](const ::testing::TestParamInfo<std::tuple<Score, TypeCase>>& info) {
+                             return ScoreAndCase(info, TestCaseName(std::get<1>(info.param).name));
+                         });
+
 TEST_F(StoredSettingsTest, BinaryLikeTypesOverlayTheirBytesExactly) {
-    Restart();
     StoreValue(REG_DWORD, {0x03, 0x00, 0x05, 0x00});
     SettingsRecord expected = kDefaults;
     expected.scope = 3;
@@ -227,13 +256,12 @@ TEST_F(StoredSettingsTest, BinaryLikeTypesOverlayTheirBytesExactly) {
     OpenAndCheck(kScores[0], expected);
 }
 
-TEST_F(StoredSettingsTest, NoKeyOpensWithTheDefaults) {
-    for (const Score& score : kScores) {
-        SCOPED_TRACE(score.name);
-        Restart();
-        OpenAndCheck(score, kDefaults);
-    }
-}
+class NoKeyTest : public StoredSettingsTest, public ::testing::WithParamInterface<Score> {};
+
+TEST_P(NoKeyTest, NoKeyOpensWithTheDefaults) { OpenAndCheck(GetParam(), kDefaults); }
+
+INSTANTIATE_TEST_SUITE_P(Scores, NoKeyTest, ::testing::ValuesIn(kScores),
+                         [](const ::testing::TestParamInfo<Score>& info) { return TestCaseName(info.param.name); });
 
 }  // namespace
 }  // namespace testbed

@@ -2,7 +2,11 @@
 // asked for them.
 #include <string.h>
 
+#include <ostream>
+#include <string>
+
 #include "dialog/dialog_ids.h"
+#include "host/dialog_driver.h"
 #include "host_fixture.h"
 
 namespace testbed {
@@ -61,7 +65,7 @@ protected:
 
 TEST_F(TextsTest, TranslationSetsTheTwelveTextsInOrderThenRefillsTheComboThenResolvesShortcuts) {
     OpenTranslated(0);
-    SendDlgItemMessageA(PluginDialog(), IDC_SCOPE_COMBO, CB_SETCURSEL, 2, 0);  // the third scope is chosen
+    ChooseComboItem(PluginDialog(), IDC_SCOPE_COMBO, 2);  // the third scope is chosen
     Log().calls.clear();
     FireHostEvent(1, 0);
     // Event 1 goes on with the scope switch, which starts by reading the combo box; what the
@@ -117,83 +121,110 @@ struct LanguageCase {
     const char* invert;
 };
 
-TEST_F(TextsTest, EveryLanguageReachesTheControlsAsWindows1252Bytes) {
-    const LanguageCase cases[] = {
-        {0,
-         {"Full Score", "Staff Set", "Selected measures", "Single Staff", "Group", "Staff System", "Specific staves"},
-         "Start at", "Leftmost measure", "Stop at", "End of piece", "Invert"},
-        {4,
-         {"Partition enti\xE8" "re", "Ensemble de port\xE9" "es", "S\xE9" "lection", "Port\xE9" "e unique", "Groupe",
-          "Syst\xE8" "me", "Certaines port\xE9" "es"},
-         "Commencer \xE0", "Mesure la plus \xE0 gauche", "Arr\xEAter \xE0", "Fin de la pi\xE8" "ce", "Inverser"},
-        {7,
-         {"Hela partituret", "Set av notsystem", "Markerade takter", "Ett notsystem", "Grupp", "Partitursystem",
-          "Valfria notsystem"},
-         "B\xF6rja vid", "F\xF6rsta synliga takten", "Stoppa vid", "Slutet av stycket", "Invertera"},
-        {10,
-         {"Volledige partituur", "Notenbalkenset", "Geselecteerde maten", "Enkelvoudige notenbalk", "Groep", "Systeem",
-          "Geselecteerde notenbalken"},
-         "Van", "Linker maat", "Tot", "Einde", "Omkeren"},
-        {9,
-         {"Alle balken", "Set van balken", "Geselecteerde maten", "Een enkele balk", "Groep", "Systeem",
-          "Willekeurige balken"},
-         "Begin bij", "Eerste maat op scherm", "Stop bij", "Eind", "Omkeren"},
-        {12,
-         {"Fullt partitur", "Systemutvalg", "Valgte takter", "Et notesystem", "Gruppe", "Notesystem",
-          "Valgfrie systemer"},
-         "Start i", "F\xF8rste synlige takt", "Stopp i", "Slutten av stykket", "Motsatt"},
-        {11,  // no such entry: the stand-in companion falls back to English
-         {"Full Score", "Staff Set", "Selected measures", "Single Staff", "Group", "Staff System", "Specific staves"},
-         "Start at", "Leftmost measure", "Stop at", "End of piece", "Invert"},
-    };
-    for (const LanguageCase& c : cases) {
-        SCOPED_TRACE(c.language);
-        TearDown();
-        SetUp();
-        OpenTranslated(c.language);
-        EXPECT_EQ(c.scopes, ComboItems());
-        EXPECT_EQ(c.startAt, ControlText(IDC_START_FRAME)) << "frames keep their text as set";
-        EXPECT_EQ(c.stopAt, ControlText(IDC_STOP_FRAME));
-        EXPECT_EQ(c.leftmost, WithoutShortcut(ControlText(IDC_START_LEFTMOST_RADIO)));
-        EXPECT_EQ(c.endOfPiece, WithoutShortcut(ControlText(IDC_STOP_END_RADIO)));
-        EXPECT_EQ(c.invert, WithoutShortcut(ControlText(IDC_SELECT_INVERT_BUTTON)));
-    }
+const LanguageCase kLanguageCases[] = {
+    {0,
+     {"Full Score", "Staff Set", "Selected measures", "Single Staff", "Group", "Staff System", "Specific staves"},
+     "Start at", "Leftmost measure", "Stop at", "End of piece", "Invert"},
+    {4,
+     {"Partition enti\xE8" "re", "Ensemble de port\xE9" "es", "S\xE9" "lection", "Port\xE9" "e unique", "Groupe",
+      "Syst\xE8" "me", "Certaines port\xE9" "es"},
+     "Commencer \xE0", "Mesure la plus \xE0 gauche", "Arr\xEAter \xE0", "Fin de la pi\xE8" "ce", "Inverser"},
+    {7,
+     {"Hela partituret", "Set av notsystem", "Markerade takter", "Ett notsystem", "Grupp", "Partitursystem",
+      "Valfria notsystem"},
+     "B\xF6rja vid", "F\xF6rsta synliga takten", "Stoppa vid", "Slutet av stycket", "Invertera"},
+    {10,
+     {"Volledige partituur", "Notenbalkenset", "Geselecteerde maten", "Enkelvoudige notenbalk", "Groep", "Systeem",
+      "Geselecteerde notenbalken"},
+     "Van", "Linker maat", "Tot", "Einde", "Omkeren"},
+    {9,
+     {"Alle balken", "Set van balken", "Geselecteerde maten", "Een enkele balk", "Groep", "Systeem",
+      "Willekeurige balken"},
+     "Begin bij", "Eerste maat op scherm", "Stop bij", "Eind", "Omkeren"},
+    {12,
+     {"Fullt partitur", "Systemutvalg", "Valgte takter", "Et notesystem", "Gruppe", "Notesystem",
+      "Valgfrie systemer"},
+     "Start i", "F\xF8rste synlige takt", "Stopp i", "Slutten av stykket", "Motsatt"},
+    {11,  // no such entry: the stand-in companion falls back to English
+     {"Full Score", "Staff Set", "Selected measures", "Single Staff", "Group", "Staff System", "Specific staves"},
+     "Start at", "Leftmost measure", "Stop at", "End of piece", "Invert"},
+};
+
+// CTest names each case with this.
+void PrintTo(const LanguageCase& c, std::ostream* out) { *out << "language " << c.language; }
+
+// Each language in a host of its own.
+class LanguageTextsTest : public TextsTest, public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(LanguageTextsTest, EveryLanguageReachesTheControlsAsWindows1252Bytes) {
+    const LanguageCase& c = GetParam();
+    OpenTranslated(c.language);
+    EXPECT_EQ(c.scopes, ComboItems());
+    EXPECT_EQ(c.startAt, ControlText(IDC_START_FRAME)) << "frames keep their text as set";
+    EXPECT_EQ(c.stopAt, ControlText(IDC_STOP_FRAME));
+    EXPECT_EQ(c.leftmost, WithoutShortcut(ControlText(IDC_START_LEFTMOST_RADIO)));
+    EXPECT_EQ(c.endOfPiece, WithoutShortcut(ControlText(IDC_STOP_END_RADIO)));
+    EXPECT_EQ(c.invert, WithoutShortcut(ControlText(IDC_SELECT_INVERT_BUTTON)));
 }
 
-TEST_F(TextsTest, OptionsIsTheTranslatedWordWithAnEllipsisInEveryLanguage) {
-    const struct {
-        int32_t language;
-        const char* options;
-    } cases[] = {{0, "Options..."}, {2, "Optionen..."}, {12, "Options..."}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.language);
-        TearDown();
-        SetUp();
-        OpenTranslated(c.language);
-        EXPECT_EQ(c.options, LastSetText(IDC_OPTIONS_BUTTON));
-    }
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageTextsTest, ::testing::ValuesIn(kLanguageCases),
+                         [](const ::testing::TestParamInfo<LanguageCase>& info) {
+                             return TestCaseName("language " + std::to_string(info.param.language));
+                         });
+
+struct OptionsCase {
+    int32_t language;
+    const char* options;
+};
+
+const OptionsCase kOptionsCases[] = {{0, "Options..."}, {2, "Optionen..."}, {12, "Options..."}};
+
+// CTest names each case with this.
+void PrintTo(const OptionsCase& c, std::ostream* out) { *out << "language " << c.language; }
+
+// Each language in a host of its own.
+class OptionsTextTest : public TextsTest, public ::testing::WithParamInterface<OptionsCase> {};
+
+TEST_P(OptionsTextTest, OptionsIsTheTranslatedWordWithAnEllipsisInEveryLanguage) {
+    const OptionsCase& c = GetParam();
+    OpenTranslated(c.language);
+    EXPECT_EQ(c.options, LastSetText(IDC_OPTIONS_BUTTON));
 }
 
-TEST_F(TextsTest, AnOverlongOptionsWordIsCutInsteadOfOverrunningItsBuffer) {
-    const struct {
-        size_t length;
-        std::string expected;
-    } cases[] = {
-        {200, std::string(99, 'O')},
-        {97, std::string(97, 'O') + ".."},
-        {96, std::string(96, 'O') + "..."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.length);
-        TearDown();
-        SetUp();
-        Host().wordOverride[16] = std::string(c.length, 'O');
-        OpenTranslated(0);
-        EXPECT_EQ(c.expected, LastSetText(IDC_OPTIONS_BUTTON));
-        EXPECT_EQ("Invert", WithoutShortcut(ControlText(IDC_SELECT_INVERT_BUTTON)))
-            << "the texts after it are still set";
-    }
+INSTANTIATE_TEST_SUITE_P(Languages, OptionsTextTest, ::testing::ValuesIn(kOptionsCases),
+                         [](const ::testing::TestParamInfo<OptionsCase>& info) {
+                             return TestCaseName("language " + std::to_string(info.param.language));
+                         });
+
+struct OverlongCase {
+    size_t length;
+    std::string expected;
+};
+
+const OverlongCase kOverlongCases[] = {
+    {200, std::string(99, 'O')},
+    {97, std::string(97, 'O') + ".."},
+    {96, std::string(96, 'O') + "..."},
+};
+
+// CTest names each case with this.
+void PrintTo(const OverlongCase& c, std::ostream* out) { *out << c.length << " characters"; }
+
+// Each length in a host of its own.
+class OverlongOptionsTest : public TextsTest, public ::testing::WithParamInterface<OverlongCase> {};
+
+TEST_P(OverlongOptionsTest, AnOverlongOptionsWordIsCutInsteadOfOverrunningItsBuffer) {
+    const OverlongCase& c = GetParam();
+    Host().wordOverride[16] = std::string(c.length, 'O');
+    OpenTranslated(0);
+    EXPECT_EQ(c.expected, LastSetText(IDC_OPTIONS_BUTTON));
+    EXPECT_EQ("Invert", WithoutShortcut(ControlText(IDC_SELECT_INVERT_BUTTON))) << "the texts after it are still set";
 }
+
+INSTANTIATE_TEST_SUITE_P(Lengths, OverlongOptionsTest, ::testing::ValuesIn(kOverlongCases),
+                         [](const ::testing::TestParamInfo<OverlongCase>& info) {
+                             return std::to_string(info.param.length) + "Characters";
+                         });
 
 TEST_F(TextsTest, TheMeasureRadioButtonsGetTheSameWordAndShortcutsFromTheCompanion) {
     OpenTranslated(2);
@@ -207,7 +238,7 @@ TEST_F(TextsTest, TheMeasureRadioButtonsGetTheSameWordAndShortcutsFromTheCompani
 
 TEST_F(TextsTest, TranslatingTwiceLeavesTheSameTextsAndTheSameScope) {
     OpenTranslated(4);
-    SendDlgItemMessageA(PluginDialog(), IDC_SCOPE_COMBO, CB_SETCURSEL, 4, 0);
+    ChooseComboItem(PluginDialog(), IDC_SCOPE_COMBO, 4);
     std::vector<std::string> first;
     for (int id : kTranslatedControls) first.push_back(ControlText(id));
     std::vector<std::string> firstItems = ComboItems();

@@ -91,6 +91,21 @@ void StepSpin(HWND dialog, int id, int delta, int position, UINT code) {
 
 int SpinPosition(HWND spin) { return static_cast<int>(SendMessageA(spin, UDM_GETPOS32, 0, 0)); }
 
+void PressKey(HWND control, UINT key) {
+    SetFocus(control);
+    // A first press, then its release: the previous-state and transition bits set.
+    PostMessageA(control, WM_KEYDOWN, key, 1);
+    PostMessageA(control, WM_KEYUP, key, 0xC0000001);
+}
+
+void DragWindow(HWND window, int x, int y) {
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void PressCloseBox(HWND window) { SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+void PressMinimiseBox(HWND window) { SendMessageA(window, WM_SYSCOMMAND, SC_MINIMIZE, 0); }
+
 void SendActivation(HWND dialog, bool active, HWND other) {
     SendMessageA(dialog, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, reinterpret_cast<LPARAM>(other));
 }

@@ -44,6 +44,14 @@ void TypeEditText(HWND edit, const std::string& text);
 void StepSpin(HWND dialog, int id, int delta, int position, UINT code = UDN_DELTAPOS);
 // The spin's position as it reports it.
 int SpinPosition(HWND spin);
+// A key pressed and released with the focus on this control, posted as the keyboard delivers it:
+// the caller's message loop hands it to the dialog manager, which may turn it into a command.
+void PressKey(HWND control, UINT key);
+// The window dragged by its caption to (x, y) on the screen: the position changes a move brings.
+void DragWindow(HWND window, int x, int y);
+// A click on the caption's close box, or on its minimise box.
+void PressCloseBox(HWND window);
+void PressMinimiseBox(HWND window);
 // The dialog told it became active or inactive, the other window named as Windows names it.
 void SendActivation(HWND dialog, bool active, HWND other);
 // Activation moved to this top-level window, as a click on it moves it: the window that loses it
