@@ -146,6 +146,7 @@ TEST(ReleasePackageFileTest, TheZipsPluginIsTheBuildsWithoutItsDebuggingSections
     EXPECT_NE(builtNames.end(), std::find(builtNames.begin(), builtNames.end(), ".debug_info"));
     EXPECT_NE(0u, built.symbols);
 
+    EXPECT_EQ(0, std::count_if(packed.sections.begin(), packed.sections.end(), IsDebugSection));
     EXPECT_EQ(0u, packed.symbols);
     ASSERT_EQ(SectionNames(kept), SectionNames(packed.sections));
     for (size_t i = 0; i < kept.size(); ++i) {
