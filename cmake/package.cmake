@@ -12,7 +12,8 @@ configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${RELEASE_FILES}/LICENSE.txt @ONLY NE
 
 # ./run.sh package builds the plug-in alone before packing; packing need not build everything.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
-install(FILES ${RELEASE_PLUGIN} ${RELEASE_FILES}/INSTALL.txt ${RELEASE_FILES}/LICENSE.txt DESTINATION . COMPONENT release)
+install(PROGRAMS ${RELEASE_PLUGIN} DESTINATION . COMPONENT release)
+install(FILES ${RELEASE_FILES}/INSTALL.txt ${RELEASE_FILES}/LICENSE.txt DESTINATION . COMPONENT release)
 
 set(RELEASE_ZIP_NAME orvoplayback9798-${ORVO_VERSION}-win32)
 set(RELEASE_ZIP ${CMAKE_BINARY_DIR}/${RELEASE_ZIP_NAME}.zip)
