@@ -1,13 +1,18 @@
-# The release zip: the plug-in exactly as built, how to install it, and the licence. Only the
-# "release" component goes in, so that nothing else the build installs can slip into it.
+# The release zip: the plug-in as built less its debugging sections, how to install it, and the
+# licence. Only the "release" component goes in, so that nothing else the build installs can slip
+# into it.
 set(RELEASE_FILES ${CMAKE_BINARY_DIR}/release)
+# Written by every link of the plug-in, so that ./run.sh package, which builds only the plug-in,
+# packs the copy of the DLL it just linked.
+set(RELEASE_PLUGIN ${RELEASE_FILES}/$<TARGET_FILE_NAME:orvoplayback>)
+plugin_release_copy(orvoplayback ${RELEASE_PLUGIN})
 # Windows users read these in Notepad.
 configure_file(${CMAKE_SOURCE_DIR}/packaging/INSTALL.txt ${RELEASE_FILES}/INSTALL.txt @ONLY NEWLINE_STYLE WIN32)
 configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${RELEASE_FILES}/LICENSE.txt @ONLY NEWLINE_STYLE WIN32)
 
 # ./run.sh package builds the plug-in alone before packing; packing need not build everything.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
-install(TARGETS orvoplayback RUNTIME DESTINATION . COMPONENT release)
+install(PROGRAMS ${RELEASE_PLUGIN} DESTINATION . COMPONENT release)
 install(FILES ${RELEASE_FILES}/INSTALL.txt ${RELEASE_FILES}/LICENSE.txt DESTINATION . COMPONENT release)
 
 set(RELEASE_ZIP_NAME orvoplayback9798-${ORVO_VERSION}-win32)

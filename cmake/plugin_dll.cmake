@@ -45,3 +45,23 @@ function(add_plugin_dll target folder)
     PREFIX "" OUTPUT_NAME orvoplayback9798 SUFFIX .fxt
     RUNTIME_OUTPUT_DIRECTORY ${folder} LIBRARY_OUTPUT_DIRECTORY ${folder})
 endfunction()
+
+# plugin_release_copy(<target> <file>)
+# Writes <file> after every link of <target>: the DLL as the release ships it, without the
+# debugging sections and symbols the static runtime brings. The build's DLL keeps them for the
+# debugger; the code and data are the same bytes at the same addresses. MSVC writes its debugging
+# information to a PDB beside the DLL, so there the copy is the DLL as linked.
+function(plugin_release_copy target file)
+  if(MSVC)
+    set(copy ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${file})
+  elseif(CMAKE_STRIP)
+    set(copy ${CMAKE_STRIP} --strip-all -o ${file} $<TARGET_FILE:${target}>)
+  else()
+    message(FATAL_ERROR "No strip program for the release copy of ${target}: set CMAKE_STRIP")
+  endif()
+  get_filename_component(folder ${file} DIRECTORY)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${copy}
+    VERBATIM)
+endfunction()

@@ -93,10 +93,12 @@ add_test(NAME PluginDllShape
 
 # ---- the release zip ------------------------------------------------------------------------------
 # Packs it as ./run.sh package does, unpacks and checks it, then a stand-in host placed beside the
-# unpacked Plug-ins folder starts the zip's plug-in the normal way.
+# unpacked Plug-ins folder starts the zip's plug-in the normal way and compares it with the build's.
 set(PACKAGE_CHECK ${CMAKE_BINARY_DIR}/package-check)
 add_executable(package_tests tests/package_tests.cpp)
-target_compile_definitions(package_tests PRIVATE ORVO_RELEASE_TOP="${RELEASE_ZIP_NAME}")
+# Wine's drive Z: is the Linux root.
+target_compile_definitions(package_tests PRIVATE ORVO_RELEASE_TOP="${RELEASE_ZIP_NAME}"
+  ORVO_BUILT_PLUGIN="Z:$<TARGET_FILE:orvoplayback>")
 target_link_libraries(package_tests PRIVATE host_test_fixture testbed_host version)
 target_link_options(package_tests PRIVATE ${STATIC_RUNTIME})
 set_target_properties(package_tests PROPERTIES OUTPUT_NAME FINALE SUFFIX .EXE RUNTIME_OUTPUT_DIRECTORY ${PACKAGE_CHECK}/host)
@@ -104,7 +106,7 @@ add_dependencies(package_tests orvoplayback companion companion_no_initbyfinale)
 
 add_test(NAME ReleasePackage.Pack COMMAND ${CMAKE_CPACK_COMMAND} -G ZIP --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
 add_test(NAME ReleasePackage.Contents COMMAND ${CMAKE_COMMAND} -DZIP=${RELEASE_ZIP} -DTOP=${RELEASE_ZIP_NAME}
-  -DDLL=$<TARGET_FILE:orvoplayback> -DCOMPANION=$<TARGET_FILE:companion>
+  -DDLL=${RELEASE_PLUGIN} -DCOMPANION=$<TARGET_FILE:companion>
   -DVARIANT=$<TARGET_FILE_DIR:companion_no_initbyfinale> -DOUT=${PACKAGE_CHECK}
   -P ${CMAKE_SOURCE_DIR}/cmake/check_package.cmake)
 set_tests_properties(ReleasePackage.Pack PROPERTIES FIXTURES_SETUP release_zip RUN_SERIAL TRUE)

@@ -3,6 +3,11 @@
 // fixture's normal start-up loads the zip's own plug-in.
 #include <windows.h>
 
+#include <stddef.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,15 +24,20 @@ std::string FullPath(const std::string& path) {
     return std::string(full, n);
 }
 
-// The text as a reader sees it, line ends made plain.
-std::string ReadText(const std::string& path) {
-    std::string text;
+std::string ReadBytes(const std::string& path) {
+    std::string bytes;
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return text;
+    if (file == INVALID_HANDLE_VALUE) return bytes;
     char buffer[4096];
     DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got) text.append(buffer, got);
+    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got) bytes.append(buffer, got);
     CloseHandle(file);
+    return bytes;
+}
+
+// The text as a reader sees it, line ends made plain.
+std::string ReadText(const std::string& path) {
+    std::string text = ReadBytes(path);
     std::string plain;
     for (char c : text)
         if (c != '\r') plain += c;
@@ -46,6 +56,105 @@ std::string QuotedInInstallText(const std::string& caption, const std::string& t
         start = end + 1;
     }
     return quoted;
+}
+
+// ---- the section table of a PE file, read off the file --------------------------------------------
+
+static_assert(sizeof(IMAGE_DOS_HEADER) == 64 && offsetof(IMAGE_DOS_HEADER, e_lfanew) == 60, "DOS header");
+static_assert(sizeof(IMAGE_FILE_HEADER) == 20, "COFF file header");
+static_assert(sizeof(IMAGE_SECTION_HEADER) == 40, "section header");
+const size_t kCoffSymbolSize = 18;  // a symbol table entry; the string table follows the last
+
+struct PeSection {
+    std::string name;
+    DWORD address;      // relative virtual address
+    DWORD memorySize;   // its size once loaded
+    std::string bytes;  // what the file holds of it, at most memorySize
+};
+struct PeFile {
+    bool read = false;  // the headers and every section were in the file
+    DWORD symbols = 0;  // entries of the COFF symbol table
+    std::vector<PeSection> sections;
+};
+
+template <typename T>
+bool ReadAt(const std::string& file, size_t offset, T* value) {
+    if (offset > file.size() || file.size() - offset < sizeof(T)) return false;
+    memcpy(value, file.data() + offset, sizeof(T));
+    return true;
+}
+
+// A name longer than eight bytes is "/" and its decimal offset in the string table.
+std::string SectionName(const std::string& file, const IMAGE_FILE_HEADER& coff, const IMAGE_SECTION_HEADER& header) {
+    std::string name(reinterpret_cast<const char*>(header.Name), strnlen(reinterpret_cast<const char*>(header.Name), 8));
+    if (name.empty() || name[0] != '/') return name;
+    size_t strings = coff.PointerToSymbolTable + size_t(coff.NumberOfSymbols) * kCoffSymbolSize;
+    size_t at = strings + strtoul(name.c_str() + 1, nullptr, 10);
+    if (!coff.PointerToSymbolTable || at >= file.size()) return name;
+    return std::string(file.c_str() + at, strnlen(file.c_str() + at, file.size() - at));
+}
+
+PeFile ReadPe(const std::string& path) {
+    PeFile pe;
+    std::string file = ReadBytes(path);
+    IMAGE_DOS_HEADER dos;
+    DWORD signature = 0;
+    IMAGE_FILE_HEADER coff;
+    if (!ReadAt(file, 0, &dos) || dos.e_magic != IMAGE_DOS_SIGNATURE) return pe;
+    if (!ReadAt(file, dos.e_lfanew, &signature) || signature != IMAGE_NT_SIGNATURE) return pe;
+    if (!ReadAt(file, dos.e_lfanew + sizeof(signature), &coff)) return pe;
+    pe.symbols = coff.NumberOfSymbols;
+    size_t table = dos.e_lfanew + sizeof(signature) + sizeof(coff) + coff.SizeOfOptionalHeader;
+    for (WORD i = 0; i < coff.NumberOfSections; ++i) {
+        IMAGE_SECTION_HEADER header;
+        if (!ReadAt(file, table + i * sizeof(header), &header)) return pe;
+        DWORD held = header.SizeOfRawData < header.Misc.VirtualSize ? header.SizeOfRawData : header.Misc.VirtualSize;
+        if (held && (header.PointerToRawData > file.size() || file.size() - header.PointerToRawData < held)) return pe;
+        pe.sections.push_back({SectionName(file, coff, header), header.VirtualAddress, header.Misc.VirtualSize,
+                               file.substr(header.PointerToRawData, held)});
+    }
+    pe.read = true;
+    return pe;
+}
+
+bool IsDebugSection(const PeSection& section) { return section.name.compare(0, 7, ".debug_") == 0; }
+
+std::vector<std::string> SectionNames(const std::vector<PeSection>& sections) {
+    std::vector<std::string> names;
+    for (const PeSection& section : sections) names.push_back(section.name);
+    return names;
+}
+
+// The zip's plug-in is the build's with its debugging sections and symbols taken out: the build's
+// keeps them for the debugger, and every other section is the build's, byte for byte, where it was.
+TEST(ReleasePackageFileTest, TheZipsPluginIsTheBuildsWithoutItsDebuggingSections) {
+    PeFile built = ReadPe(ORVO_BUILT_PLUGIN);
+    PeFile packed = ReadPe(UnpackedFile("orvoplayback9798.fxt"));
+    ASSERT_TRUE(built.read) << ORVO_BUILT_PLUGIN;
+    ASSERT_TRUE(packed.read);
+
+    std::vector<PeSection> kept;
+    size_t debugSections = 0;
+    for (const PeSection& section : built.sections) {
+        if (IsDebugSection(section))
+            ++debugSections;
+        else
+            kept.push_back(section);
+    }
+    EXPECT_NE(0u, debugSections);
+    std::vector<std::string> builtNames = SectionNames(built.sections);
+    EXPECT_NE(builtNames.end(), std::find(builtNames.begin(), builtNames.end(), ".debug_info"));
+    EXPECT_NE(0u, built.symbols);
+
+    EXPECT_EQ(0, std::count_if(packed.sections.begin(), packed.sections.end(), IsDebugSection));
+    EXPECT_EQ(0u, packed.symbols);
+    ASSERT_EQ(SectionNames(kept), SectionNames(packed.sections));
+    for (size_t i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(kept[i].name);
+        EXPECT_EQ(kept[i].address, packed.sections[i].address);
+        EXPECT_EQ(kept[i].memorySize, packed.sections[i].memorySize);
+        EXPECT_TRUE(kept[i].bytes == packed.sections[i].bytes);
+    }
 }
 
 class ReleasePackageTest : public HostTest {};

@@ -38,7 +38,6 @@ const MeasureRow* RowOfEdit(int16_t editId) {
 const MeasureRow& kStartRow = kMeasureRows[0];
 const MeasureRow& kStopRow = kMeasureRows[1];
 
-const int16_t kLastScope = SpecificStaves;
 const int32_t kCountMeasures = 1;  // FTX_CountItems' kind
 
 // Shown values are cut to the document, 1 when it has none; the record keeps what it holds.
@@ -79,7 +78,7 @@ void InitDialogControls(HWND window) {
     int16_t measures = MeasureCount();
     int16_t systems = StaffSystemCount();
     FillScopeCombo(window);
-    if (gSettings.scope < 0 || gSettings.scope > kLastScope) gSettings.scope = FullScore;
+    if (!ScopeModeOf(gSettings.scope)) gSettings.scope = FullScore;
     Host_SetControlValue(window, IDC_SCOPE_COMBO, kControlComboItem, gSettings.scope + 1);
     SwitchScopeMode(window, ScopeSwitchForce | ScopeSwitchFocus | ScopeSwitchLayout);
 

@@ -1,5 +1,6 @@
-// Scope modes and control states: the scope table, the fills of the two lists, the staff-system
-// information, the refresh at activation, and reading the scope's choice for Play.
+// Scope modes and control states: the fills of the two lists, the staff-system information, the
+// refresh at activation and the storing of each scope's choice, and the scope table that names
+// them with the scope's play, at the end.
 #include "dialog/scope_modes.h"
 
 #include <stdlib.h>
@@ -10,6 +11,7 @@
 #include "dialog/dialog_ids.h"
 #include "dialog/measure_range.h"
 #include "playback/iu_lists.h"
+#include "playback/play_request.h"
 #include "playback/temporary_iu_list.h"
 #include "shell/settings.h"
 #include "texts/dialog_texts.h"
@@ -26,47 +28,20 @@ struct ScopeModeState {
 };
 ScopeModeState gScopeModes = {-1, {}};
 
-// When a scope's Play button is enabled.
-enum PlayRule : uint8_t {
-    kPlayAlways,
-    kPlayWhenRows,       // its list got real rows
-    kPlayWhenSelection,  // the host has a selection
-};
-
-// One row of the scope table: the controls it shows, the list it fills, its Play rule.
-struct ScopeMode {
-    bool singleList;        // 103
-    bool multipleList;      // 114
-    bool staffSystem;       // 104, 118, 105
-    bool selectionButtons;  // 115, 116, 117
-    bool measureRange;      // 106-113, 119, 120
-    int16_t filledList;     // the list FillScopeList fills, 0 for none
-    PlayRule play;
-};
-const ScopeMode kScopeModes[kScopeCount] = {
-    /* FullScore */        {false, false, false, false, true, 0, kPlayAlways},
-    /* StaffSet */         {true, false, false, false, true, IDC_SCOPE_LIST, kPlayWhenRows},
-    /* SelectedMeasures */ {false, false, false, false, false, 0, kPlayWhenSelection},
-    /* SingleStaff */      {true, false, false, false, true, IDC_SCOPE_LIST, kPlayWhenRows},
-    /* Group */            {true, false, false, false, true, IDC_SCOPE_LIST, kPlayWhenRows},
-    /* StaffSystem */      {false, false, true, false, false, 0, kPlayAlways},
-    /* SpecificStaves */   {false, true, false, true, true, IDC_SPECIFIC_LIST, kPlayWhenRows},
-};
-
 // The controls a layout shows or hides, in the order they are switched.
 struct LayoutControl {
     int16_t id;
-    bool ScopeMode::*shown;
+    uint8_t shownBy;  // ScopeControl
 };
 const LayoutControl kLayoutControls[] = {
-    {IDC_SCOPE_LIST, &ScopeMode::singleList},
-    {IDC_SPECIFIC_LIST, &ScopeMode::multipleList},
-    {IDC_STAFF_SYSTEM_EDIT, &ScopeMode::staffSystem},
-    {IDC_STAFF_SYSTEM_SPIN, &ScopeMode::staffSystem},
-    {IDC_STAFF_SYSTEM_INFO, &ScopeMode::staffSystem},
-    {IDC_SELECT_ALL_BUTTON, &ScopeMode::selectionButtons},
-    {IDC_SELECT_NONE_BUTTON, &ScopeMode::selectionButtons},
-    {IDC_SELECT_INVERT_BUTTON, &ScopeMode::selectionButtons},
+    {IDC_SCOPE_LIST, kShowSingleList},
+    {IDC_SPECIFIC_LIST, kShowMultipleList},
+    {IDC_STAFF_SYSTEM_EDIT, kShowStaffSystem},
+    {IDC_STAFF_SYSTEM_SPIN, kShowStaffSystem},
+    {IDC_STAFF_SYSTEM_INFO, kShowStaffSystem},
+    {IDC_SELECT_ALL_BUTTON, kShowSelectionButtons},
+    {IDC_SELECT_NONE_BUTTON, kShowSelectionButtons},
+    {IDC_SELECT_INVERT_BUTTON, kShowSelectionButtons},
 };
 
 const int16_t kMeasureRangeControls[] = {
@@ -80,8 +55,6 @@ const int32_t kCountStaffSystems = 3;  // FTX_CountItems' kind
 // companion's answers, so the buffer holds whatever wsprintfA can write, not just our own texts.
 enum { kInfoTextSize = 1025 };
 
-const ScopeMode* ModeOf(int16_t scope) { return scope >= 0 && scope < kScopeCount ? &kScopeModes[scope] : nullptr; }
-
 int16_t ScopeInCombo(HWND window) {
     return static_cast<int16_t>(Host_GetControlValue(window, IDC_SCOPE_COMBO, kControlComboItem) - 1);
 }
@@ -92,17 +65,17 @@ bool HostHasSelection() {
 }
 
 // A staff set is listed when its IU list has a first entry.
-bool FillStaffSets(HWND window) {
-    EmptyList(window, IDC_SCOPE_LIST);
+bool FillStaffSets(HWND window, int16_t listId) {
+    EmptyList(window, listId);
     int16_t rows = 0;
     for (uint32_t list = FIRST_STAFF_SET_IU_LIST; list <= LAST_STAFF_SET_IU_LIST; ++list) {
         IUEntry entry;
         if (!LoadEntry(static_cast<uint16_t>(list), 0, &entry)) continue;
         int16_t set = static_cast<int16_t>(StaffSetOfList(static_cast<uint16_t>(list)));
-        ListAddRow(window, IDC_SCOPE_LIST, FTX_GetStaffsetName(set, 0, 30, 0));
+        ListAddRow(window, listId, FTX_GetStaffsetName(set, 0, 30, 0));
         gScopeModes.staffSetNumbers[rows++] = set;
     }
-    if (rows == 0) ListAddRow(window, IDC_SCOPE_LIST, TableText(NoStaffSetsText));
+    if (rows == 0) ListAddRow(window, listId, TableText(NoStaffSetsText));
     return rows > 0;
 }
 
@@ -120,24 +93,25 @@ bool FillScoreStaves(HWND window, int16_t listId) {
     return added;
 }
 
-bool FillGroups(HWND window) {
-    SetListRedraw(window, IDC_SCOPE_LIST, false);
-    EmptyList(window, IDC_SCOPE_LIST);
+bool FillGroups(HWND window, int16_t listId) {
+    SetListRedraw(window, listId, false);
+    EmptyList(window, listId);
     bool added = false;
     for (int16_t group = 1; group <= kLastListedGroup; ++group) {
         GroupRecord record;
         if (!FTX_LoadDetail(GROUP_RECORD_TAG, 0, group, &record, sizeof(GroupRecord))) continue;
-        ListAddRow(window, IDC_SCOPE_LIST, FTX_GetGroupName(group, 0, 0, 0));
+        ListAddRow(window, listId, FTX_GetGroupName(group, 0, 0, 0));
         added = true;
     }
-    if (!added) ListAddRow(window, IDC_SCOPE_LIST, TableText(NoGroupsText));
-    SetListRedraw(window, IDC_SCOPE_LIST, true);
+    if (!added) ListAddRow(window, listId, TableText(NoGroupsText));
+    SetListRedraw(window, listId, true);
     return added;
 }
 
 void ApplyLayout(HWND window, const ScopeMode& mode) {
-    for (const LayoutControl& control : kLayoutControls) FTX_ShowControl(window, control.id, mode.*control.shown ? 1 : 0);
-    ShowMeasureRangeControls(window, mode.measureRange ? 1 : 0);
+    for (const LayoutControl& control : kLayoutControls)
+        FTX_ShowControl(window, control.id, mode.shows & control.shownBy ? 1 : 0);
+    ShowMeasureRangeControls(window, mode.shows & kShowMeasureRange ? 1 : 0);
 }
 
 void PrepareStaffSystem(HWND window, uint8_t flags) {
@@ -147,14 +121,14 @@ void PrepareStaffSystem(HWND window, uint8_t flags) {
 }
 
 // Runs the scope's fill and other work; true when the scope has something to play.
-bool PrepareScope(HWND window, int16_t scope, const ScopeMode& mode, uint8_t flags) {
+bool PrepareScope(HWND window, const ScopeMode& mode, uint8_t flags) {
     bool rows = false;
     if (mode.filledList) {
-        rows = FillScopeList(window, scope);
+        rows = FillScopeList(window, mode.scope);
         Host_EnableControl(window, mode.filledList, rows ? 1 : 0);
     }
-    if (scope == StaffSystem) PrepareStaffSystem(window, flags);
-    switch (mode.play) {
+    if (mode.shows & kShowStaffSystem) PrepareStaffSystem(window, flags);
+    switch (mode.enablePlay) {
     case kPlayAlways: return true;
     case kPlayWhenRows: return rows;
     case kPlayWhenSelection: return HostHasSelection();
@@ -195,7 +169,7 @@ void InvertSpecificSelection(HWND window, int32_t rowCount) {
     SetListRedraw(window, IDC_SPECIFIC_LIST, true);
 }
 
-// Scopes 1, 3 and 4: the refill keeps the user's row while the list kept its length.
+// The single-list scopes: the refill keeps the user's row while the list kept its length.
 void RefreshSingleList(HWND window) {
     int16_t row = static_cast<int16_t>(ListSelectedRow(window, IDC_SCOPE_LIST));
     LRESULT count = ListRowCount(window, IDC_SCOPE_LIST);
@@ -206,7 +180,7 @@ void RefreshSingleList(HWND window) {
         ListSelectRow(window, IDC_SCOPE_LIST, 0);
 }
 
-// Scope 6: the same row numbers are selected again and the list does not scroll.
+// The specific staves: the same row numbers are selected again and the list does not scroll.
 void RefreshSpecificList(HWND window) {
     LRESULT top = ListTopIndex(window, IDC_SPECIFIC_LIST);
     int16_t count = 0;
@@ -217,7 +191,78 @@ void RefreshSpecificList(HWND window) {
     free(rows);
 }
 
+// A selection may have come or gone while the dialog was inactive.
+void RefreshSelectionPlay(HWND window) { Host_EnableControl(window, IDC_PLAY_BUTTON, HostHasSelection() ? 1 : 0); }
+
+bool StoreStaffSet(HWND, const ScopeChoice& choice) {
+    // Only the staff-set fill writes the table, and it never lists more than eight rows.
+    if (choice.row < 0 || choice.row >= kStaffSetCount) return false;
+    gSettings.staffSet = gScopeModes.staffSetNumbers[choice.row];
+    return true;
+}
+
+bool StoreSingleStaff(HWND, const ScopeChoice& choice) {
+    if (choice.row < 0) return false;
+    gSettings.singleStaff = static_cast<int16_t>(choice.row + 1);
+    return true;
+}
+
+bool StoreGroup(HWND, const ScopeChoice& choice) {
+    if (choice.row < 0) return false;
+    gSettings.group = NthGroupNumber(static_cast<int16_t>(choice.row + 1));  // 0 when the host has no such record
+    return true;
+}
+
+bool StoreStaffSystem(HWND, const ScopeChoice& choice) {
+    if (choice.system < 1 || choice.system > StaffSystemCount()) return false;
+    gSettings.staffSystem = static_cast<int16_t>(choice.system);
+    return true;
+}
+
+bool StoreSpecificCount(HWND window, const ScopeChoice&) {
+    int16_t selected = static_cast<int16_t>(ListSelectedCount(window, IDC_SPECIFIC_LIST));
+    if (selected < 1) return false;
+    gSettings.specificCount = selected;
+    return true;
+}
+
+// What the staff-set, single-staff and group scopes show.
+const uint8_t kSingleListControls = kShowSingleList | kShowMeasureRange;
+
+// The scope table, in PlaybackScope order: the scope, the controls it shows, the list it fills
+// and its fill, when Play is enabled; then what activation refreshes, how the choice is stored
+// and how the scope plays.
+constexpr ScopeMode kScopeModes[] = {
+    {FullScore, kShowMeasureRange, 0, nullptr, kPlayAlways,
+     nullptr, nullptr, PlayFullScore},
+    {StaffSet, kSingleListControls, IDC_SCOPE_LIST, FillStaffSets, kPlayWhenRows,
+     RefreshSingleList, StoreStaffSet, PlayStaffSet},
+    {SelectedMeasures, 0, 0, nullptr, kPlayWhenSelection,
+     RefreshSelectionPlay, nullptr, PlaySelectedMeasures},
+    {SingleStaff, kSingleListControls, IDC_SCOPE_LIST, FillScoreStaves, kPlayWhenRows,
+     RefreshSingleList, StoreSingleStaff, PlaySingleStaff},
+    {Group, kSingleListControls, IDC_SCOPE_LIST, FillGroups, kPlayWhenRows,
+     RefreshSingleList, StoreGroup, PlayGroup},
+    {StaffSystem, kShowStaffSystem, 0, nullptr, kPlayAlways,
+     nullptr, StoreStaffSystem, PlayStaffSystem},
+    {SpecificStaves, kShowMultipleList | kShowSelectionButtons | kShowMeasureRange, IDC_SPECIFIC_LIST, FillScoreStaves,
+     kPlayWhenRows, RefreshSpecificList, StoreSpecificCount, PlaySpecificStaves},
+};
+static_assert(sizeof(kScopeModes) / sizeof(kScopeModes[0]) == kScopeCount, "one row per scope");
+static_assert(kScopeCount == SpecificStaves + 1, "the scope names and the scopes agree");
+
+constexpr bool RowsInScopeOrder() {
+    for (int16_t scope = 0; scope < kScopeCount; ++scope)
+        if (kScopeModes[scope].scope != scope) return false;
+    return true;
+}
+static_assert(RowsInScopeOrder(), "row k is scope k, as the combo box numbers them");
+
 }  // namespace
+
+const ScopeMode* ScopeModeOf(int16_t scope) {
+    return scope >= 0 && scope < kScopeCount ? &kScopeModes[scope] : nullptr;
+}
 
 int16_t StaffSystemCount() { return static_cast<int16_t>(FTX_CountItems(kCountStaffSystems)); }
 
@@ -225,25 +270,20 @@ void SwitchScopeMode(HWND window, uint8_t flags) {
     int16_t scope = ScopeInCombo(window);
     if (scope == gScopeModes.lastScopeMode && !(flags & ScopeSwitchForce)) return;
     // A combo box without a selection names no scope: nothing changes but the remembered scope.
-    if (const ScopeMode* mode = ModeOf(scope)) {
+    if (const ScopeMode* mode = ScopeModeOf(scope)) {
         if (flags & ScopeSwitchLayout) ApplyLayout(window, *mode);
-        bool playable = PrepareScope(window, scope, *mode, flags);
+        bool playable = PrepareScope(window, *mode, flags);
         Host_EnableControl(window, IDC_PLAY_BUTTON, playable ? 1 : 0);
     }
     gScopeModes.lastScopeMode = scope;
 }
 
 bool FillScopeList(HWND window, int16_t scope) {
-    bool rows = false;
-    switch (scope) {
-    case StaffSet: rows = FillStaffSets(window); break;
-    case SingleStaff: rows = FillScoreStaves(window, IDC_SCOPE_LIST); break;
-    case Group: rows = FillGroups(window); break;
-    case SpecificStaves: rows = FillScoreStaves(window, IDC_SPECIFIC_LIST); break;
-    default: return false;
-    }
+    const ScopeMode* mode = ScopeModeOf(scope);
+    if (!mode || !mode->fill) return false;
+    bool rows = mode->fill(window, mode->filledList);
     // A placeholder row stays unselected; the multiple-selection list starts with none.
-    if (rows && scope != SpecificStaves) ListSelectRow(window, IDC_SCOPE_LIST, 0);
+    if (rows && mode->filledList == IDC_SCOPE_LIST) ListSelectRow(window, IDC_SCOPE_LIST, 0);
     return rows;
 }
 
@@ -273,8 +313,8 @@ void UpdateStaffSystemInfo(HWND window) {
 }
 
 void RefreshOnActivate(HWND window, uint8_t active) {
-    int16_t scope = ScopeInCombo(window);
-    if (scope == StaffSystem) {
+    const ScopeMode* mode = ScopeModeOf(ScopeInCombo(window));
+    if (mode && (mode->shows & kShowStaffSystem)) {
         FTX_ShowControl(window, IDC_STAFF_SYSTEM_INFO, active ? 1 : 0);
         if (active) UpdateStaffSystemInfo(window);
     }
@@ -289,14 +329,7 @@ void RefreshOnActivate(HWND window, uint8_t active) {
         return;
     }
     Host_EnableControl(window, IDC_PLAY_BUTTON, 1);
-    switch (scope) {
-    case StaffSet:
-    case SingleStaff:
-    case Group: RefreshSingleList(window); break;
-    case SelectedMeasures: Host_EnableControl(window, IDC_PLAY_BUTTON, HostHasSelection() ? 1 : 0); break;
-    case SpecificStaves: RefreshSpecificList(window); break;
-    default: break;
-    }
+    if (mode && mode->refresh) mode->refresh(window);
 }
 
 void RestoreMultiSelection(HWND window, int16_t listId, int16_t count, const int32_t* rows) {
@@ -323,32 +356,9 @@ bool ReadScopeChoice(HWND window) {
     // The scope is kept even when its choice then turns out unusable.
     int16_t scope = ScopeInCombo(window);
     gSettings.scope = scope;
-    int32_t row = static_cast<int32_t>(ListSelectedRow(window, IDC_SCOPE_LIST));
-    int32_t system = Host_GetControlValue(window, IDC_STAFF_SYSTEM_EDIT, kControlInteger);
-    switch (scope) {
-    case StaffSet:
-        // Only the staff-set fill writes the table, and it never lists more than eight rows.
-        if (row < 0 || row >= kStaffSetCount) return false;
-        gSettings.staffSet = gScopeModes.staffSetNumbers[row];
-        return true;
-    case SingleStaff:
-        if (row < 0) return false;
-        gSettings.singleStaff = static_cast<int16_t>(row + 1);
-        return true;
-    case Group:
-        if (row < 0) return false;
-        gSettings.group = NthGroupNumber(static_cast<int16_t>(row + 1));  // 0 when the host has no such record
-        return true;
-    case StaffSystem:
-        if (system < 1 || system > StaffSystemCount()) return false;
-        gSettings.staffSystem = static_cast<int16_t>(system);
-        return true;
-    case SpecificStaves: {
-        int16_t selected = static_cast<int16_t>(ListSelectedCount(window, IDC_SPECIFIC_LIST));
-        if (selected < 1) return false;
-        gSettings.specificCount = selected;
-        return true;
-    }
-    default: return true;
-    }
+    ScopeChoice choice;
+    choice.row = static_cast<int32_t>(ListSelectedRow(window, IDC_SCOPE_LIST));
+    choice.system = Host_GetControlValue(window, IDC_STAFF_SYSTEM_EDIT, kControlInteger);
+    const ScopeMode* mode = ScopeModeOf(scope);
+    return !mode || !mode->storeChoice || mode->storeChoice(window, choice);
 }

@@ -17,6 +17,27 @@ void PlayTemporaryList(HWND window, int16_t start, int16_t stop) {
     ClearTemporaryIUList();
 }
 
+}  // namespace
+
+void PlayRequest(HWND window) {
+    const ScopeMode* mode = ScopeModeOf(gSettings.scope);
+    if (!mode) return;
+    int16_t start = 0, stop = 0;
+    if ((mode->shows & kShowMeasureRange) && !ValidateMeasureRange(window, &start, &stop)) return;
+    mode->play(window, start, stop);
+}
+
+void PlayFullScore(HWND window, int16_t start, int16_t stop) { RunPlayback(window, start, stop, 0, SCORE_IU_LIST); }
+
+void PlayStaffSet(HWND window, int16_t start, int16_t stop) {
+    RunPlayback(window, start, stop, 0, ListOfStaffSet(gSettings.staffSet));
+}
+
+void PlaySelectedMeasures(HWND window, int16_t, int16_t) {
+    int16_t start = 0, stop = 0;
+    if (FillFromSelection(&start, &stop)) PlayTemporaryList(window, start, stop);
+}
+
 void PlaySingleStaff(HWND window, int16_t start, int16_t stop) {
     IUEntry entry;
     uint16_t position = static_cast<uint16_t>(gSettings.singleStaff - 1);
@@ -24,40 +45,17 @@ void PlaySingleStaff(HWND window, int16_t start, int16_t stop) {
     RunPlayback(window, start, stop, entry.staff, SCORE_IU_LIST);
 }
 
-}  // namespace
+void PlayGroup(HWND window, int16_t start, int16_t stop) {
+    if (FillFromGroup(gSettings.group)) PlayTemporaryList(window, start, stop);
+}
 
-void PlayRequest(HWND window) {
-    int16_t scope = gSettings.scope;
-    if (scope < FullScore || scope > SpecificStaves) return;
-
+void PlayStaffSystem(HWND window, int16_t, int16_t) {
     int16_t start = 0, stop = 0;
-    if (scope == SelectedMeasures) {
-        if (FillFromSelection(&start, &stop)) PlayTemporaryList(window, start, stop);
-        return;
-    }
-    if (scope == StaffSystem) {
-        if (FillFromStaffSystem(gSettings.staffSystem, &start, &stop)) PlayTemporaryList(window, start, stop);
-        return;
-    }
+    if (FillFromStaffSystem(gSettings.staffSystem, &start, &stop)) PlayTemporaryList(window, start, stop);
+}
 
-    if (!ValidateMeasureRange(window, &start, &stop)) return;
-    switch (scope) {
-    case FullScore:
-        RunPlayback(window, start, stop, 0, SCORE_IU_LIST);
-        break;
-    case StaffSet:
-        RunPlayback(window, start, stop, 0, ListOfStaffSet(gSettings.staffSet));
-        break;
-    case SingleStaff:
-        PlaySingleStaff(window, start, stop);
-        break;
-    case Group:
-        if (FillFromGroup(gSettings.group)) PlayTemporaryList(window, start, stop);
-        break;
-    case SpecificStaves:
-        if (FillFromSpecificStaves(window, gSettings.specificCount)) PlayTemporaryList(window, start, stop);
-        break;
-    }
+void PlaySpecificStaves(HWND window, int16_t start, int16_t stop) {
+    if (FillFromSpecificStaves(window, gSettings.specificCount)) PlayTemporaryList(window, start, stop);
 }
 
 void RunPlayback(HWND window, int16_t start, int16_t stop, int16_t staff, uint16_t iuList) {
