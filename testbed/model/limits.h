@@ -27,6 +27,10 @@ const size_t kMostDocumentBytes = 256u << 20;
 const int kMostXmlDepth = 256;
 // Characters of one element's own text; a long name or lyric is a few hundred.
 const size_t kMostElementText = 1u << 20;
+// Characters of one attribute's value, and attributes on one element; MusicXML's have a few dozen
+// characters, and no element of it has thirty attributes.
+const size_t kMostAttributeValue = 1u << 20;
+const size_t kMostAttributes = 1024;
 // Names of the file's (of elements, attributes, entities) and the literals a reader's message may
 // quote with them: the reader under Wine crashes on a message of more than about 1 KB, and one
 // message quotes up to three names, or a name and a literal.

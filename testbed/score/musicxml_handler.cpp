@@ -114,6 +114,8 @@ int StepSemitone(const std::wstring& step) {
 
 // What the root has for a parent: an lvalue, so that naming the parent never copies a name.
 const ElementName kNoParent;
+// The names a timewise score's elements go by in the path.
+const std::wstring kPartwiseRoot = L"score-partwise", kPartRole = L"part", kMeasureRole = L"measure";
 
 // A name a row answers to, with its length, so that most rows are passed over on the length
 // alone; null answers to any name.
@@ -161,8 +163,16 @@ private:
     typedef std::vector<Attribute> Attributes;
 
     void Root(const ElementName& name) {
-        if (name == L"score-timewise") Fail("a timewise MusicXML score, which is not supported");
-        else if (name != L"score-partwise") Fail("not a MusicXML file (root element <" + Shown(name) + ">)");
+        timewise_ = name == L"score-timewise";
+        if (!timewise_ && name != L"score-partwise") Fail("not a MusicXML file (root element <" + Shown(name) + ">)");
+    }
+    // A timewise score is read as its partwise twin: each of its measures holds parts where a
+    // partwise part holds measures, and a part in a measure holds what a measure in a part does.
+    // So the path names the two by what they hold, and every row below them is the same.
+    const std::wstring& Role(const ElementName& name) const {
+        if (timewise_ && path_.size() == 1 && name == L"measure") return kPartRole;
+        if (timewise_ && path_.size() == 2 && name == L"part") return kMeasureRole;
+        return name;
     }
 
     // ---- the part list ----
@@ -228,14 +238,25 @@ private:
 
     // ---- parts and their measures ----
     void BeginPart(const ElementName&, const Attributes& attributes) {
+        if (timewise_) return;  // its parts come one by one, in each measure
         const std::wstring* id = Find(attributes, L"id");
         part_ = PartById(id ? *id : std::wstring(), false);
         position_ = 0;
         divisions_ = 1;
         transpose_ = 0;
     }
-    void BeginMeasure(const ElementName&, const Attributes&) {
+    void BeginMeasure(const ElementName&, const Attributes& attributes) {
         if (path_.size() != 3) return;
+        if (timewise_) {
+            const std::wstring* id = Find(attributes, L"id");
+            part_ = PartById(id ? *id : std::wstring(), false);
+            if (places_.size() <= part_) places_.resize(part_ + 1);
+            const PartPlace& place = places_[part_];
+            position_ = place.position;
+            divisions_ = place.divisions;
+            transpose_ = place.transpose;
+            chordOnset_ = place.chordOnset;
+        }
         RawPart& part = parts[part_];
         if (part.measureStart.size() >= static_cast<size_t>(kMostMeasures)) {
             Fail("more than " + std::to_string(kMostMeasures) + " measures, beyond what the document model holds");
@@ -249,6 +270,7 @@ private:
         if (path_.size() != 2) return;
         position_ = measureEnd_;
         parts[part_].end = position_;
+        if (timewise_ && part_ < places_.size()) places_[part_] = PartPlace{position_, divisions_, transpose_, chordOnset_};
     }
     void Print(const ElementName&, const Attributes& attributes) {
         if (!InMeasure()) return;
@@ -579,6 +601,14 @@ private:
     double position_ = 0, measureStart_ = 0, measureEnd_ = 0, chordOnset_ = 0, move_ = 0;
     double divisions_ = 1;
     int transpose_ = 0, transposeChromatic_ = 0, transposeOctave_ = 0;
+    bool timewise_ = false;
+    // Where each part of a timewise score stands between its measures, by part.
+    struct PartPlace {
+        double position = 0, divisions = 1;
+        int transpose = 0;
+        double chordOnset = 0;
+    };
+    std::vector<PartPlace> places_;
 };
 
 const StartRow ScoreHandler::kStartRows[] = {
@@ -642,18 +672,25 @@ const EndRow ScoreHandler::kEndRows[] = {
 };
 
 void ScoreHandler::Start(const ElementName& name, const std::vector<Attribute>& attributes) {
-    path_.push_back(name);
-    if (path_.size() == 1) return Root(name);
+    if (path_.empty()) {
+        Root(name);
+        path_.push_back(timewise_ ? kPartwiseRoot : name);
+        return;
+    }
+    path_.push_back(Role(name));
+    const ElementName& own = path_.back();
     const ElementName& parent = path_[path_.size() - 2];
     // A <sound> speaks wherever it stands in a measure, beside what its parent makes of it.
-    if (name == L"sound" && InMeasure()) Sound(parent, attributes);
-    if (const StartRow* row = FindRow(kStartRows, parent, name)) (this->*row->step)(name, attributes);
+    if (own == L"sound" && InMeasure()) Sound(parent, attributes);
+    if (const StartRow* row = FindRow(kStartRows, parent, own)) (this->*row->step)(own, attributes);
 }
 
-void ScoreHandler::End(const ElementName& name, const std::wstring& text) {
+void ScoreHandler::End(const ElementName&, const std::wstring& text) {
+    // The element's name as the path holds it; the string stays where it is until the next start.
+    const ElementName& own = path_.back();
     path_.pop_back();
     const ElementName& parent = path_.empty() ? kNoParent : path_.back();
-    if (const EndRow* row = FindRow(kEndRows, parent, name)) (this->*row->step)(name, text);
+    if (const EndRow* row = FindRow(kEndRows, parent, own)) (this->*row->step)(own, text);
 }
 
 }  // namespace

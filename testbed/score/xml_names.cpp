@@ -45,11 +45,19 @@ private:
         return end + 1;
     }
     size_t Fail(size_t at, const char* what, size_t most, std::string* error) const {
+        *error = std::string("has ") + what + " of more than " + std::to_string(most) + " characters at line " +
+                 std::to_string(Line(at)) + ", which would crash the XML reader";
+        return UnitRun::kNowhere;
+    }
+    // Past a limit of the import's own, which the reader under Wine keeps badly or not at all.
+    size_t Beyond(size_t at, const std::string& what, std::string* error) const {
+        *error = "has " + what + " at line " + std::to_string(Line(at)) + ", the most the import reads";
+        return UnitRun::kNowhere;
+    }
+    size_t Line(size_t at) const {
         size_t line = 1;
         for (size_t i = 0; i < at; ++i) line += doc_.At(i) == '\n';
-        *error = std::string("has ") + what + " of more than " + std::to_string(most) + " characters at line " +
-                 std::to_string(line) + ", which would crash the XML reader";
-        return UnitRun::kNowhere;
+        return line;
     }
     size_t NextMarkup(size_t i) const;
     size_t Tag(size_t i, std::string* error) const;
@@ -100,6 +108,7 @@ bool NameScan::Scan(std::string* error) {
 
 // From the element's name to the end of its start tag.
 size_t NameScan::Tag(size_t i, std::string* error) const {
+    size_t tag = i, count = 0;
     i = Name(i, error);
     while (i != UnitRun::kNowhere && i < doc_.count && doc_.At(i) != '>' && doc_.At(i) != '<') {
         unsigned c = doc_.At(i);
@@ -109,6 +118,9 @@ size_t NameScan::Tag(size_t i, std::string* error) const {
         }
         // An attribute: its name, and its value, which is quoted only when it declares a namespace.
         bool xmlns = doc_.StartsWith(i, "xmlns");
+        // The reader under Wine takes time growing with the square of an element's attributes.
+        if (++count > kMostAttributes)
+            return Beyond(tag, "an element with more than " + std::to_string(kMostAttributes) + " attributes", error);
         i = Name(i, error);
         while (i != UnitRun::kNowhere && (IsXmlSpace(doc_.At(i)) || doc_.At(i) == '=')) ++i;
         if (i == UnitRun::kNowhere || (doc_.At(i) != '"' && doc_.At(i) != '\'')) continue;
@@ -118,6 +130,9 @@ size_t NameScan::Tag(size_t i, std::string* error) const {
             end = doc_.At(end) == '&' ? Reference(end, error) : end + 1;
         if (end == UnitRun::kNowhere) return end;
         if (xmlns && end - i - 1 > kMostQuotedLiteral) return Fail(i, "a literal", kMostQuotedLiteral, error);
+        if (end - i - 1 > kMostAttributeValue)
+            return Beyond(i, "an attribute value of more than " + std::to_string(kMostAttributeValue) + " characters",
+                          error);
         i = end + 1;
     }
     return i;
