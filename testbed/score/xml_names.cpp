@@ -3,6 +3,8 @@
 // by unread; what is malformed is the reader's to report.
 #include "score/xml_names.h"
 
+#include <string.h>
+
 #include "model/limits.h"
 
 namespace testbed {
@@ -54,6 +56,18 @@ private:
         *error = "has " + what + " at line " + std::to_string(Line(at)) + ", the most the import reads";
         return UnitRun::kNowhere;
     }
+    size_t TooLong(size_t at, const char* what, std::string* error) const {
+        return Beyond(at, std::string(what) + " of more than " + std::to_string(kMostMarkupText) + " characters", error);
+    }
+    // Past the `close` of a comment, CDATA section or processing instruction begun at `at`, whose
+    // text starts at `from`; kNowhere when it is longer than the import reads. One that the file
+    // never closes is the reader's to report.
+    size_t Piece(size_t at, size_t from, const char* close, const char* what, std::string* error) const {
+        size_t end = doc_.After(from, close);
+        size_t last = end == UnitRun::kNowhere ? doc_.count : end - strlen(close);
+        if (last > from && last - from > kMostMarkupText) return TooLong(at, what, error);
+        return end;
+    }
     size_t Line(size_t at) const {
         size_t line = 1;
         for (size_t i = 0; i < at; ++i) line += doc_.At(i) == '\n';
@@ -85,16 +99,16 @@ bool NameScan::Scan(std::string* error) {
         if (c == '&') {
             i = Reference(i, error);
         } else if (doc_.StartsWith(i, "<!--")) {
-            i = doc_.After(i + 4, "-->");
+            i = Piece(i, i + 4, "-->", "a comment", error);
         } else if (doc_.StartsWith(i, "<![CDATA[")) {
-            i = doc_.After(i + 9, "]]>");
+            i = Piece(i, i + 9, "]]>", "a CDATA section", error);
         } else if (doc_.StartsWith(i, "<?")) {
             // The declaration's own literals, its version and encoding, are quoted when wrong.
             bool declaration = doc_.StartsWith(i, "<?xml") && IsXmlSpace(doc_.At(i + 5));
             size_t end = Name(i + 2, error);
             while (declaration && end != UnitRun::kNowhere && end < doc_.count && !doc_.StartsWith(end, "?>"))
                 end = doc_.At(end) == '"' || doc_.At(end) == '\'' ? Literal(end, kMostQuotedLiteral, error) : end + 1;
-            i = end == UnitRun::kNowhere ? end : doc_.After(end, "?>");
+            i = end == UnitRun::kNowhere ? end : Piece(i, end, "?>", "a processing instruction", error);
         } else if (doc_.StartsWith(i, "<!DOCTYPE")) {
             i = Doctype(i + 9, error);
         } else if (doc_.StartsWith(i, "</")) {
@@ -130,9 +144,7 @@ size_t NameScan::Tag(size_t i, std::string* error) const {
             end = doc_.At(end) == '&' ? Reference(end, error) : end + 1;
         if (end == UnitRun::kNowhere) return end;
         if (xmlns && end - i - 1 > kMostQuotedLiteral) return Fail(i, "a literal", kMostQuotedLiteral, error);
-        if (end - i - 1 > kMostAttributeValue)
-            return Beyond(i, "an attribute value of more than " + std::to_string(kMostAttributeValue) + " characters",
-                          error);
+        if (end - i - 1 > kMostMarkupText) return TooLong(i, "an attribute value", error);
         i = end + 1;
     }
     return i;
@@ -145,16 +157,19 @@ size_t NameScan::Doctype(size_t i, std::string* error) const {
     while (i != UnitRun::kNowhere && i < doc_.count) {
         unsigned c = doc_.At(i);
         if (doc_.StartsWith(i, "<!--")) {
-            i = doc_.After(i + 4, "-->");
+            i = Piece(i, i + 4, "-->", "a comment", error);
         } else if (doc_.StartsWith(i, "<?")) {
+            size_t at = i;
             i = Name(i + 2, error);
-            if (i != UnitRun::kNowhere) i = doc_.After(i, "?>");
+            if (i != UnitRun::kNowhere) i = Piece(at, i, "?>", "a processing instruction", error);
         } else if (doc_.StartsWith(i, "<!")) {
             entity = doc_.StartsWith(i, "<!ENTITY") || doc_.StartsWith(i, "<!NOTATION");
             external = false;
             i = Name(i + 2, error);
         } else if (c == '"' || c == '\'') {
+            size_t at = i;
             i = Literal(i, entity && external ? kMostQuotedLiteral : static_cast<size_t>(-2), error);
+            if (i != UnitRun::kNowhere && i - at - 2 > kMostMarkupText) return TooLong(at, "a literal", error);
         } else if (c == '[' || c == ']') {
             subset = c == '[';
             ++i;
