@@ -99,10 +99,10 @@ std::string Laughs() {
     return Score("&lol9;", 1, 1, "", false, subset + "]>\n");
 }
 
-// ` a0="" a1="" ...`: `count` attributes of distinct names.
-std::string Attributes(size_t count) {
+// ` a0="" a1="" ...`: `count` attributes of distinct names, each value `length` long.
+std::string Attributes(size_t count, size_t length = 0) {
     std::string out;
-    for (size_t i = 0; i < count; ++i) out += " a" + std::to_string(i) + "=\"\"";
+    for (size_t i = 0; i < count; ++i) out += " a" + std::to_string(i) + "=\"" + std::string(length, 'v') + "\"";
     return out;
 }
 
@@ -274,9 +274,12 @@ TEST(HardScoreTest, EachFileOpensOrGivesOneLineWithTheTrueReason) {
                            ZipForm::kStreamed),
                        (1ull << 32) + 1),
          "zip entry score.xml inflates to 4096 MB, more than the 128 MB a score may take"},
-        {"an attribute value of exactly 1048576 characters", "value-most.musicxml",
-         Replaced(Score("Flute"), "<part id=\"P1\">", "<part id=\"P1\" x=\"" + std::string(1 << 20, 'v') + "\">"),
+        {"a start tag of exactly 1048576 characters", "tag-most.musicxml",
+         Replaced(Score("Flute"), "<part id=\"P1\">", "<part id=\"P1\" x=\"" + std::string((1 << 20) - 19, 'v') + "\">"),
          nullptr, 1, 1, 1, "Flute"},
+        {"a start tag of 1000 attributes of 1100 characters each", "tag-long.musicxml",
+         Replaced(Score("Flute"), "<part id=\"P1\">", "<part id=\"P1\"" + Attributes(1000, 1100) + ">"),
+         "has a start tag of more than 1048576 characters at line 4, the most the import reads"},
         {"an attribute value of 10 MB", "value-huge.musicxml",
          Replaced(Score("Flute"), "<part id=\"P1\">", "<part id=\"P1\" x=\"" + std::string(10 << 20, 'v') + "\">"),
          "has an attribute value of more than 1048576 characters at line 4, the most the import reads"},
@@ -285,7 +288,7 @@ TEST(HardScoreTest, EachFileOpensOrGivesOneLineWithTheTrueReason) {
          "has a comment of more than 1048576 characters at line 2, the most the import reads"},
         {"an entity's text of 10 MB", "entity-huge.musicxml",
          Score("&e;", 1, 1, "", false, "<!DOCTYPE score-partwise [<!ENTITY e \"" + std::string(10 << 20, 'e') + "\">]>\n"),
-         "has a literal of more than 1048576 characters at line 2, the most the import reads"},
+         "has a DOCTYPE of more than 1048576 characters at line 2, the most the import reads"},
         {"1024 attributes on one element", "attributes-most.musicxml",
          Replaced(Score("Flute"), "<part id=\"P1\">", "<part id=\"P1\"" + Attributes(1023) + ">"), nullptr, 1, 1, 1,
          "Flute"},

@@ -27,9 +27,10 @@ const size_t kMostDocumentBytes = 256u << 20;
 const int kMostXmlDepth = 256;
 // Characters of one element's own text; a long name or lyric is a few hundred.
 const size_t kMostElementText = 1u << 20;
-// Characters of any other one piece of a file: an attribute's value, a comment, a CDATA section,
-// a processing instruction, a literal of its document type. The reader under Wine refuses any one
-// piece of 10 MB with a message that does not say why.
+// Characters of any other one piece of a file: an attribute's value, a start tag with all its
+// attributes, a comment, a CDATA section, a processing instruction, the DOCTYPE with its internal
+// subset. The reader under Wine takes in each such piece whole, and refuses one of 10 MB with a
+// message that does not say why.
 const size_t kMostMarkupText = 1u << 20;
 // Attributes on one element; no element of MusicXML has thirty.
 const size_t kMostAttributes = 1024;

@@ -110,7 +110,10 @@ bool NameScan::Scan(std::string* error) {
                 end = doc_.At(end) == '"' || doc_.At(end) == '\'' ? Literal(end, kMostQuotedLiteral, error) : end + 1;
             i = end == UnitRun::kNowhere ? end : Piece(i, end, "?>", "a processing instruction", error);
         } else if (doc_.StartsWith(i, "<!DOCTYPE")) {
+            // The reader under Wine takes in the whole internal subset before it reads any of it.
+            size_t start = i;
             i = Doctype(i + 9, error);
+            if (i != UnitRun::kNowhere && i - start > kMostMarkupText) i = TooLong(start, "a DOCTYPE", error);
         } else if (doc_.StartsWith(i, "</")) {
             i = Name(i + 2, error);
         } else {
@@ -147,6 +150,8 @@ size_t NameScan::Tag(size_t i, std::string* error) const {
         if (end - i - 1 > kMostMarkupText) return TooLong(i, "an attribute value", error);
         i = end + 1;
     }
+    // The reader under Wine takes in a whole start tag before it reads any of it.
+    if (i != UnitRun::kNowhere && i - tag + 2 > kMostMarkupText) return TooLong(tag - 1, "a start tag", error);
     return i;
 }
 
@@ -167,9 +172,7 @@ size_t NameScan::Doctype(size_t i, std::string* error) const {
             external = false;
             i = Name(i + 2, error);
         } else if (c == '"' || c == '\'') {
-            size_t at = i;
             i = Literal(i, entity && external ? kMostQuotedLiteral : static_cast<size_t>(-2), error);
-            if (i != UnitRun::kNowhere && i - at - 2 > kMostMarkupText) return TooLong(at, "a literal", error);
         } else if (c == '[' || c == ']') {
             subset = c == '[';
             ++i;
