@@ -12,6 +12,7 @@
 #include "score_files.h"
 #include "listen/music_timing.h"
 #include "score/score_import.h"
+#include "fuzz/score_forms.h"
 #include "fuzz/zip_writer.h"
 
 namespace testbed {
@@ -80,6 +81,14 @@ std::string InflatingMxl(size_t bytes, uint32_t stated) {
     return Mxl({"score.xml", "", true, compressed, stated, crc});
 }
 
+// The same archive with the last directory entry's ZIP64 field stating `size` as the entry's size.
+std::string WithZip64Size(std::string archive, uint64_t size) {
+    size_t entry = archive.rfind("PK\x01\x02");
+    size_t nameLength = static_cast<uint8_t>(archive[entry + 28]) | static_cast<uint8_t>(archive[entry + 29]) << 8;
+    for (int i = 0; i < 8; ++i) archive[entry + 46 + nameLength + 4 + i] = static_cast<char>(size >> (8 * i));
+    return archive;
+}
+
 std::string Laughs() {
     std::string subset = "<!DOCTYPE score-partwise [\n<!ENTITY lol0 \"lol\">\n";
     for (int i = 1; i <= 9; ++i) {
@@ -88,6 +97,13 @@ std::string Laughs() {
         subset += "\">\n";
     }
     return Score("&lol9;", 1, 1, "", false, subset + "]>\n");
+}
+
+// ` a0="" a1="" ...`: `count` attributes of distinct names, each value `length` long.
+std::string Attributes(size_t count, size_t length = 0) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) out += " a" + std::to_string(i) + "=\"" + std::string(length, 'v') + "\"";
+    return out;
 }
 
 struct HardFile {
@@ -104,6 +120,7 @@ struct HardFile {
 
 TEST(HardScoreTest, EachFileOpensOrGivesOneLineWithTheTrueReason) {
     TempFolder temp;
+    uint32_t bombCrc = 0;
     std::string secret = temp.Write("secret.txt", "SECRET-OUTSIDE");
     std::string dtd = temp.Write("outside.dtd", "<!ENTITY outside \"FROM-OUTSIDE\">\n");
     const std::string legitimate =
@@ -216,6 +233,68 @@ TEST(HardScoreTest, EachFileOpensOrGivesOneLineWithTheTrueReason) {
          "the text of <part-name> is longer than 1048576 characters"},
         {"a long name on 32767 staves", "heavy.musicxml", Score(std::string(8000, 'n'), 32767),
          "the document would take more than 256 MB of memory, the most one may take"},
+        {"a timewise score", "timewise.musicxml", Timewise(TwoParts(2, 1)), nullptr, 3, 1, 1, "Upper (1)"},
+        {"an internal entity in an attribute default", "attlist.musicxml",
+         Score("Flute", 1, 1, "", false, "<!DOCTYPE score-partwise [<!ENTITY who \"P1\"><!ATTLIST part id CDATA \"&who;\">]>\n"),
+         nullptr, 1, 1, 1, "Flute"},
+        {"an attribute default naming an external entity", "attlist-external.musicxml",
+         Score("Flute", 1, 1, "", false,
+               "<!DOCTYPE score-partwise [<!ENTITY who SYSTEM \"secret.txt\"><!ATTLIST part id CDATA \"&who;\">]>\n"),
+         "an attribute default of <!ATTLIST part> names the external entity &who; (secret.txt), which XML does not "
+         "allow in an attribute value"},
+        {"an attribute value naming an external entity", "attribute-external.musicxml",
+         Replaced(Score("Flute", 1, 1, "", false, "<!DOCTYPE score-partwise [<!ENTITY who SYSTEM \"secret.txt\">]>\n"),
+                  "id=\"P1\"><part-name>", "id=\"&who;\"><part-name>"),
+         "an attribute value names the external entity &who; (secret.txt), which XML does not allow in an attribute value"},
+        {"an attribute default naming an entity declared after it", "attlist-early.musicxml",
+         Score("Flute", 1, 1, "", false, "<!DOCTYPE score-partwise [<!ATTLIST part id CDATA \"&who;\"><!ENTITY who \"P1\">]>\n"),
+         "an attribute default of <!ATTLIST part> refers to the entity &who; before it is declared"},
+        {"an entity whose text begins a comment", "entity-comment.musicxml",
+         Score("Flu&c;te", 1, 1, "", false, "<!DOCTYPE score-partwise [<!ENTITY c \"<!--\">]>\n") + "<!-- -->\n",
+         "the entity &c; is not well-formed on its own: comment not terminated"},
+        {"an entity whose text begins a reference", "entity-reference.musicxml",
+         Score("Flute &a;p; Co", 1, 1, "", false, "<!DOCTYPE score-partwise [<!ENTITY a \"&#38;am\">]>\n"),
+         "the entity &a; is not well-formed on its own: reference not terminated"},
+        {"an .mxl from a streaming zipper", "streamed.mxl",
+         Zip({{"META-INF/container.xml", Container("score.xml"), true}, {"score.xml", Score("Flute", 1, 3), true}},
+             ZipForm::kStreamed),
+         nullptr, 1, 3, 1, "Flute"},
+        {"an .mxl with ZIP64 end records", "zip64-end.mxl",
+         Zip({{"META-INF/container.xml", Container("score.xml"), false}, {"score.xml", Score("Flute", 1, 3), true}},
+             ZipForm::kZip64End),
+         nullptr, 1, 3, 1, "Flute"},
+        {"a streamed .mxl entry that inflates to 255 MB", "streamed-bomb.mxl",
+         Zip({{"META-INF/container.xml", Container("score.xml"), true},
+              {"score.xml", "", true, DeflateRepeated(std::string(1 << 16, ' '), 255 * 16, &bombCrc), 255u << 20, bombCrc}},
+             ZipForm::kStreamed),
+         "zip entry score.xml inflates to 255 MB, more than the 128 MB a score may take"},
+        {"a streamed .mxl entry whose ZIP64 size is beyond 4 GB", "streamed-huge.mxl",
+         WithZip64Size(Zip({{"META-INF/container.xml", Container("score.xml"), true},
+                            {"score.xml", Score("Flute"), true}},
+                           ZipForm::kStreamed),
+                       (1ull << 32) + 1),
+         "zip entry score.xml inflates to 4096 MB, more than the 128 MB a score may take"},
+        {"a start tag of exactly 1048576 characters", "tag-most.musicxml",
+         Replaced(Score("Flute"), "<part id=\"P1\">", "<part id=\"P1\" x=\"" + std::string((1 << 20) - 19, 'v') + "\">"),
+         nullptr, 1, 1, 1, "Flute"},
+        {"a start tag of 1000 attributes of 1100 characters each", "tag-long.musicxml",
+         Replaced(Score("Flute"), "<part id=\"P1\">", "<part id=\"P1\"" + Attributes(1000, 1100) + ">"),
+         "has a start tag of more than 1048576 characters at line 4, the most the import reads"},
+        {"an attribute value of 10 MB", "value-huge.musicxml",
+         Replaced(Score("Flute"), "<part id=\"P1\">", "<part id=\"P1\" x=\"" + std::string(10 << 20, 'v') + "\">"),
+         "has an attribute value of more than 1048576 characters at line 4, the most the import reads"},
+        {"a comment of 10 MB", "comment-huge.musicxml",
+         Score("Flute", 1, 1, "", false, "<!--" + std::string(10 << 20, '=') + "-->\n"),
+         "has a comment of more than 1048576 characters at line 2, the most the import reads"},
+        {"an entity's text of 10 MB", "entity-huge.musicxml",
+         Score("&e;", 1, 1, "", false, "<!DOCTYPE score-partwise [<!ENTITY e \"" + std::string(10 << 20, 'e') + "\">]>\n"),
+         "has a DOCTYPE of more than 1048576 characters at line 2, the most the import reads"},
+        {"1024 attributes on one element", "attributes-most.musicxml",
+         Replaced(Score("Flute"), "<part id=\"P1\">", "<part id=\"P1\"" + Attributes(1023) + ">"), nullptr, 1, 1, 1,
+         "Flute"},
+        {"1.2 million attributes on one element", "attributes-many.musicxml",
+         Replaced(Score("Flute"), "<part id=\"P1\">", "<part id=\"P1\"" + Attributes(1200000) + ">"),
+         "has an element with more than 1024 attributes at line 4, the most the import reads"},
     };
     for (const HardFile& c : cases) {
         SCOPED_TRACE(c.what);
@@ -319,6 +398,25 @@ TEST(HardRealScoreTest, CommentLinesAndOldLineEndsChangeNothing) {
             ASSERT_TRUE(ImportMusic(temp.Write("exported.xml", exported), ImportOptions(), &doc, &music, &error)) << error;
             EXPECT_EQ("", Difference(original, originalMusic, doc, music));
         }
+    }
+}
+
+// Real scores written timewise are the same music as they are partwise.
+TEST(HardRealScoreTest, TimewiseScoresAreTheSameMusic) {
+    SKIP_WITHOUT_SCORES();
+    TempFolder temp;
+    for (const char* name : {"schumann_robert-opus41no1-movement1.xml", "ActorPreludeSample.xml", "NR_01_XML_01.xml",
+                             "41c-StaffGroups.xml", "tutorial-apres-un-reve.musicxml", "parts-groups.musicxml"}) {
+        SCOPED_TRACE(name);
+        Document partwise, timewise;
+        ScoreMusic partwiseMusic, timewiseMusic;
+        std::string error;
+        ASSERT_TRUE(ImportMusic(ScorePath(name), ImportOptions(), &partwise, &partwiseMusic, &error)) << error;
+        std::string xml = Timewise(ReadFileBytes(ScorePath(name)));
+        ASSERT_NE(std::string::npos, xml.find("<score-timewise"));
+        ASSERT_TRUE(ImportMusic(temp.Write("timewise.xml", xml), ImportOptions(), &timewise, &timewiseMusic, &error))
+            << error;
+        EXPECT_EQ("", Difference(partwise, partwiseMusic, timewise, timewiseMusic));
     }
 }
 

@@ -274,7 +274,7 @@ TEST(ScoreImportFailureTest, BrokenFilesGiveOneLineAndLeaveTheDocumentAlone) {
         {"not XML", "text.musicxml", "Dear reader, this is a letter.\n", "not an XML file"},
         {"binary", "noise.xml", std::string("\x01\x02\xFF\xFE\x00 garbage", 13), "not an XML file"},
         {"other XML", "page.xml", "<?xml version=\"1.0\"?><html><body/></html>", "not a MusicXML file (root element <html>)"},
-        {"timewise", "timewise.xml", "<score-timewise><part-list/></score-timewise>", "timewise"},
+        {"timewise without parts", "timewise.xml", "<score-timewise><part-list/></score-timewise>", "no parts"},
         {"mismatched tags", "bad.musicxml", "<score-partwise><part-list></score-partwise>\n<x/>", "not well-formed XML"},
         {"truncated inside a tag", "cut.musicxml", valid.substr(0, valid.find("<octave>", 300) + 4), "truncated"},
         {"truncated after a tag", "cut2.musicxml", valid.substr(0, valid.find("<octave>", 300) + 8), "truncated"},

@@ -32,7 +32,7 @@ struct FuzzOptions {
     uint64_t seed = 1;
     long only = -1;
     std::string saveFolder;
-    bool trace = false;  // each mutant's index and what it is on stderr before it is imported
+    bool trace = false;  // each mutant's index and what it is on stderr before it is imported, and how it ended
     std::string scoresFolder = ORVO_SHARED_SCORES;
 };
 
@@ -245,6 +245,7 @@ int main(int argc, char** argv) {
             Fail(std::string("the import threw ") + e.what());
         }
         gFuzz.startedAt = 0;
+        if (o.trace) fprintf(stderr, "  %s\n", opened ? "a document" : error.c_str());
         if (PeakMemory() > baseline + kMostImportMemory)
             Fail("took " + std::to_string((PeakMemory() - baseline) >> 20) + " MB, more than the " +
                  std::to_string(kMostImportMemory >> 20) + " MB the limits allow");

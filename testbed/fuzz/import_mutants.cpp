@@ -1,6 +1,7 @@
 // Each mutation is one row of a table, named so that a report says what was done: bytes flipped,
 // cut or moved, numbers made huge or negative, nesting, long names, bad UTF-8, every encoding,
-// DOCTYPE subsets and attacks, and for archives bad CRCs, sizes, bombs, names and containers.
+// DOCTYPE subsets and attacks, timewise scores, and for archives ZIP64 forms, bad CRCs, sizes,
+// bombs, names and containers.
 #include "fuzz/import_mutants.h"
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 
 #include "score/score_import.h"
+#include "fuzz/score_forms.h"
 #include "fuzz/zip_writer.h"
 
 namespace testbed {
@@ -261,6 +263,11 @@ uint32_t Read32(const std::string& b, size_t at) {
 void Write32(std::string& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
 }
+void Write64(std::string& b, size_t at, uint64_t v) {
+    if (at + 8 > b.size()) return;
+    Write32(b, at, static_cast<uint32_t>(v));
+    Write32(b, at + 4, static_cast<uint32_t>(v >> 32));
+}
 void Write16(std::string& b, size_t at, uint32_t v) {
     b[at] = static_cast<char>(v);
     b[at + 1] = static_cast<char>(v >> 8);
@@ -325,6 +332,11 @@ Mutant MutantMaker::Make(uint64_t seed) const {
 
 std::string MutantMaker::MutateXml(const std::string& xml, Random& random, std::string* how) const {
     std::string out = xml;
+    // A timewise score first, so that the mutations below break it as they break the others.
+    if (random.OneIn(8)) {
+        out = Timewise(out);
+        *how += ", timewise";
+    }
     for (size_t n = 1 + random.Below(3); n > 0; --n) {
         if (random.OneIn(10)) {
             Doctype(out, random, outsideFile_);
@@ -379,14 +391,22 @@ std::string MutantMaker::MakeArchive(const Base& base, const std::string* mutate
     case kDuplicate: members.push_back(members[2]); *how += ", the score twice"; break;
     default: break;
     }
-    std::string archive = Zip(members);
+    static const ZipForm forms[] = {ZipForm::kPlain, ZipForm::kPlain, ZipForm::kPlain, ZipForm::kPlain,
+                                    ZipForm::kStreamed, ZipForm::kZip64End};
+    ZipForm form = Pick(forms, random);
+    if (form == ZipForm::kStreamed) *how += ", streamed with ZIP64 fields";
+    if (form == ZipForm::kZip64End) *how += ", with ZIP64 end records";
+    std::string archive = Zip(members, form);
     if (kind != kFields && !random.OneIn(4)) return archive;
     // Fields of the directory and its end record, and the bytes themselves.
     std::vector<size_t> entries = DirectoryEntries(archive);
     size_t entry = entries.empty() ? 0 : entries[random.Below(entries.size())];
     size_t end = archive.size() - 22;
     static const uint32_t sizes[] = {0, 1, 0x7FFFFFFF, 0xFFFFFFFF, 200u << 20, 4096};
-    switch (entries.empty() ? 9 : random.Below(10)) {
+    static const uint64_t wideSizes[] = {0, 1, 0xFFFFFFFFull, 1ull << 32, (1ull << 32) + 100, 200ull << 20,
+                                         0x7FFFFFFFFFFFFFFFull, ~0ull};
+    size_t zip64End = archive.rfind("PK\x06\x06"), locator = archive.rfind("PK\x06\x07");
+    switch (entries.empty() ? 11 : random.Below(12)) {
     case 0:
         Write32(archive, entry + 16, Read32(archive, entry + 16) ^ (1u << random.Below(32)));
         *how += ", a bad CRC";
@@ -405,6 +425,21 @@ std::string MutantMaker::MakeArchive(const Base& base, const std::string* mutate
     case 6: Write16(archive, entry + 28, 0xFFFF); *how += ", a name length"; break;
     case 7: Write16(archive, end + 10, random.OneIn(2) ? 0xFFFF : random.Below(10)); *how += ", an entry count"; break;
     case 8: Write32(archive, end + 16, Pick(sizes, random)); *how += ", a directory offset"; break;
+    case 9: {
+        // One of the values of an entry's ZIP64 field, where it has one.
+        size_t extra = entry + 46 + (static_cast<uint8_t>(archive[entry + 28]) | static_cast<uint8_t>(archive[entry + 29]) << 8);
+        Write64(archive, extra + 4 + 8 * random.Below(3), Pick(wideSizes, random));
+        *how += ", a ZIP64 field";
+        break;
+    }
+    case 10:
+        // The ZIP64 end record's count, size or offset, or where the locator says it is.
+        if (zip64End != std::string::npos && (locator == std::string::npos || random.OneIn(2)))
+            Write64(archive, zip64End + 32 + 8 * random.Below(3), Pick(wideSizes, random));
+        else if (locator != std::string::npos)
+            Write64(archive, locator + 8, Pick(wideSizes, random));
+        *how += ", a ZIP64 end record";
+        break;
     default:
         if (random.OneIn(2)) FlipBytes(archive, random), *how += ", bytes flipped";
         else Truncate(archive, random), *how += ", cut";

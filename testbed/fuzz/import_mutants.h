@@ -1,6 +1,6 @@
 // The import fuzzer's mutants: small scores it writes itself and real ones read in place, as XML
 // and as .mxl archives, mutated from a seed of each mutant's own so that any one can be made
-// again alone. Internal to the score room.
+// again alone. Internal to the fuzzer.
 #pragma once
 #include <stdint.h>
 

@@ -27,6 +27,13 @@ const size_t kMostDocumentBytes = 256u << 20;
 const int kMostXmlDepth = 256;
 // Characters of one element's own text; a long name or lyric is a few hundred.
 const size_t kMostElementText = 1u << 20;
+// Characters of any other one piece of a file: an attribute's value, a start tag with all its
+// attributes, a comment, a CDATA section, a processing instruction, the DOCTYPE with its internal
+// subset. The reader under Wine takes in each such piece whole, and refuses one of 10 MB with a
+// message that does not say why.
+const size_t kMostMarkupText = 1u << 20;
+// Attributes on one element; no element of MusicXML has thirty.
+const size_t kMostAttributes = 1024;
 // Names of the file's (of elements, attributes, entities) and the literals a reader's message may
 // quote with them: the reader under Wine crashes on a message of more than about 1 KB, and one
 // message quotes up to three names, or a name and a literal.

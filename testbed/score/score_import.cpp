@@ -1,6 +1,6 @@
-// MusicXML (partwise) into the stand-in host's document model: the file read whole, unpacked when
-// it is an .mxl archive, then walked and built by the files beside this one. Nothing else in the
-// stand-in host sees XML.
+// MusicXML (partwise or timewise) into the stand-in host's document model: the file read whole,
+// unpacked when it is an .mxl archive, then walked and built by the files beside this one. Nothing
+// else in the stand-in host sees XML.
 #include "score/score_import.h"
 
 #include <windows.h>

@@ -24,6 +24,14 @@ struct Entity {
     std::vector<uint8_t> text;  // the replacement text, character references to ASCII resolved
     long long size = kUncounted;  // units once written out
     bool open = false;            // being written out
+    size_t order = 0;             // of the declarations, from 0
+};
+
+// The quoted default of an attribute, which may refer to the entities declared before it.
+struct AttributeDefault {
+    size_t from, to;         // units of the literal, its quotes included
+    std::wstring element;    // the <!ATTLIST>'s
+    size_t entitiesBefore;   // entities declared before it
 };
 
 enum class Outcome { kRead, kLeave, kRefuse };
@@ -95,6 +103,8 @@ private:
 
     Outcome Subset(const UnitRun& doc, size_t* at, std::string* error);
     Outcome Declaration(const UnitRun& doc, size_t* at, std::string* error);
+    Outcome AttributeList(const UnitRun& doc, size_t* at);
+    bool Prolog(const UnitRun& doc, size_t end, std::string* error);
     Outcome Replacement(const UnitRun& doc, size_t from, size_t to, const std::wstring& name, std::vector<uint8_t>* text,
                         std::string* error);
     long long Size(Entity* entity, int depth);
@@ -105,14 +115,28 @@ private:
         *error = reason;
         return false;
     }
+    // An entity's text is well-formed on its own or not at all; the reader would otherwise read
+    // on past its end into the document.
+    bool NotOnItsOwn(const std::string& fault, std::string* error) {
+        return Refuse("the entity " + inside_ + " is not well-formed on its own: " + fault, error);
+    }
+    static const char* Unterminated(const UnitRun& r, size_t i) {
+        return r.StartsWith(i, "<!--")        ? "comment not terminated"
+               : r.StartsWith(i, "<![CDATA[") ? "CDATA section not terminated"
+               : r.StartsWith(i, "<?")        ? "processing instruction not terminated"
+                                              : "tag not terminated";
+    }
 
     const std::vector<uint8_t>& bytes_;
     XmlUnits units_;
     size_t width_;
     std::map<std::wstring, Entity> entities_;           // general entities, by name
     std::map<std::wstring, std::string> parameters_;    // parameter entity -> its system id, "" inside
+    std::vector<AttributeDefault> defaults_;             // in the subset's order
     std::vector<uint8_t> out_;
     int depth_ = 0;  // entities being written out, one inside the other
+    std::string inside_;  // the innermost of them, as a message shows it
+    const AttributeDefault* default_ = nullptr;  // the attribute default being written out
 };
 
 bool Expander::Expand(std::vector<uint8_t>* expanded, std::string* error) {
@@ -151,7 +175,7 @@ bool Expander::Expand(std::vector<uint8_t>* expanded, std::string* error) {
     if (entities_.empty()) return true;
 
     out_.reserve(bytes_.size());
-    Copy(doc, 0, i);
+    if (!Prolog(doc, i, error)) return false;
     if (!Content(UnitRun{doc.data + i * width_, doc.count - i, units_}, nullptr, error)) return false;
     if (bytes_.size() % width_) out_.push_back(bytes_.back());
     if (out_.size() > kMostXmlBytes)
@@ -188,6 +212,8 @@ Outcome Expander::Subset(const UnitRun& doc, size_t* at, std::string* error) {
             i = doc.After(i + 2, "?>");
         } else if (doc.StartsWith(i, "<!ENTITY") && IsXmlSpace(doc.At(i + 8))) {
             read = Declaration(doc, &i, error);
+        } else if (doc.StartsWith(i, "<!ATTLIST") && IsXmlSpace(doc.At(i + 9))) {
+            read = AttributeList(doc, &i);
         } else if (doc.StartsWith(i, "<!")) {
             i = DeclarationEnd(doc, i + 2);
             if (i != kNowhere) ++i;
@@ -240,11 +266,49 @@ Outcome Expander::Declaration(const UnitRun& doc, size_t* at, std::string* error
     if (end == kNowhere) return Outcome::kLeave;
     *at = end + 1;
     // The first declaration of a name is the one that holds.
+    entity.order = entities_.size();
     if (parameter)
         parameters_.insert({name, entity.external ? entity.systemId : std::string()});
     else if (!Predefined(name))
         entities_.insert({name, entity});
     return Outcome::kRead;
+}
+
+// Every literal of an attribute-list declaration is an attribute's default.
+Outcome Expander::AttributeList(const UnitRun& doc, size_t* at) {
+    size_t i = SkipSpace(doc, *at + 9), nameStart = i;
+    while (i < doc.count && !IsXmlSpace(doc.At(i)) && doc.At(i) != '>') ++i;
+    std::wstring element = Name(doc, nameStart, i);
+    while (i < doc.count && doc.At(i) != '>') {
+        unsigned c = doc.At(i);
+        if (c != '"' && c != '\'') {
+            ++i;
+            continue;
+        }
+        size_t from = i;
+        if (!SkipLiteral(doc, &i)) return Outcome::kLeave;
+        defaults_.push_back(AttributeDefault{from, i, element, entities_.size()});
+    }
+    if (i >= doc.count) return Outcome::kLeave;
+    *at = i + 1;
+    return Outcome::kRead;
+}
+
+// The document up to `end`, just past its DOCTYPE, with the references in attribute defaults
+// written out as those in the document's own attribute values are.
+bool Expander::Prolog(const UnitRun& doc, size_t end, std::string* error) {
+    size_t from = 0;
+    for (const AttributeDefault& d : defaults_) {
+        Copy(doc, from, d.from + 1);
+        size_t k = d.from + 1;
+        default_ = &d;
+        bool ok = AttributeValue(doc, &k, doc.At(d.from), false, error);
+        default_ = nullptr;
+        if (!ok) return false;
+        from = k;
+    }
+    Copy(doc, from, end);
+    return true;
 }
 
 // Character references are resolved where the entity is declared; those that give ASCII become
@@ -331,6 +395,7 @@ bool Expander::Content(const UnitRun& r, int* balance, std::string* error) {
                                                                                 : nullptr;
         if (close) {
             size_t end = r.After(i + 2, close);
+            if (end == kNowhere && balance) return NotOnItsOwn(Unterminated(r, i), error);
             if (end == kNowhere) end = r.count;
             if (balance && r.StartsWith(i, "</") && --*balance < 0) return true;
             Copy(r, i, end);
@@ -350,6 +415,7 @@ bool Expander::Content(const UnitRun& r, int* balance, std::string* error) {
             if (!AttributeValue(r, &i, c, false, error)) return false;
             k = i;
         }
+        if (balance && k >= r.count) return NotOnItsOwn("tag not terminated", error);
         if (balance && !(k > i && r.At(k - 1) == '/')) ++*balance;
         Copy(r, i, k + 1);
         i = k + 1;
@@ -387,7 +453,9 @@ bool Expander::Reference(const UnitRun& r, size_t* at, unsigned quote, std::stri
     while (end < r.count && r.At(end) != ';' && !IsXmlSpace(r.At(end)) && r.At(end) != '<' &&
            r.At(end) != '&' && r.At(end) != '"' && r.At(end) != '\'')
         ++end;
-    auto it = end < r.count && r.At(end) == ';' ? entities_.find(Name(r, i + 1, end)) : entities_.end();
+    bool whole = end < r.count && r.At(end) == ';';
+    if (!whole && depth_ > 0) return NotOnItsOwn("reference not terminated", error);
+    auto it = whole ? entities_.find(Name(r, i + 1, end)) : entities_.end();
     if (it == entities_.end()) {
         Copy(r, i, i + 1);
         *at = i + 1;
@@ -395,6 +463,17 @@ bool Expander::Reference(const UnitRun& r, size_t* at, unsigned quote, std::stri
     }
     const std::string shown = "&" + Shown(it->first) + ";";
     Entity& entity = it->second;
+    if (default_ && depth_ == 0 && entity.order >= default_->entitiesBefore)
+        return Refuse("an attribute default of <!ATTLIST " + Shown(default_->element) + "> refers to the entity " + shown +
+                          " before it is declared, which XML does not allow",
+                      error);
+    if (quote && (entity.unparsed || entity.external))
+        return Refuse(std::string(default_ ? "an attribute default of <!ATTLIST " + Shown(default_->element) + ">"
+                                           : "an attribute value") +
+                          " names the " + (entity.unparsed ? "unparsed" : "external") + " entity " + shown +
+                          (entity.external ? " (" + entity.systemId + ")" : "") +
+                          ", which XML does not allow in an attribute value",
+                      error);
     if (entity.unparsed) return Refuse("refers to the unparsed entity " + shown + ", which cannot stand in the text", error);
     if (entity.external)
         return Refuse("refers to the external entity " + shown + " (" + entity.systemId +
@@ -411,6 +490,8 @@ bool Expander::Reference(const UnitRun& r, size_t* at, unsigned quote, std::stri
         return Refuse("its entities expand it beyond " + most, error);
     entity.open = true;
     ++depth_;
+    std::string outer = inside_;
+    inside_ = shown;
     UnitRun text = Text(entity.text);
     bool ok;
     if (quote) {
@@ -424,6 +505,7 @@ bool Expander::Reference(const UnitRun& r, size_t* at, unsigned quote, std::stri
     }
     entity.open = false;
     --depth_;
+    inside_ = outer;
     *at = end + 1;
     return ok;
 }

@@ -3,6 +3,8 @@
 // by unread; what is malformed is the reader's to report.
 #include "score/xml_names.h"
 
+#include <string.h>
+
 #include "model/limits.h"
 
 namespace testbed {
@@ -45,11 +47,31 @@ private:
         return end + 1;
     }
     size_t Fail(size_t at, const char* what, size_t most, std::string* error) const {
+        *error = std::string("has ") + what + " of more than " + std::to_string(most) + " characters at line " +
+                 std::to_string(Line(at)) + ", which would crash the XML reader";
+        return UnitRun::kNowhere;
+    }
+    // Past a limit of the import's own, which the reader under Wine keeps badly or not at all.
+    size_t Beyond(size_t at, const std::string& what, std::string* error) const {
+        *error = "has " + what + " at line " + std::to_string(Line(at)) + ", the most the import reads";
+        return UnitRun::kNowhere;
+    }
+    size_t TooLong(size_t at, const char* what, std::string* error) const {
+        return Beyond(at, std::string(what) + " of more than " + std::to_string(kMostMarkupText) + " characters", error);
+    }
+    // Past the `close` of a comment, CDATA section or processing instruction begun at `at`, whose
+    // text starts at `from`; kNowhere when it is longer than the import reads. One that the file
+    // never closes is the reader's to report.
+    size_t Piece(size_t at, size_t from, const char* close, const char* what, std::string* error) const {
+        size_t end = doc_.After(from, close);
+        size_t last = end == UnitRun::kNowhere ? doc_.count : end - strlen(close);
+        if (last > from && last - from > kMostMarkupText) return TooLong(at, what, error);
+        return end;
+    }
+    size_t Line(size_t at) const {
         size_t line = 1;
         for (size_t i = 0; i < at; ++i) line += doc_.At(i) == '\n';
-        *error = std::string("has ") + what + " of more than " + std::to_string(most) + " characters at line " +
-                 std::to_string(line) + ", which would crash the XML reader";
-        return UnitRun::kNowhere;
+        return line;
     }
     size_t NextMarkup(size_t i) const;
     size_t Tag(size_t i, std::string* error) const;
@@ -77,18 +99,21 @@ bool NameScan::Scan(std::string* error) {
         if (c == '&') {
             i = Reference(i, error);
         } else if (doc_.StartsWith(i, "<!--")) {
-            i = doc_.After(i + 4, "-->");
+            i = Piece(i, i + 4, "-->", "a comment", error);
         } else if (doc_.StartsWith(i, "<![CDATA[")) {
-            i = doc_.After(i + 9, "]]>");
+            i = Piece(i, i + 9, "]]>", "a CDATA section", error);
         } else if (doc_.StartsWith(i, "<?")) {
             // The declaration's own literals, its version and encoding, are quoted when wrong.
             bool declaration = doc_.StartsWith(i, "<?xml") && IsXmlSpace(doc_.At(i + 5));
             size_t end = Name(i + 2, error);
             while (declaration && end != UnitRun::kNowhere && end < doc_.count && !doc_.StartsWith(end, "?>"))
                 end = doc_.At(end) == '"' || doc_.At(end) == '\'' ? Literal(end, kMostQuotedLiteral, error) : end + 1;
-            i = end == UnitRun::kNowhere ? end : doc_.After(end, "?>");
+            i = end == UnitRun::kNowhere ? end : Piece(i, end, "?>", "a processing instruction", error);
         } else if (doc_.StartsWith(i, "<!DOCTYPE")) {
+            // The reader under Wine takes in the whole internal subset before it reads any of it.
+            size_t start = i;
             i = Doctype(i + 9, error);
+            if (i != UnitRun::kNowhere && i - start > kMostMarkupText) i = TooLong(start, "a DOCTYPE", error);
         } else if (doc_.StartsWith(i, "</")) {
             i = Name(i + 2, error);
         } else {
@@ -100,6 +125,7 @@ bool NameScan::Scan(std::string* error) {
 
 // From the element's name to the end of its start tag.
 size_t NameScan::Tag(size_t i, std::string* error) const {
+    size_t tag = i, count = 0;
     i = Name(i, error);
     while (i != UnitRun::kNowhere && i < doc_.count && doc_.At(i) != '>' && doc_.At(i) != '<') {
         unsigned c = doc_.At(i);
@@ -109,6 +135,9 @@ size_t NameScan::Tag(size_t i, std::string* error) const {
         }
         // An attribute: its name, and its value, which is quoted only when it declares a namespace.
         bool xmlns = doc_.StartsWith(i, "xmlns");
+        // The reader under Wine takes time growing with the square of an element's attributes.
+        if (++count > kMostAttributes)
+            return Beyond(tag, "an element with more than " + std::to_string(kMostAttributes) + " attributes", error);
         i = Name(i, error);
         while (i != UnitRun::kNowhere && (IsXmlSpace(doc_.At(i)) || doc_.At(i) == '=')) ++i;
         if (i == UnitRun::kNowhere || (doc_.At(i) != '"' && doc_.At(i) != '\'')) continue;
@@ -118,8 +147,11 @@ size_t NameScan::Tag(size_t i, std::string* error) const {
             end = doc_.At(end) == '&' ? Reference(end, error) : end + 1;
         if (end == UnitRun::kNowhere) return end;
         if (xmlns && end - i - 1 > kMostQuotedLiteral) return Fail(i, "a literal", kMostQuotedLiteral, error);
+        if (end - i - 1 > kMostMarkupText) return TooLong(i, "an attribute value", error);
         i = end + 1;
     }
+    // The reader under Wine takes in a whole start tag before it reads any of it.
+    if (i != UnitRun::kNowhere && i - tag + 2 > kMostMarkupText) return TooLong(tag - 1, "a start tag", error);
     return i;
 }
 
@@ -130,10 +162,11 @@ size_t NameScan::Doctype(size_t i, std::string* error) const {
     while (i != UnitRun::kNowhere && i < doc_.count) {
         unsigned c = doc_.At(i);
         if (doc_.StartsWith(i, "<!--")) {
-            i = doc_.After(i + 4, "-->");
+            i = Piece(i, i + 4, "-->", "a comment", error);
         } else if (doc_.StartsWith(i, "<?")) {
+            size_t at = i;
             i = Name(i + 2, error);
-            if (i != UnitRun::kNowhere) i = doc_.After(i, "?>");
+            if (i != UnitRun::kNowhere) i = Piece(at, i, "?>", "a processing instruction", error);
         } else if (doc_.StartsWith(i, "<!")) {
             entity = doc_.StartsWith(i, "<!ENTITY") || doc_.StartsWith(i, "<!NOTATION");
             external = false;

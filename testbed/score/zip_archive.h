@@ -1,5 +1,6 @@
 // The zip container of compressed MusicXML: its central directory and the stored or deflated
-// entries it lists. Only what an .mxl file needs; no ZIP64, no encryption.
+// entries it lists. Only what an .mxl file needs: ZIP64's records and fields as streaming zippers
+// write them, no encryption, no archive split over disks.
 #pragma once
 #include <stdint.h>
 
@@ -12,9 +13,9 @@ struct ZipEntry {
     std::string name;
     uint16_t method;          // 0 stored, 8 deflated
     uint32_t crc;
-    uint32_t compressedSize;
-    uint32_t size;
-    uint32_t localHeader;     // offset of the entry's local header
+    uint64_t compressedSize;
+    uint64_t size;
+    uint64_t localHeader;     // offset of the entry's local header
 };
 
 // Lists the entries of the archive held in memory; false with a reason when it is no zip archive
