@@ -117,16 +117,18 @@ TEST(PlayOptionsTest, OptionsAndActionsLandInTheRecord) {
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.actionsGiven);
     ASSERT_EQ(8u, o.actions.size());
-    EXPECT_EQ(ActionKind::Scope, o.actions[0].kind);
+    EXPECT_EQ("scope", o.actions[0].name);
     EXPECT_EQ(4, o.actions[0].value);
     EXPECT_EQ("scope 4", o.actions[0].text);
-    EXPECT_EQ(ActionKind::Row, o.actions[1].kind);
+    EXPECT_EQ("row", o.actions[1].name);
     EXPECT_EQ(2, o.actions[1].value);
     EXPECT_EQ((std::vector<int32_t>{1, 3}), o.actions[2].rows);
-    EXPECT_EQ(ActionKind::StartLeftmost, o.actions[3].kind);
-    EXPECT_EQ(ActionKind::Stop, o.actions[4].kind);
+    EXPECT_EQ("start", o.actions[3].name);
+    EXPECT_TRUE(o.actions[3].edge);
+    EXPECT_EQ("stop", o.actions[4].name);
+    EXPECT_FALSE(o.actions[4].edge);
     EXPECT_EQ(12, o.actions[4].value);
-    EXPECT_EQ(ActionKind::Spin, o.actions[5].kind);
+    EXPECT_EQ("spin", o.actions[5].name);
     EXPECT_TRUE(o.actions[5].stopRow);
     EXPECT_EQ(-1, o.actions[5].delta);
     EXPECT_EQ(53, o.actions[6].value);
@@ -153,11 +155,13 @@ TEST(PlayOptionsTest, ActionNamesAndKeywordsAreReadInAnyCase) {
         << error;
     ASSERT_EQ(6u, actions.size());
     EXPECT_EQ(1, actions[0].value);
-    EXPECT_EQ(ActionKind::StartLeftmost, actions[1].kind);
-    EXPECT_EQ(ActionKind::StopEnd, actions[2].kind);
+    EXPECT_EQ("start", actions[1].name);
+    EXPECT_TRUE(actions[1].edge);
+    EXPECT_EQ("stop", actions[2].name);
+    EXPECT_TRUE(actions[2].edge);
     EXPECT_TRUE(actions[3].stopRow);
     EXPECT_EQ(-1, actions[3].delta);
-    EXPECT_EQ(ActionKind::Play, actions[4].kind);
+    EXPECT_EQ("play", actions[4].name);
     EXPECT_EQ("Takes/My Shot.PNG", actions[5].file);
     EXPECT_EQ("PLAY", actions[4].text);
 }
@@ -176,11 +180,11 @@ TEST(PlayOptionsTest, DoAndScriptRunInTheOrderGiven) {
     ASSERT_TRUE(ParsePlayOptions({"--do", "scope staff", "--script", script, "--do", "close"}, &o, &error)) << error;
     DeleteFileA(script.c_str());
     ASSERT_EQ(4u, o.actions.size());
-    EXPECT_EQ(ActionKind::Scope, o.actions[0].kind);
-    EXPECT_EQ(ActionKind::Row, o.actions[1].kind);
+    EXPECT_EQ("scope", o.actions[0].name);
+    EXPECT_EQ("row", o.actions[1].name);
     EXPECT_EQ(script + ":1", o.actions[1].origin);
-    EXPECT_EQ(ActionKind::Play, o.actions[2].kind);
-    EXPECT_EQ(ActionKind::Close, o.actions[3].kind);
+    EXPECT_EQ("play", o.actions[2].name);
+    EXPECT_EQ("close", o.actions[3].name);
 }
 
 // A script is read as text: a binary file or one without actions is refused naming the file (and
@@ -224,7 +228,7 @@ TEST(PlayOptionsTest, AScriptIsOneActionALineWithCommentsAndItsLineInTheError) {
     EXPECT_TRUE(ParseActions("# the winds\nscope set\n\n  row 1\r\nplay\n", '\n', "winds.txt", &actions, &error));
     ASSERT_EQ(3u, actions.size());
     EXPECT_EQ("winds.txt:4", actions[1].origin);
-    EXPECT_EQ(ActionKind::Play, actions[2].kind);
+    EXPECT_EQ("play", actions[2].name);
 
     actions.clear();
     EXPECT_FALSE(ParseActions("scope set\nrow one\n", '\n', "winds.txt", &actions, &error));

@@ -88,7 +88,7 @@ bool CheckOutputs(const PlayOptions& o, std::string* error) {
             return false;
         }
     for (const Action& action : o.actions)
-        if (action.kind == ActionKind::Screenshot && !CheckOutputFile(action.file, &problem)) {
+        if (!action.file.empty() && !CheckOutputFile(action.file, &problem)) {
             *error = action.origin + ": " + action.text + ": " + problem;
             return false;
         }
