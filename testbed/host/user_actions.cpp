@@ -7,7 +7,7 @@
 #include "dialog/dialog_ids.h"
 #include "host/dialog_driver.h"
 #include "host/window_picture.h"
-#include "score/score_import.h"
+#include "host/run_files.h"
 
 namespace testbed {
 
@@ -177,7 +177,7 @@ bool PressPlay(const Action& action, PlayRun* run, std::string* error) {
     bool foundNothing = !played && hidden && shownAgain;
     bool refused = !played && !foundNothing && beeped;
     if (played)
-        fprintf(run->out, "%s\n", PlayLine(DescribePlay(Host().plays.back(), Doc())).c_str());
+        fprintf(run->out, "%s\n", PlayLine(DescribePlay(Host().plays.back(), Doc()), Doc()).c_str());
     else if (foundNothing)
         fprintf(run->out, "play nothing (no music in the range)\n");
     else if (!refused)
@@ -221,24 +221,23 @@ bool TakeScreenshot(const Action& action, PlayRun*, std::string* error) {
 }
 
 namespace {
-// Staff names are in the ANSI code page, as the plug-in shows them; the reader's terminal wants UTF-8.
+// A name in the ANSI code page, as the plug-in shows it, in UTF-8 for the reader's terminal.
 std::string Utf8FromAnsi(const std::string& text) {
     if (text.empty()) return text;
     int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring unicode(static_cast<size_t>(wide), L'\0');
     MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &unicode[0], wide);
-    int size = WideCharToMultiByte(CP_UTF8, 0, unicode.data(), wide, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, unicode.data(), wide, &utf8[0], size, nullptr, nullptr);
-    return utf8;
+    return Utf8FromWide(unicode);
 }
 }  // namespace
 
-std::string PlayLine(const PlayDescription& play) {
+std::string PlayLine(const PlayDescription& play, const Document& doc) {
     std::string numbers, names;
     for (size_t i = 0; i < play.staves.size(); ++i) {
         numbers += (i ? "," : "") + std::to_string(play.staves[i].number);
-        names += (i ? ", " : "") + Utf8FromAnsi(play.staves[i].name);
+        // As the score writes it; the document's 8-bit name is what the plug-in's lists show.
+        const Staff* staff = doc.FindStaff(play.staves[i].number);
+        names += (i ? ", " : "") + (staff && !staff->written.empty() ? staff->written : Utf8FromAnsi(play.staves[i].name));
     }
     return "play " + std::to_string(play.first) + "-" + std::to_string(play.last) + " staves " + numbers + " (" +
            names + ") list " + std::to_string(play.iuList);
@@ -274,7 +273,9 @@ bool WriteScreenshot(const std::string& path, std::string* error) {
                     canvas[(static_cast<size_t>(cy) * width + cx) * 3 + k] = rgb[(static_cast<size_t>(y) * cw + x) * 3 + k];
             }
     }
-    if (!WritePng(WindowsPath(path), width, height, canvas)) {
+    std::vector<uint8_t> png = EncodePng(width, height, canvas);
+    std::string problem;
+    if (!WriteWholeFile(path, png.data(), png.size(), &problem)) {
         *error = "cannot write " + path;
         return false;
     }

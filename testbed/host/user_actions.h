@@ -43,8 +43,9 @@ bool ActivateHostWindow(const Action& action, PlayRun* run, std::string* error);
 bool SendHostEvent(const Action& action, PlayRun* run, std::string* error);
 bool TakeScreenshot(const Action& action, PlayRun* run, std::string* error);
 
-// "play START-STOP staves S1,S2,... (NAME1, NAME2, ...) list L"
-std::string PlayLine(const PlayDescription& play);
+// "play START-STOP staves S1,S2,... (NAME1, NAME2, ...) list L", in UTF-8 with the names as the
+// document's score writes them.
+std::string PlayLine(const PlayDescription& play, const Document& doc);
 
 // The host main window with the plug-in's dialog over it, as drawn, into a PNG file.
 bool WriteScreenshot(const std::string& path, std::string* error);
