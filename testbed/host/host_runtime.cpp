@@ -32,13 +32,23 @@ struct HostRecords {
 };
 HostRecords gHost;
 
-// Every text set into part 0 of the status bar, kept so that a run can tell what it showed.
+// The most characters the status bar holds: SB_GETTEXTLENGTH tells a length in 16 bits, and a
+// reader that sizes its buffer from it, with room for the terminator, needs one more.
+const size_t kMostStatusText = 65534;
+
+// Every text set into part 0 of the status bar, kept so that a run can tell what it showed. A
+// longer text is cut to what the bar can tell the length of, so that no reader overruns its buffer.
 WNDPROC gStatusBarProc = nullptr;
 LRESULT CALLBACK StatusBarRecorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == SB_SETTEXTA && LOBYTE(wParam) == 0) {
+    if (message == SB_SETTEXTA && LOBYTE(wParam) == 0 && !(wParam & SBT_OWNERDRAW)) {
+        std::string text = lParam ? reinterpret_cast<const char*>(lParam) : "";
         ++gHost.state.statusTextsSet;
-        if (gHost.log.recording)
-            gHost.state.statusTexts.push_back(lParam ? reinterpret_cast<const char*>(lParam) : "");
+        if (text.size() > kMostStatusText) {
+            text.resize(kMostStatusText);
+            lParam = reinterpret_cast<LPARAM>(text.c_str());
+        }
+        if (gHost.log.recording) gHost.state.statusTexts.push_back(text);
+        return CallWindowProcA(gStatusBarProc, window, message, wParam, lParam);
     }
     return CallWindowProcA(gStatusBarProc, window, message, wParam, lParam);
 }
