@@ -882,7 +882,7 @@ TEST_F(PlayRunTest, NoRepeatsReachesTheMidiFile) {
 
 // A folder of the build as Linux names it, for files under names Windows cannot spell; each test
 // writes its files afresh.
-std::string FreshLinuxFolder(const char* name) {
+std::string LinuxFolder(const char* name) {
     std::string folder = ExeFolder() + name;  // Z:\...\build\tests\NAME, under Wine's drive of the Linux root
     std::string linux = folder.substr(2);
     std::replace(linux.begin(), linux.end(), '\\', '/');
@@ -893,6 +893,18 @@ std::string FreshLinuxFolder(const char* name) {
 bool CopyTo(const std::string& bytes, const std::string& linuxPath) {
     std::string problem;
     return WriteWholeFile(linuxPath, bytes.data(), bytes.size(), &problem);
+}
+
+// The names in a folder as Linux has them, read through Wine's listing rather than the paths the
+// host makes, so that a path that reaches the wrong name would show.
+std::vector<std::string> NamesIn(const std::string& linuxFolder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW(WideFromUtf8("Z:" + linuxFolder + "\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(Utf8FromWide(entry.cFileName)); while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return names;
 }
 
 std::string ReadLinux(const std::string& linuxPath) {
@@ -906,7 +918,7 @@ const char kSampleStaff1[] = "play 1-9 staves 1 (Flute) list 0\nscan: 5 tests, s
 // Real scores under names that Windows reads otherwise: each opens the file named, never a device
 // or another file, by a path absolute or relative to where the run stands.
 TEST_F(PlayRunTest, EveryNameALinuxUserGivesOpensTheFileNamed) {
-    std::string folder = FreshLinuxFolder("names-test");
+    std::string folder = LinuxFolder("names-test");
     std::string sample = ReadWhole(SampleScore());
     ASSERT_FALSE(sample.empty());
     std::string mxl = Zip({{"META-INF/container.xml", Container("score.musicxml"), true},
@@ -922,12 +934,14 @@ TEST_F(PlayRunTest, EveryNameALinuxUserGivesOpensTheFileNamed) {
     const char* names[] = {"\xE6\x97\xA5\xE6\x9C\xAC.musicxml", "what?.musicxml",
                            "star*.musicxml", "score.musicxml.", "CON.musicxml", "NUL.musicxml", "aux.xml",
                            "COM1.mxl", "lpt1.musicxml"};
-    // Files that a wrong reading of each name would reach instead, all of them other music.
+    // What Windows' reading of "score.musicxml." would open instead: other music.
     ASSERT_TRUE(CopyTo(ScoreOfMeasures(1), folder + "/score.musicxml"));
     for (const char* name : names) {
         std::string path = folder + "/" + name;
         SCOPED_TRACE(path);
         ASSERT_TRUE(CopyTo(EndsWithMxl(name) ? mxl : sample, path));
+        std::vector<std::string> present = NamesIn(folder);
+        ASSERT_NE(present.end(), std::find(present.begin(), present.end(), name)) << "written under another name";
         RunResult r = RunHost({path, "--do", "scope staff; row 1; play"});
         EXPECT_EQ(0u, r.status);
         EXPECT_EQ(kSampleStaff1, r.out);
@@ -945,7 +959,7 @@ TEST_F(PlayRunTest, EveryNameALinuxUserGivesOpensTheFileNamed) {
 
 // The files a run reads and writes besides the score go by the same names.
 TEST_F(PlayRunTest, ScriptMidiAndScreenshotPathsAreTheFilesNamed) {
-    std::string folder = FreshLinuxFolder("output-names-test");
+    std::string folder = LinuxFolder("output-names-test");
     std::string script = folder + "/NUL.txt", midi = folder + "/\xE6\x97\xA5 what?.mid",
                 picture = folder + "/CON.png", second = folder + "/\xE6\x97\xA5 what?-2.mid";
     ASSERT_TRUE(CopyTo("scope staff\nrow 1\nplay\nrow 2   # the clarinet\nplay\n", script));
@@ -957,6 +971,9 @@ TEST_F(PlayRunTest, ScriptMidiAndScreenshotPathsAreTheFilesNamed) {
     EXPECT_EQ(0u, ReadLinux(midi).find("MThd"));
     EXPECT_EQ(0u, ReadLinux(second).find("MThd"));
     EXPECT_EQ(0u, ReadLinux(picture).find("\x89PNG"));
+    std::vector<std::string> present = NamesIn(folder);
+    for (const std::string& path : {midi, second, picture})
+        EXPECT_NE(present.end(), std::find(present.begin(), present.end(), path.substr(folder.size() + 1))) << path;
     // A new name holding '\\' is one Wine cannot make: said before the run starts.
     r = RunHost({SampleScore(), "--midi", folder + "/take\\one.mid"});
     EXPECT_EQ(2u, r.status);
@@ -965,7 +982,7 @@ TEST_F(PlayRunTest, ScriptMidiAndScreenshotPathsAreTheFilesNamed) {
 
 // Every line is UTF-8: names as the score writes them, paths as they were typed.
 TEST_F(PlayRunTest, NamesAndPathsPrintInUtf8AsWritten) {
-    std::string folder = FreshLinuxFolder("utf8-test");
+    std::string folder = LinuxFolder("utf8-test");
     const std::string name = "\xF0\x9F\x8E\xBA \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D Fl\xC3\xB6te";  // trumpet emoji, Hebrew, o-umlaut
     std::string xml = ScoreOfMeasures(1);
     xml.replace(xml.find("Solo"), 4, name);
