@@ -267,7 +267,7 @@ bool ChooseMenuItem(const PluginEntryPoints& plugin, std::string* error) {
         std::string text = box.text;
         for (char& c : text)
             if (c == '\r' || c == '\n') c = ' ';
-        *error += " (\"" + box.caption + "\": " + text + ")";
+        *error += " (\"" + Utf8FromAnsi(box.caption) + "\": " + Utf8FromAnsi(text) + ")";
     }
     return false;
 }

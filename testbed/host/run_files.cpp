@@ -89,6 +89,14 @@ std::string Utf8FromWide(const std::wstring& text) {
     return utf8;
 }
 
+std::string Utf8FromAnsi(const std::string& text) {
+    if (text.empty()) return text;
+    int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
+    return Utf8FromWide(wide);
+}
+
 std::vector<std::string> CommandLineArguments() {
     int count = 0;
     LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);

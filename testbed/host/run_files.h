@@ -13,6 +13,8 @@ namespace testbed {
 // UTF-8 and UTF-16, both ways; text that is not well formed is replaced, never cut.
 std::wstring WideFromUtf8(const std::string& text);
 std::string Utf8FromWide(const std::wstring& text);
+// Text in the ANSI code page, as the host and the plug-in hold it, in UTF-8 for the reader.
+std::string Utf8FromAnsi(const std::string& text);
 
 // The program's arguments after its name, in UTF-8.
 std::vector<std::string> CommandLineArguments();

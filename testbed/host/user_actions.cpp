@@ -191,8 +191,8 @@ bool PressPlay(const Action& action, PlayRun* run, std::string* error) {
         if (last == shownBefore)
             fprintf(run->out, "scan: %d tests, status text restored\n", tests);
         else
-            fprintf(run->out, "scan: %d tests, status text not restored (\"%s\", was \"%s\")\n", tests, last.c_str(),
-                    shownBefore.c_str());
+            fprintf(run->out, "scan: %d tests, status text not restored (\"%s\", was \"%s\")\n", tests,
+                    Utf8FromAnsi(last).c_str(), Utf8FromAnsi(shownBefore).c_str());
     }
     fflush(run->out);
     if (refused) return Fail(action, error, "the plug-in refused (beep); nothing was played");
@@ -219,17 +219,6 @@ bool TakeScreenshot(const Action& action, PlayRun*, std::string* error) {
     *error = action.origin + ": " + action.text + ": " + *error;
     return false;
 }
-
-namespace {
-// A name in the ANSI code page, as the plug-in shows it, in UTF-8 for the reader's terminal.
-std::string Utf8FromAnsi(const std::string& text) {
-    if (text.empty()) return text;
-    int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring unicode(static_cast<size_t>(wide), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &unicode[0], wide);
-    return Utf8FromWide(unicode);
-}
-}  // namespace
 
 std::string PlayLine(const PlayDescription& play, const Document& doc) {
     std::string numbers, names;
