@@ -40,17 +40,17 @@ const size_t kMostStatusText = 65534;
 // longer text is cut to what the bar can tell the length of, so that no reader overruns its buffer.
 WNDPROC gStatusBarProc = nullptr;
 LRESULT CALLBACK StatusBarRecorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == SB_SETTEXTA && LOBYTE(wParam) == 0 && !(wParam & SBT_OWNERDRAW)) {
-        std::string text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        ++gHost.state.statusTextsSet;
-        if (text.size() > kMostStatusText) {
-            text.resize(kMostStatusText);
-            lParam = reinterpret_cast<LPARAM>(text.c_str());
-        }
-        if (gHost.log.recording) gHost.state.statusTexts.push_back(text);
+    if (message != SB_SETTEXTA || LOBYTE(wParam) != 0 || (wParam & SBT_OWNERDRAW))
         return CallWindowProcA(gStatusBarProc, window, message, wParam, lParam);
+    ++gHost.state.statusTextsSet;
+    const char* given = lParam ? reinterpret_cast<const char*>(lParam) : "";
+    std::string cut;
+    if (strnlen(given, kMostStatusText + 1) > kMostStatusText) {
+        cut.assign(given, kMostStatusText);
+        given = cut.c_str();
     }
-    return CallWindowProcA(gStatusBarProc, window, message, wParam, lParam);
+    if (gHost.log.recording) gHost.state.statusTexts.push_back(given);
+    return CallWindowProcA(gStatusBarProc, window, message, wParam, lParam ? reinterpret_cast<LPARAM>(given) : 0);
 }
 
 // ---- import watching ---------------------------------------------------------------------------

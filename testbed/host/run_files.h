@@ -21,11 +21,13 @@ std::vector<std::string> CommandLineArguments();
 
 // A path as the wide file functions take it, naming exactly the file the user named. A path with
 // a drive or a leading '\' is a Windows path and is taken as it is. Any other is a Linux path,
-// relative to the current folder unless it starts with '/', and goes through Wine's "\\?\unix"
+// relative to the current folder unless it starts with '/'. It goes through Wine's "\\?\unix"
 // form, which neither strips a trailing dot nor reads a device name (CON, NUL, COM1, ...) or a
-// wildcard into it and has no length limit short of the system's own. A name with a '\' in it,
-// which that form would read as two, is reached by the short name Wine gives it, when that short
-// name is its alone. Empty when the path names nothing that can be reached.
+// wildcard into it, matches no other case or short name, and has no length limit short of the
+// system's own. A name with a '\' in it, which that form would read as two, needs the drive of
+// the Linux root ("\\?\Z:") instead, where such a name, and any other that Windows cannot spell,
+// goes by the short name Wine gives it when that short name is its alone. Empty when the path
+// names nothing that can be reached.
 std::wstring WidePath(const std::string& path);
 
 // What a Windows error means for a file, in a few words: "no such folder", "access is denied".
