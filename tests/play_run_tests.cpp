@@ -16,6 +16,9 @@
 #include "host/interactive_view.h"
 #include "midi_reader.h"
 #include "host/play_options.h"
+#include "host/run_files.h"
+#include "score_files.h"
+#include "fuzz/zip_writer.h"
 
 namespace testbed {
 namespace {
@@ -74,6 +77,14 @@ TEST(PlayOptionsTest, AMalformedOptionOrActionIsRefusedWithALineNamingIt) {
         {{"--do", "screenshot dialog.bmp"}, "--do: screenshot dialog.bmp: expected \"screenshot FILE.png\""},
         {{"--do", "screenshot .png"}, "--do: screenshot .png: a file name is needed"},
         {{"--do", "event x"}, "--do: event x: expected a host event number"},
+        // Beyond any 32-bit number, as beyond any other range.
+        {{"--language", "99999999999"}, "--language: expected a host language code from 0 to 2147483647, got \"99999999999\""},
+        {{"--host-version", "99999999999"}, "--host-version: expected a version number such as 2001, got \"99999999999\""},
+        {{"--host-version", "-99999999999"},
+         "--host-version: expected a version number such as 2001, got \"-99999999999\""},
+        {{"--do", "event 99999999999"}, "--do: event 99999999999: expected a host event number"},
+        {{"--do", "rows 1,99999999999"}, "--do: rows 1,99999999999: expected row numbers from 1 to 32767 such as 1,3,4"},
+        {{"--", "a.xml", "--help"}, "--help: only one score can be opened (already a.xml)"},
     };
     for (const OptionError& c : cases) {
         std::string joined;
@@ -117,16 +128,18 @@ TEST(PlayOptionsTest, OptionsAndActionsLandInTheRecord) {
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.actionsGiven);
     ASSERT_EQ(8u, o.actions.size());
-    EXPECT_EQ(ActionKind::Scope, o.actions[0].kind);
+    EXPECT_EQ("scope", o.actions[0].name);
     EXPECT_EQ(4, o.actions[0].value);
     EXPECT_EQ("scope 4", o.actions[0].text);
-    EXPECT_EQ(ActionKind::Row, o.actions[1].kind);
+    EXPECT_EQ("row", o.actions[1].name);
     EXPECT_EQ(2, o.actions[1].value);
     EXPECT_EQ((std::vector<int32_t>{1, 3}), o.actions[2].rows);
-    EXPECT_EQ(ActionKind::StartLeftmost, o.actions[3].kind);
-    EXPECT_EQ(ActionKind::Stop, o.actions[4].kind);
+    EXPECT_EQ("start", o.actions[3].name);
+    EXPECT_TRUE(o.actions[3].edge);
+    EXPECT_EQ("stop", o.actions[4].name);
+    EXPECT_FALSE(o.actions[4].edge);
     EXPECT_EQ(12, o.actions[4].value);
-    EXPECT_EQ(ActionKind::Spin, o.actions[5].kind);
+    EXPECT_EQ("spin", o.actions[5].name);
     EXPECT_TRUE(o.actions[5].stopRow);
     EXPECT_EQ(-1, o.actions[5].delta);
     EXPECT_EQ(53, o.actions[6].value);
@@ -153,11 +166,13 @@ TEST(PlayOptionsTest, ActionNamesAndKeywordsAreReadInAnyCase) {
         << error;
     ASSERT_EQ(6u, actions.size());
     EXPECT_EQ(1, actions[0].value);
-    EXPECT_EQ(ActionKind::StartLeftmost, actions[1].kind);
-    EXPECT_EQ(ActionKind::StopEnd, actions[2].kind);
+    EXPECT_EQ("start", actions[1].name);
+    EXPECT_TRUE(actions[1].edge);
+    EXPECT_EQ("stop", actions[2].name);
+    EXPECT_TRUE(actions[2].edge);
     EXPECT_TRUE(actions[3].stopRow);
     EXPECT_EQ(-1, actions[3].delta);
-    EXPECT_EQ(ActionKind::Play, actions[4].kind);
+    EXPECT_EQ("play", actions[4].name);
     EXPECT_EQ("Takes/My Shot.PNG", actions[5].file);
     EXPECT_EQ("PLAY", actions[4].text);
 }
@@ -176,11 +191,11 @@ TEST(PlayOptionsTest, DoAndScriptRunInTheOrderGiven) {
     ASSERT_TRUE(ParsePlayOptions({"--do", "scope staff", "--script", script, "--do", "close"}, &o, &error)) << error;
     DeleteFileA(script.c_str());
     ASSERT_EQ(4u, o.actions.size());
-    EXPECT_EQ(ActionKind::Scope, o.actions[0].kind);
-    EXPECT_EQ(ActionKind::Row, o.actions[1].kind);
+    EXPECT_EQ("scope", o.actions[0].name);
+    EXPECT_EQ("row", o.actions[1].name);
     EXPECT_EQ(script + ":1", o.actions[1].origin);
-    EXPECT_EQ(ActionKind::Play, o.actions[2].kind);
-    EXPECT_EQ(ActionKind::Close, o.actions[3].kind);
+    EXPECT_EQ("play", o.actions[2].name);
+    EXPECT_EQ("close", o.actions[3].name);
 }
 
 // A script is read as text: a binary file or one without actions is refused naming the file (and
@@ -224,11 +239,59 @@ TEST(PlayOptionsTest, AScriptIsOneActionALineWithCommentsAndItsLineInTheError) {
     EXPECT_TRUE(ParseActions("# the winds\nscope set\n\n  row 1\r\nplay\n", '\n', "winds.txt", &actions, &error));
     ASSERT_EQ(3u, actions.size());
     EXPECT_EQ("winds.txt:4", actions[1].origin);
-    EXPECT_EQ(ActionKind::Play, actions[2].kind);
+    EXPECT_EQ("play", actions[2].name);
 
     actions.clear();
     EXPECT_FALSE(ParseActions("scope set\nrow one\n", '\n', "winds.txt", &actions, &error));
     EXPECT_EQ("winds.txt:2: row one: expected a row number from 1 to 32767", error);
+}
+
+// '#' after a space starts a comment to the end of the line (or of the --do piece); inside a word,
+// as in a file name, it is the word's own.
+TEST(PlayOptionsTest, AHashAfterASpaceStartsACommentAfterAnActionToo) {
+    const struct {
+        const char* line;
+        const char* name;
+        std::vector<int32_t> rows;
+        const char* file;
+    } cases[] = {
+        {"rows 1,2   # two staves", "rows", {1, 2}, ""},
+        {"rows 1,2\t# a tab before it", "rows", {1, 2}, ""},
+        {"play #now", "play", {}, ""},
+        {"screenshot take#1.png # the first", "screenshot", {}, "take#1.png"},
+        {"# a whole line", nullptr, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<Action> actions;
+        std::string error;
+        bool parsed = ParseActions(c.line, '\n', "script.txt", &actions, &error);
+        if (!c.name) {
+            EXPECT_TRUE(parsed) << error;
+            EXPECT_TRUE(actions.empty());
+            continue;
+        }
+        ASSERT_TRUE(parsed) << error;
+        ASSERT_EQ(1u, actions.size());
+        EXPECT_EQ(c.name, actions[0].name);
+        EXPECT_EQ(c.rows, actions[0].rows);
+        EXPECT_EQ(c.file, actions[0].file);
+    }
+    std::vector<Action> actions;
+    std::string error;
+    ASSERT_TRUE(ParseActions("scope staff # one; row 2; play", ';', "--do", &actions, &error)) << error;
+    EXPECT_EQ(3u, actions.size());
+}
+
+// "--" ends the options: a score whose name starts with '-' can be named after it.
+TEST(PlayOptionsTest, DoubleDashEndsTheOptions) {
+    PlayOptions o;
+    std::string error;
+    ASSERT_TRUE(ParsePlayOptions({"--do", "play", "--", "-x.musicxml"}, &o, &error)) << error;
+    EXPECT_EQ("-x.musicxml", o.score);
+    EXPECT_EQ(1u, o.actions.size());
+    EXPECT_FALSE(ParsePlayOptions({"-x.musicxml"}, &o, &error));
+    EXPECT_EQ("-x.musicxml: unknown option", error);
 }
 
 TEST(PlayOptionsTest, LaterPlaysWriteNumberedMidiFiles) {
@@ -270,9 +333,11 @@ std::string TempPath(const char* name) {
     return std::string(folder) + "orvo-play-" + name;
 }
 
-// Runs the built host program with these arguments; its output goes through files so that
-// neither stream can block the other.
-RunResult RunHost(const std::vector<std::string>& args, const std::function<void(DWORD)>& whileRunning = nullptr) {
+// Runs the built host program with these arguments (UTF-8, as a Linux shell gives them) in that
+// folder (empty: this one); its output goes through files so that neither stream can block the
+// other.
+RunResult RunHost(const std::vector<std::string>& args, const std::function<void(DWORD)>& whileRunning = nullptr,
+                  const std::string& folder = "") {
     RunResult result;
     std::string exe = ExeFolder() + "..\\host\\FINALE.EXE";
     std::string command = Quote(exe);
@@ -281,17 +346,16 @@ RunResult RunHost(const std::vector<std::string>& args, const std::function<void
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
     HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
     HANDLE err = CreateFileA(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process = {};
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back('\0');
-    BOOL started = CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                  &process);
+    std::wstring line = WideFromUtf8(command), wideFolder = WideFromUtf8(folder);
+    BOOL started = CreateProcessW(WideFromUtf8(exe).c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                  folder.empty() ? nullptr : wideFolder.c_str(), &startup, &process);
     CloseHandle(out);
     CloseHandle(err);
     if (!started) {
@@ -676,6 +740,8 @@ TEST_F(PlayRunTest, LeftmostMeasureAndSystemLengthComeFromTheOptions) {
     EXPECT_NE(std::string::npos, r.out.find(") list 65529\nscan: 15 tests, status text restored\n")) << r.out;
 }
 
+bool EndsWithMxl(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, ".mxl") == 0; }
+
 struct WindowSearch {
     DWORD process;
     const char* windowClass;
@@ -810,6 +876,151 @@ TEST_F(PlayRunTest, NoRepeatsReachesTheMidiFile) {
         EXPECT_EQ(once ? 1u : 2u, file.tracks[1].notes.size());
     }
     for (const std::string& p : {score, midi}) DeleteFileA(p.c_str());
+}
+
+// ---- the names a Linux user gives ----------------------------------------------------------------
+
+// A folder of the build as Linux names it, for files under names Windows cannot spell; each test
+// writes its files afresh.
+std::string LinuxFolder(const char* name) {
+    std::string folder = ExeFolder() + name;  // Z:\...\build\tests\NAME, under Wine's drive of the Linux root
+    std::string linux = folder.substr(2);
+    std::replace(linux.begin(), linux.end(), '\\', '/');
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return linux;
+}
+
+bool CopyTo(const std::string& bytes, const std::string& linuxPath) {
+    std::string problem;
+    return WriteWholeFile(linuxPath, bytes.data(), bytes.size(), &problem);
+}
+
+// The names in a folder as Linux has them, read through Wine's listing rather than the paths the
+// host makes, so that a path that reaches the wrong name would show.
+std::vector<std::string> NamesIn(const std::string& linuxFolder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW(WideFromUtf8("Z:" + linuxFolder + "\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(Utf8FromWide(entry.cFileName)); while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return names;
+}
+
+std::string ReadLinux(const std::string& linuxPath) {
+    std::string text, problem;
+    ReadWholeText(linuxPath, &text, &problem);
+    return text;
+}
+
+const char kSampleStaff1[] = "play 1-9 staves 1 (Flute) list 0\nscan: 5 tests, status text restored\n";
+
+// Real scores under names that Windows reads otherwise: each opens the file named, never a device
+// or another file, by a path absolute or relative to where the run stands.
+TEST_F(PlayRunTest, EveryNameALinuxUserGivesOpensTheFileNamed) {
+    std::string folder = LinuxFolder("names-test");
+    std::string sample = ReadWhole(SampleScore());
+    ASSERT_FALSE(sample.empty());
+    std::string mxl = Zip({{"META-INF/container.xml", Container("score.musicxml"), true},
+                           {"score.musicxml", sample, true}});
+    std::string deep = folder;
+    while (deep.size() < 290) {
+        deep += "/" + std::string(40, 'd');
+        CreateDirectoryW(WidePath(deep).c_str(), nullptr);
+    }
+    std::string deepScore = deep + "/" + std::string(338 - deep.size(), 's') + ".musicxml";
+    ASSERT_EQ(348u, deepScore.size());
+    // A new name with a backslash cannot be made from Windows: tests/run_command_test.sh opens one.
+    const char* names[] = {"\xE6\x97\xA5\xE6\x9C\xAC.musicxml", "what?.musicxml",
+                           "star*.musicxml", "score.musicxml.", "CON.musicxml", "NUL.musicxml", "aux.xml",
+                           "COM1.mxl", "lpt1.musicxml"};
+    // What Windows' reading of "score.musicxml." would open instead: other music.
+    ASSERT_TRUE(CopyTo(ScoreOfMeasures(1), folder + "/score.musicxml"));
+    for (const char* name : names) {
+        std::string path = folder + "/" + name;
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(CopyTo(EndsWithMxl(name) ? mxl : sample, path));
+        std::vector<std::string> present = NamesIn(folder);
+        ASSERT_NE(present.end(), std::find(present.begin(), present.end(), name)) << "written under another name";
+        RunResult r = RunHost({path, "--do", "scope staff; row 1; play"});
+        EXPECT_EQ(0u, r.status);
+        EXPECT_EQ(kSampleStaff1, r.out);
+        EXPECT_EQ("", r.err);
+        r = RunHost({name, "--do", "scope staff; row 1; play"}, nullptr, "Z:" + folder);
+        EXPECT_EQ(kSampleStaff1, r.out) << "relative: " << r.err;
+    }
+    ASSERT_TRUE(CopyTo(sample, deepScore));
+    RunResult r = RunHost({deepScore, "--do", "scope staff; row 1; play"});
+    EXPECT_EQ(kSampleStaff1, r.out) << r.err;
+    ASSERT_TRUE(CopyTo(sample, folder + "/-x.musicxml"));
+    r = RunHost({"--do", "scope staff; row 1; play", "--", "-x.musicxml"}, nullptr, "Z:" + folder);
+    EXPECT_EQ(kSampleStaff1, r.out) << r.err;
+}
+
+// The files a run reads and writes besides the score go by the same names.
+TEST_F(PlayRunTest, ScriptMidiAndScreenshotPathsAreTheFilesNamed) {
+    std::string folder = LinuxFolder("output-names-test");
+    std::string script = folder + "/NUL.txt", midi = folder + "/\xE6\x97\xA5 what?.mid",
+                picture = folder + "/CON.png", second = folder + "/\xE6\x97\xA5 what?-2.mid";
+    ASSERT_TRUE(CopyTo("scope staff\nrow 1\nplay\nrow 2   # the clarinet\nplay\n", script));
+    RunResult r = RunHost({SampleScore(), "--script", script, "--midi", midi, "--do", "screenshot " + picture});
+    EXPECT_EQ(0u, r.status) << r.err;
+    EXPECT_EQ(std::string(kSampleStaff1) +
+                  "play 4-12 staves 2 (Clarinet in Bb) list 0\nscan: 5 tests, status text restored\n",
+              r.out);
+    EXPECT_EQ(0u, ReadLinux(midi).find("MThd"));
+    EXPECT_EQ(0u, ReadLinux(second).find("MThd"));
+    EXPECT_EQ(0u, ReadLinux(picture).find("\x89PNG"));
+    std::vector<std::string> present = NamesIn(folder);
+    for (const std::string& path : {midi, second, picture})
+        EXPECT_NE(present.end(), std::find(present.begin(), present.end(), path.substr(folder.size() + 1))) << path;
+    // A new name holding '\\' is one Wine cannot make: said before the run starts.
+    r = RunHost({SampleScore(), "--midi", folder + "/take\\one.mid"});
+    EXPECT_EQ(2u, r.status);
+    EXPECT_EQ("FINALE.EXE: " + folder + "/take\\one.mid: a name with a '\\' in it cannot be made from Windows\n", r.err);
+}
+
+// Every line is UTF-8: names as the score writes them, paths as they were typed.
+TEST_F(PlayRunTest, NamesAndPathsPrintInUtf8AsWritten) {
+    std::string folder = LinuxFolder("utf8-test");
+    const std::string name = "\xF0\x9F\x8E\xBA \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D Fl\xC3\xB6te";  // trumpet emoji, Hebrew, o-umlaut
+    std::string xml = ScoreOfMeasures(1);
+    xml.replace(xml.find("Solo"), 4, name);
+    ASSERT_TRUE(CopyTo(xml, folder + "/ca\xC3\xB1\xC3\xB3n.musicxml"));
+    RunResult r = RunHost({folder + "/ca\xC3\xB1\xC3\xB3n.musicxml"});
+    EXPECT_EQ(0u, r.status) << r.err;
+    EXPECT_EQ("play 1-1 staves 1 (" + name + ") list 0\nscan: 2 tests, status text restored\n", r.out);
+    r = RunHost({folder + "/no-ca\xC3\xB1\xC3\xB3n.musicxml"});
+    EXPECT_EQ(1u, r.status);
+    EXPECT_EQ("FINALE.EXE: " + folder + "/no-ca\xC3\xB1\xC3\xB3n.musicxml: no such file\n", r.err);
+}
+
+// A status text longer than the 16 bits SB_GETTEXTLENGTH tells its length in: the host shows a
+// play of a long part name, and reads it back before the next play.
+TEST_F(PlayRunTest, PlaysGoOnAfterAStatusTextOfAnyLength) {
+    const struct {
+        size_t length;
+        const char* actions;
+        int plays;
+    } cases[] = {
+        {70000, "play; play; play", 3},
+        {1048576, "scope staff; row 1; play; scope staves; rows 1; play", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::string score = TempPath("long-name.musicxml"), xml = ScoreOfMeasures(1);
+        xml.replace(xml.find("Solo"), 4, std::string(c.length, 'n'));
+        WriteFile(score, xml);
+        RunResult r = RunHost({score, "--do", c.actions});
+        EXPECT_EQ(0u, r.status) << r.err.substr(0, 300);
+        // The any-staves scope plays from the temporary list.
+        std::string expected;
+        for (int i = 0; i < c.plays; ++i)
+            expected += "play 1-1 staves 1 (" + std::string(c.length, 'n') + ") list " +
+                        (c.plays == 2 && i == 1 ? "65529" : "0") + "\nscan: 2 tests, status text restored\n";
+        EXPECT_TRUE(r.out == expected) << r.out.size() << " bytes, not the " << expected.size() << " expected";
+        DeleteFileA(score.c_str());
+    }
 }
 
 }  // namespace

@@ -115,6 +115,14 @@ section_script() {
     [ $status_b = 0 ] && [ "$(cat "$work/b.out")" = "$sample_staff_1" ] ||
         fail "the second of two runs at once: status $status_b, out '$(cat "$work/b.out")', err '$(cat "$work/b.err")'"
 
+    # A name with a backslash, which only Linux can make: the file named opens, not back/slash.musicxml.
+    mkdir -p "$work/names/back"
+    cp "$sample" "$work/names/back\\slash.musicxml"
+    printf '<score-partwise><part-list><score-part id="P"><part-name>Other</part-name></score-part></part-list><part id="P"><measure><note><rest/><duration>1</duration></note></measure></part></score-partwise>' >"$work/names/back/slash.musicxml"
+    out=$(cd "$work/names" && timeout 60 "$run" play 'back\slash.musicxml' --do "scope staff; row 1; play")
+    status=$?
+    [ $status = 0 ] && [ "$out" = "$sample_staff_1" ] || fail "back\\slash.musicxml: status $status, out '$out'"
+
     # A usage error: one line, status 2.
     err=$(timeout 60 "$run" play "$sample" --do "" 2>&1 >/dev/null)
     status=$?

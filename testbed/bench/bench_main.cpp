@@ -5,13 +5,14 @@
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
-#include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "bench/baseline.h"
 #include "bench/bench_cases.h"
 #include "host/host_runtime.h"
+#include "host/option_rows.h"
 #include "host/stored_settings.h"
 
 using namespace testbed;
@@ -20,38 +21,49 @@ namespace {
 
 struct BenchOptions {
     bool help = false;
-    int divisor = 1;   // --quick: a tenth of the repetitions and cycles
-    std::string part;  // --part: only this part of the table; empty: all
+    bool quick = false;  // a tenth of the repetitions and cycles
+    std::string part;    // only this part of the table; empty: all
 };
 
-const char kUsage[] =
-    "usage: FINALE.EXE [--quick] [--part play|lists|memory|run] [--help]\n"
-    "  --quick        a tenth of the repetitions and of the memory cycles, for a fast look\n"
-    "  --part play    only the unit costs and the Play rows\n"
-    "  --part lists   only the dialog openings and Invert\n"
-    "  --part memory  only the memory cycles\n"
-    "  --part run     only the run command's wall time, which ./run.sh bench measures from outside\n"
-    "  --help         this text\n";
+const char kParts[][8] = {"play", "lists", "memory", "run"};
 
-bool ParseOptions(int argc, char** argv, BenchOptions* options) {
-    for (int i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "--help") == 0) {
-            options->help = true;
-        } else if (strcmp(argv[i], "--quick") == 0) {
-            options->divisor = 10;
-        } else if (strcmp(argv[i], "--part") == 0) {
-            std::string part = i + 1 < argc ? argv[++i] : "";
-            if (part != "play" && part != "lists" && part != "memory" && part != "run") {
-                fprintf(stderr, "FINALE.EXE: --part: expected play, lists, memory or run\n");
-                return false;
-            }
-            options->part = part;
-        } else {
-            fprintf(stderr, "FINALE.EXE: %s: unknown option\n", argv[i]);
-            return false;
+bool ApplyPart(const std::string& value, const char* name, const char* expected, BenchOptions* o,
+               std::string* error) {
+    for (const char* part : kParts)
+        if (value == part) {
+            o->part = value;
+            return true;
         }
-    }
-    return true;
+    return OptionFail(error, name, std::string("expected ") + expected);
+}
+
+const OptionRow<BenchOptions> kOptions[] = {
+    Flag("--quick", &BenchOptions::quick, "a tenth of the repetitions and of the memory cycles, for a fast look"),
+    {"--part", "PART", "play, lists, memory or run", "only one part of the table: play, lists, memory or run",
+     ApplyPart},
+    Flag("--help", &BenchOptions::help, "this text"),
+};
+
+// The benchmark takes options only.
+bool RefusePlain(const std::string& arg, BenchOptions*, std::string* error) {
+    return OptionFail(error, arg, "unknown option");
+}
+
+std::string BenchUsage() {
+    return "usage: FINALE.EXE [--quick] [--part play|lists|memory|run] [--help]\n"
+           "Times a Play and an opening of the dialog against a baseline of the same calls, and the memory\n"
+           "after many; prints figures and asserts nothing.\n"
+           "\n"
+           "Options:\n" +
+           OptionHelp(kOptions) +
+           "\n"
+           "Parts:\n"
+           "  play    the unit costs and the Play rows\n"
+           "  lists   the dialog openings and Invert\n"
+           "  memory  the memory cycles\n"
+           "  run     the run command's wall time, which ./run.sh bench measures from outside\n"
+           "\n"
+           "Exit status: 0 done, 1 the benchmark could not run, 2 a usage error.\n";
 }
 
 int Refuse(const std::string& what) {
@@ -66,9 +78,13 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     BenchOptions options;
-    if (!ParseOptions(argc, argv, &options)) return 2;
+    std::string error;
+    if (!ParseOptionRows(std::vector<std::string>(argv + 1, argv + argc), kOptions, &options, RefusePlain, &error)) {
+        fprintf(stderr, "FINALE.EXE: %s\n", error.c_str());
+        return 2;
+    }
     if (options.help) {
-        fputs(kUsage, stdout);
+        fputs(BenchUsage().c_str(), stdout);
         return 0;
     }
     // Measured from outside the host, where a user waits for it.
@@ -76,7 +92,6 @@ int main(int argc, char** argv) {
     if (!StartHost()) return Refuse("host window: cannot be created");
     DeleteSettingsKey();
     PluginEntryPoints plugin;
-    std::string error;
     if (!StartPlugin(PluginFolder(), &plugin, &error)) return Refuse(error);
     if (!FindOutsideFunctions()) return Refuse("host ordinals or companion functions missing");
     // The log would keep millions of calls; the host's counters count what the table needs.
@@ -85,7 +100,7 @@ int main(int argc, char** argv) {
     const std::string& part = options.part;
     printf("Times are medians of runs taken in turns with the baseline. Path: dialog = Play button or\n"
            "Invoke on the real dialog.\n");
-    PrepareCases(plugin, options.divisor);
+    PrepareCases(plugin, options.quick ? 10 : 1);
     if (!DialogPlays()) return Refuse("Play through the dialog asked the host for nothing; there is nothing to time");
     if (part.empty() || part == "play") {
         PrintUnitCosts();

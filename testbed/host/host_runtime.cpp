@@ -32,15 +32,25 @@ struct HostRecords {
 };
 HostRecords gHost;
 
-// Every text set into part 0 of the status bar, kept so that a run can tell what it showed.
+// The most characters the status bar holds: SB_GETTEXTLENGTH tells a length in 16 bits, and a
+// reader that sizes its buffer from it, with room for the terminator, needs one more.
+const size_t kMostStatusText = 65534;
+
+// Every text set into part 0 of the status bar, kept so that a run can tell what it showed. A
+// longer text is cut to what the bar can tell the length of, so that no reader overruns its buffer.
 WNDPROC gStatusBarProc = nullptr;
 LRESULT CALLBACK StatusBarRecorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == SB_SETTEXTA && LOBYTE(wParam) == 0) {
-        ++gHost.state.statusTextsSet;
-        if (gHost.log.recording)
-            gHost.state.statusTexts.push_back(lParam ? reinterpret_cast<const char*>(lParam) : "");
+    if (message != SB_SETTEXTA || LOBYTE(wParam) != 0 || (wParam & SBT_OWNERDRAW))
+        return CallWindowProcA(gStatusBarProc, window, message, wParam, lParam);
+    ++gHost.state.statusTextsSet;
+    const char* given = lParam ? reinterpret_cast<const char*>(lParam) : "";
+    std::string cut;
+    if (strnlen(given, kMostStatusText + 1) > kMostStatusText) {
+        cut.assign(given, kMostStatusText);
+        given = cut.c_str();
     }
-    return CallWindowProcA(gStatusBarProc, window, message, wParam, lParam);
+    if (gHost.log.recording) gHost.state.statusTexts.push_back(given);
+    return CallWindowProcA(gStatusBarProc, window, message, wParam, lParam ? reinterpret_cast<LPARAM>(given) : 0);
 }
 
 // ---- import watching ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@
 #include "host/user_actions.h"
 #include "model/play_description.h"
 #include "listen/midi_file.h"
-#include "score/score_import.h"
+#include "model/limits.h"
 
 using namespace testbed;
 
@@ -50,7 +51,7 @@ const char kFullScoreScript[] = "scope full; start 1; stop end; play";
 
 // Audio is rendered on the Linux side by the run command, which names a folder of its own here;
 // the host writes there the list of what to render, one "render MIDI WAV" line per play.
-const char kAudioFolderVariable[] = "ORVO_AUDIO_FOLDER";
+const wchar_t kAudioFolderVariable[] = L"ORVO_AUDIO_FOLDER";
 const char kAudioJobs[] = "jobs.txt";
 
 // What every play writes beside its line, whether a script or a person pressed Play.
@@ -64,6 +65,13 @@ struct PlayOutputs {
     int plays;                // plays written so far
 };
 PlayOutputs gOutputs;
+
+// A scratch file of the temporary folder under a plain name, for a writer that takes no other.
+std::string ScratchFile(const char* extension) {
+    char folder[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, folder);
+    return std::string(folder) + "orvo-play-" + std::to_string(GetCurrentProcessId()) + extension;
+}
 
 int Refuse(const std::string& what, int status) {
     fprintf(stderr, "%s: %s\n", kProgram, what.c_str());
@@ -88,7 +96,7 @@ bool CheckOutputs(const PlayOptions& o, std::string* error) {
             return false;
         }
     for (const Action& action : o.actions)
-        if (action.kind == ActionKind::Screenshot && !CheckOutputFile(action.file, &problem)) {
+        if (!action.file.empty() && !CheckOutputFile(action.file, &problem)) {
             *error = action.origin + ": " + action.text + ": " + problem;
             return false;
         }
@@ -155,15 +163,16 @@ bool ApplyDocumentOptions(const PlayOptions& o, Document* doc, std::string* erro
 // of what to render. Listening alone renders beside the build, where the run command said it would.
 bool OpenAudioOutputs(const PlayOptions& o, std::string* error) {
     if (o.wav.empty() && !o.listen) return true;
-    const char* folder = getenv(kAudioFolderVariable);
+    const wchar_t* folder = _wgetenv(kAudioFolderVariable);
     const char* option = o.wav.empty() ? "--listen" : "--wav";
     if (!folder || !*folder) {
         *error = std::string(option) + ": audio is rendered by ./run.sh play, which did not start this run";
         return false;
     }
-    gOutputs.audioFolder = folder;
+    gOutputs.audioFolder = Utf8FromWide(folder);
     std::string jobs = gOutputs.audioFolder + "/" + kAudioJobs;
-    gOutputs.audioJobs = fopen(WindowsPath(jobs).c_str(), "wb");
+    std::wstring jobsPath = WidePath(jobs);
+    gOutputs.audioJobs = jobsPath.empty() ? nullptr : _wfopen(jobsPath.c_str(), L"wb");
     if (!gOutputs.audioJobs) {
         *error = jobs + ": cannot be written";
         return false;
@@ -195,8 +204,11 @@ void CloseAudioOutputs(const PlayOptions& o) {
 bool WritePlayOutputs(const PlayedRequest& request, std::string* error) {
     if (gOutputs.midi.empty()) return true;
     ++gOutputs.plays;
-    std::string path = MidiPathForPlay(gOutputs.midi, gOutputs.plays), reason;
-    if (!WritePlayMidi(*gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions, path, &reason)) {
+    // The writer takes plain Windows names; the file goes where the user named it afterwards.
+    std::string path = MidiPathForPlay(gOutputs.midi, gOutputs.plays), scratch = ScratchFile(".mid"), reason;
+    if (!WritePlayMidi(*gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions, scratch, &reason) ||
+        !MoveIntoPlace(scratch, path, &reason)) {
+        DeleteFileA(scratch.c_str());
         *error = path + ": " + reason;
         return false;
     }
@@ -211,7 +223,7 @@ bool WritePlayOutputs(const PlayedRequest& request, std::string* error) {
 // The same line as a scripted play (the scan is not over yet when the host is asked); a file that
 // cannot be written is said on stderr and the session goes on.
 void PrintInteractivePlay(const PlayedRequest& play) {
-    printf("%s\n", PlayLine(DescribePlay(play, Doc())).c_str());
+    printf("%s\n", PlayLine(DescribePlay(play, Doc()), Doc()).c_str());
     fflush(stdout);
     std::string error;
     if (!WritePlayOutputs(play, &error)) Refuse(error, 0);
@@ -255,7 +267,7 @@ bool ChooseMenuItem(const PluginEntryPoints& plugin, std::string* error) {
         std::string text = box.text;
         for (char& c : text)
             if (c == '\r' || c == '\n') c = ' ';
-        *error += " (\"" + box.caption + "\": " + text + ")";
+        *error += " (\"" + Utf8FromAnsi(box.caption) + "\": " + Utf8FromAnsi(text) + ")";
     }
     return false;
 }
@@ -279,8 +291,11 @@ int Run(PlayOptions& o) {
     ImportOptions import;
     import.systemMeasures = o.systemMeasures;
     ScoreMusic music;
+    std::vector<uint8_t> bytes;
     std::string error;
-    if (!ImportMusic(o.score, import, &Doc(), &music, &error)) return Refuse(o.score + ": " + error, kExitRunFailed);
+    if (!ReadScoreFile(o.score, kMostXmlBytes, &bytes, &error) ||
+        !ImportMusicBytes(std::move(bytes), o.score, import, &Doc(), &music, &error))
+        return Refuse(o.score + ": " + error, kExitRunFailed);
     if (!ApplyDocumentOptions(o, &Doc(), &error)) return Refuse(error, kExitUsage);
     ShowOpenDocument();
     if (o.hostVersionGiven) Host().finaleVersion = o.hostVersion;
@@ -320,13 +335,15 @@ int Run(PlayOptions& o) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     // Lines end in "\n" alone: the readers are people and scripts on Linux.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     PlayOptions options;
     std::string error;
-    if (!ParsePlayOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error))
+    // The arguments as the command line has them, UTF-8 from Wine's UTF-16: argv holds them in
+    // the ANSI code page, where a name such as 日本.musicxml is lost.
+    if (!ParsePlayOptions(CommandLineArguments(), &options, &error))
         return Refuse(error, kExitUsage);
     if (options.help) {
         fputs(PlayUsage().c_str(), stdout);

@@ -1,14 +1,17 @@
 // The stand-in host program's options and actions, one table row each: the name, the form of its
-// value, its line of help and what it does. The parser and --help both walk the tables, so an
-// option cannot exist without its help line. Everything is checked here, before the host starts,
+// value, its line of help and what it does (an action's row names its handler on the dialog). The
+// parser and --help both walk the tables, so an option cannot exist without its help line. Everything is checked here, before the host starts,
 // so that a typing mistake never leaves a half-done run behind.
 #include "host/play_options.h"
 
 #include <ctype.h>
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "host/option_rows.h"
 #include "host/run_files.h"
+#include "host/user_actions.h"
 
 namespace testbed {
 
@@ -47,14 +50,16 @@ std::vector<std::string> Words(const std::string& s) {
     return words;
 }
 
-// A whole decimal number within [low, high]; nothing else may follow it.
-bool ParseNumber(const std::string& text, long low, long high, int32_t* value) {
+// A whole decimal number within [low, high]; nothing else may follow it. A number too large for
+// any type is out of range like any other.
+bool ParseNumber(const std::string& text, long long low, long long high, int32_t* value) {
     if (text.empty()) return false;
     const char* begin = text.c_str();
     if (!isdigit(static_cast<unsigned char>(begin[text[0] == '-' || text[0] == '+' ? 1 : 0]))) return false;
     char* end = nullptr;
-    long v = strtol(begin, &end, 10);
-    if (*end || v < low || v > high) return false;
+    errno = 0;
+    long long v = strtoll(begin, &end, 10);
+    if (*end || errno == ERANGE || v < low || v > high) return false;
     *value = static_cast<int32_t>(v);
     return true;
 }
@@ -109,15 +114,7 @@ bool EndsWithNoCase(const std::string& s, const std::string& tail) {
 }
 
 bool Fail(std::string* error, const std::string& what, const std::string& wrong) {
-    *error = what + ": " + wrong;
-    return false;
-}
-
-// The help line of a row: its name and form in one column, its help in the next.
-std::string HelpLine(const std::string& left, const char* help) {
-    char line[256];
-    snprintf(line, sizeof(line), "  %-23s %s\n", left.c_str(), help);
-    return line;
+    return OptionFail(error, what, wrong);
 }
 
 // ---- actions ---------------------------------------------------------------------------------------
@@ -132,15 +129,16 @@ enum class Takes {
 
 // One action's parser: the words after the name, and the text after it for TheRest. False with
 // what is wrong in *wrong.
-typedef bool (*ParseAction)(const std::string& name, const std::vector<std::string>& words, const std::string& rest,
-                            Action* action, std::string* wrong);
+typedef bool (*ParseAction)(const std::vector<std::string>& words, const std::string& rest, Action* action,
+                            std::string* wrong);
 
 struct ActionRow {
-    const char* names;  // "all|none|invert": each is an action of the row
-    const char* form;   // what follows a name in --help, "" for nothing
-    const char* help;
+    const char* name;
+    const char* form;   // what follows the name in --help, "" for nothing
+    const char* help;   // null: the help line of the row before, which this row's name joins
     Takes takes;
-    ParseAction parse;
+    ParseAction parse;  // null for an action that takes nothing
+    ActionHandler perform;
 };
 
 struct ScopeName {
@@ -151,26 +149,7 @@ const ScopeName kScopeNames[] = {
     {"full", 1}, {"set", 2}, {"selection", 3}, {"staff", 4}, {"group", 5}, {"system", 6}, {"staves", 7},
 };
 
-struct PlainName {
-    const char* name;
-    ActionKind kind;
-};
-const PlainName kPlainNames[] = {
-    {"open", ActionKind::Open},   {"all", ActionKind::All},     {"none", ActionKind::None},
-    {"invert", ActionKind::Invert}, {"play", ActionKind::Play},   {"close", ActionKind::Close},
-    {"activate", ActionKind::Activate}, {"deactivate", ActionKind::Deactivate},
-};
-
-bool ParsePlain(const std::string& name, const std::vector<std::string>&, const std::string&, Action* action,
-                std::string*) {
-    for (const PlainName& plain : kPlainNames)
-        if (name == plain.name) action->kind = plain.kind;
-    return true;
-}
-
-bool ParseScope(const std::string&, const std::vector<std::string>& w, const std::string&, Action* action,
-                std::string* wrong) {
-    action->kind = ActionKind::Scope;
+bool ParseScope(const std::vector<std::string>& w, const std::string&, Action* action, std::string* wrong) {
     for (const ScopeName& s : kScopeNames)
         if (w[0] == s.name) action->value = s.item;
     if (action->value || ParseNumber(w[0], 1, 32767, &action->value)) return true;
@@ -178,17 +157,13 @@ bool ParseScope(const std::string&, const std::vector<std::string>& w, const std
     return false;
 }
 
-bool ParseRow(const std::string&, const std::vector<std::string>& w, const std::string&, Action* action,
-              std::string* wrong) {
-    action->kind = ActionKind::Row;
+bool ParseRow(const std::vector<std::string>& w, const std::string&, Action* action, std::string* wrong) {
     if (ParseNumber(w[0], 1, 32767, &action->value)) return true;
     *wrong = "expected a row number from 1 to 32767";
     return false;
 }
 
-bool ParseRows(const std::string&, const std::vector<std::string>& w, const std::string&, Action* action,
-               std::string* wrong) {
-    action->kind = ActionKind::Rows;
+bool ParseRows(const std::vector<std::string>& w, const std::string&, Action* action, std::string* wrong) {
     for (const std::string& part : Split(w[0], ',')) {
         int32_t row;
         if (!ParseNumber(part, 1, 32767, &row)) {
@@ -200,51 +175,46 @@ bool ParseRows(const std::string&, const std::vector<std::string>& w, const std:
     return true;
 }
 
-bool ParseStartOrStop(const std::string& name, const std::vector<std::string>& w, const std::string&,
-                      Action* action, std::string* wrong) {
-    bool start = name == "start";
-    if (w[0] == (start ? "leftmost" : "end")) {
-        action->kind = start ? ActionKind::StartLeftmost : ActionKind::StopEnd;
-        return true;
-    }
-    action->kind = start ? ActionKind::Start : ActionKind::Stop;
-    // Any number may be typed, so that the plug-in's own refusal can be seen.
-    if (ParseNumber(w[0], -32768, 32767, &action->value)) return true;
-    *wrong = start ? "expected a measure number from -32768 to 32767, or \"leftmost\""
-                   : "expected a measure number from -32768 to 32767, or \"end\"";
+// A measure number, or the keyword of the radio button beside the edit. Any number may be typed, so
+// that the plug-in's own refusal can be seen.
+bool ParseMeasureOr(const char* keyword, const std::vector<std::string>& w, Action* action, std::string* wrong) {
+    action->edge = w[0] == keyword;
+    if (action->edge || ParseNumber(w[0], -32768, 32767, &action->value)) return true;
+    *wrong = std::string("expected a measure number from -32768 to 32767, or \"") + keyword + "\"";
     return false;
 }
 
-bool ParseSystem(const std::string&, const std::vector<std::string>& w, const std::string&, Action* action,
-                 std::string* wrong) {
-    action->kind = ActionKind::System;
+bool ParseStart(const std::vector<std::string>& w, const std::string&, Action* action, std::string* wrong) {
+    return ParseMeasureOr("leftmost", w, action, wrong);
+}
+
+bool ParseStop(const std::vector<std::string>& w, const std::string&, Action* action, std::string* wrong) {
+    return ParseMeasureOr("end", w, action, wrong);
+}
+
+bool ParseSystem(const std::vector<std::string>& w, const std::string&, Action* action, std::string* wrong) {
     if (ParseNumber(w[0], -32768, 32767, &action->value)) return true;
     *wrong = "expected a staff-system number from -32768 to 32767";
     return false;
 }
 
-bool ParseSpin(const std::string&, const std::vector<std::string>& w, const std::string&, Action* action,
-               std::string* wrong) {
+bool ParseSpin(const std::vector<std::string>& w, const std::string&, Action* action, std::string* wrong) {
     if (w.size() != 2 || (w[0] != "start" && w[0] != "stop") || (w[1] != "up" && w[1] != "down")) {
         *wrong = "expected \"spin start|stop up|down\"";
         return false;
     }
-    action->kind = ActionKind::Spin;
     action->stopRow = w[0] == "stop";
     action->delta = w[1] == "up" ? 1 : -1;
     return true;
 }
 
-bool ParseEvent(const std::string&, const std::vector<std::string>& w, const std::string&, Action* action,
-                std::string* wrong) {
-    action->kind = ActionKind::Event;
-    if (ParseNumber(w[0], -2147483647L - 1, 2147483647L, &action->value)) return true;
+bool ParseEvent(const std::vector<std::string>& w, const std::string&, Action* action, std::string* wrong) {
+    if (ParseNumber(w[0], -2147483647LL - 1, 2147483647LL, &action->value)) return true;
     *wrong = "expected a host event number";
     return false;
 }
 
-bool ParseScreenshot(const std::string&, const std::vector<std::string>&, const std::string& rest, Action* action,
-                     std::string* wrong) {
+bool ParseScreenshot(const std::vector<std::string>&, const std::string& rest, Action* action, std::string* wrong) {
     if (!rest.empty() && FileStem(rest).empty()) {
         *wrong = "a file name is needed";
         return false;
@@ -253,36 +223,52 @@ bool ParseScreenshot(const std::string&, const std::vector<std::string>&, const 
         *wrong = "expected \"screenshot FILE.png\"";
         return false;
     }
-    action->kind = ActionKind::Screenshot;
     action->file = rest;
     return true;
 }
 
 const ActionRow kActions[] = {
-    {"open", "", "choose the plug-in's menu item again", Takes::Nothing, ParsePlain},
+    {"open", "", "choose the plug-in's menu item again", Takes::Nothing, nullptr, ChooseMenuItemAgain},
     {"scope", "N|NAME", "choose scope item N (1-7): full set selection staff group system staves", Takes::OneValue,
-     ParseScope},
-    {"row", "K", "click row K (from 1) of the single-selection list", Takes::OneValue, ParseRow},
-    {"rows", "K,L,...", "click these rows (from 1) of the multiple-selection list", Takes::OneValue, ParseRows},
-    {"all|none|invert", "", "press All, None or Invert", Takes::Nothing, ParsePlain},
+     ParseScope, ChooseScope},
+    {"row", "K", "click row K (from 1) of the single-selection list", Takes::OneValue, ParseRow, ClickSingleRow},
+    {"rows", "K,L,...", "click these rows (from 1) of the multiple-selection list", Takes::OneValue, ParseRows,
+     ClickSpecificRows},
+    {"all", "", "press All, None or Invert", Takes::Nothing, nullptr, PressAll},
+    {"none", "", nullptr, Takes::Nothing, nullptr, PressNone},
+    {"invert", "", nullptr, Takes::Nothing, nullptr, PressInvert},
     {"start", "N|leftmost", "type measure N as the start, or click \"Leftmost measure\"", Takes::OneValue,
-     ParseStartOrStop},
-    {"stop", "N|end", "type measure N as the stop, or click \"End of piece\"", Takes::OneValue, ParseStartOrStop},
-    {"system", "N", "type staff system N", Takes::OneValue, ParseSystem},
-    {"spin", "start|stop up|down", "step the start or stop spin once", Takes::Words, ParseSpin},
-    {"play", "", "press Play and print what the host was asked to play", Takes::Nothing, ParsePlain},
-    {"close", "", "press Close", Takes::Nothing, ParsePlain},
-    {"activate|deactivate", "", "the dialog, or else the host's main window, takes activation", Takes::Nothing,
-     ParsePlain},
-    {"event", "N", "the host sends notify event N", Takes::OneValue, ParseEvent},
-    {"screenshot", "FILE.png", "picture of the host window and the dialog", Takes::TheRest, ParseScreenshot},
+     ParseStart, SetStart},
+    {"stop", "N|end", "type measure N as the stop, or click \"End of piece\"", Takes::OneValue, ParseStop, SetStop},
+    {"system", "N", "type staff system N", Takes::OneValue, ParseSystem, TypeStaffSystem},
+    {"spin", "start|stop up|down", "step the start or stop spin once", Takes::Words, ParseSpin, StepMeasureSpin},
+    {"play", "", "press Play and print what the host was asked to play", Takes::Nothing, nullptr, PressPlay},
+    {"close", "", "press Close", Takes::Nothing, nullptr, PressClose},
+    {"activate", "", "the dialog, or else the host's main window, takes activation", Takes::Nothing, nullptr,
+     ActivateDialog},
+    {"deactivate", "", nullptr, Takes::Nothing, nullptr, ActivateHostWindow},
+    {"event", "N", "the host sends notify event N", Takes::OneValue, ParseEvent, SendHostEvent},
+    {"screenshot", "FILE.png", "picture of the host window and the dialog", Takes::TheRest, ParseScreenshot,
+     TakeScreenshot},
 };
 
 const ActionRow* FindAction(const std::string& name) {
     for (const ActionRow& row : kActions)
-        for (const std::string& each : Split(row.names, '|'))
-            if (name == each) return &row;
+        if (name == row.name) return &row;
     return nullptr;
+}
+
+// The help lines of the actions: a row without help of its own joins its name to the line before.
+std::string ActionHelp() {
+    std::string help;
+    for (size_t i = 0; i < sizeof(kActions) / sizeof(kActions[0]);) {
+        const ActionRow& row = kActions[i];
+        std::string names = row.name;
+        for (++i; i < sizeof(kActions) / sizeof(kActions[0]) && !kActions[i].help; ++i)
+            names += std::string("|") + kActions[i].name;
+        help += HelpLine(names + (*row.form ? std::string(" ") + row.form : ""), row.help);
+    }
+    return help;
 }
 
 // Names and keywords are read in any case; a file name after them keeps its own.
@@ -299,25 +285,21 @@ bool ParseOneAction(const std::string& text, Action* action, std::string* error)
         return Fail(error, text, "\"" + name + "\" takes nothing after it");
     if (row->takes == Takes::OneValue && after.size() != 1)
         return Fail(error, text, "\"" + name + "\" takes exactly one value");
+    action->name = row->name;
+    action->perform = row->perform;
     std::string wrong;
-    if (!row->parse(name, after, rest, action, &wrong)) return Fail(error, text, wrong);
+    if (row->parse && !row->parse(after, rest, action, &wrong)) return Fail(error, text, wrong);
     return true;
 }
 
+// A piece without its comment: from a '#' at its start or after a space to its end.
+std::string WithoutComment(const std::string& piece) {
+    for (size_t i = 0; i < piece.size(); ++i)
+        if (piece[i] == '#' && (i == 0 || isspace(static_cast<unsigned char>(piece[i - 1])))) return piece.substr(0, i);
+    return piece;
+}
+
 // ---- options ---------------------------------------------------------------------------------------
-
-// One option's effect, given its value ("" for a flag). False with *error set; `expected` is the
-// row's form for the error line.
-typedef bool (*ApplyOption)(const std::string& value, const char* name, const char* expected, PlayOptions* o,
-                            std::string* error);
-
-struct OptionRow {
-    const char* name;
-    const char* metavar;   // the value's name in --help; null for an option without a value
-    const char* expected;  // the value's form for an error line
-    const char* help;
-    ApplyOption apply;
-};
 
 bool Malformed(const char* name, const char* expected, const std::string& value, std::string* error) {
     return Fail(error, name, std::string("expected ") + expected + ", got \"" + value + "\"");
@@ -379,11 +361,6 @@ bool ApplyLeftmost(const std::string& value, const char* name, const char* expec
     return ParseMeasureLike(value, &o->leftmost) || Malformed(name, expected, value, error);
 }
 
-bool ApplyPageView(const std::string&, const char*, const char*, PlayOptions* o, std::string*) {
-    o->pageView = true;
-    return true;
-}
-
 bool ApplyCurrentPage(const std::string& value, const char* name, const char* expected, PlayOptions* o,
                       std::string* error) {
     return ParseMeasureLike(value, &o->currentPage) || Malformed(name, expected, value, error);
@@ -399,7 +376,7 @@ bool ApplySystemMeasures(const std::string& value, const char* name, const char*
 
 bool ApplyHostVersion(const std::string& value, const char* name, const char* expected, PlayOptions* o,
                       std::string* error) {
-    if (!ParseNumber(value, -2147483647L - 1, 2147483647L, &o->hostVersion))
+    if (!ParseNumber(value, -2147483647LL - 1, 2147483647LL, &o->hostVersion))
         return Malformed(name, expected, value, error);
     o->hostVersionGiven = true;
     return true;
@@ -407,7 +384,7 @@ bool ApplyHostVersion(const std::string& value, const char* name, const char* ex
 
 bool ApplyLanguage(const std::string& value, const char* name, const char* expected, PlayOptions* o,
                    std::string* error) {
-    if (!ParseNumber(value, 0, 2147483647L, &o->language)) return Malformed(name, expected, value, error);
+    if (!ParseNumber(value, 0, 2147483647LL, &o->language)) return Malformed(name, expected, value, error);
     o->languageGiven = true;
     return true;
 }
@@ -432,37 +409,7 @@ bool ApplyWav(const std::string& value, const char* name, const char* expected, 
     return ParseOutputFile(value, ".wav", name, expected, &o->wav, error);
 }
 
-bool ApplyListen(const std::string&, const char*, const char*, PlayOptions* o, std::string*) {
-    o->listen = true;
-    return true;
-}
-
-bool ApplyNoRepeats(const std::string&, const char*, const char*, PlayOptions* o, std::string*) {
-    o->noRepeats = true;
-    return true;
-}
-
-bool ApplyKeepSettings(const std::string&, const char*, const char*, PlayOptions* o, std::string*) {
-    o->keepSettings = true;
-    return true;
-}
-
-bool ApplyHeadless(const std::string&, const char*, const char*, PlayOptions* o, std::string*) {
-    o->headless = true;
-    return true;
-}
-
-bool ApplyInteractive(const std::string&, const char*, const char*, PlayOptions* o, std::string*) {
-    o->interactive = true;
-    return true;
-}
-
-bool ApplyHelp(const std::string&, const char*, const char*, PlayOptions* o, std::string*) {
-    o->help = true;
-    return true;
-}
-
-const OptionRow kOptions[] = {
+const OptionRow<PlayOptions> kOptions[] = {
     {"--do", "\"ACTIONS\"", "\"ACTION; ACTION; ...\"", "actions to perform, separated by ';'", ApplyDo},
     {"--script", "FILE", "FILE", "actions to perform, one a line ('#' starts a comment)", ApplyScript},
     {"--staff-set", "S=A,B,...", "SET=STAFF,STAFF,... such as 1=1,3,5 (sets 1 to 8)",
@@ -470,7 +417,7 @@ const OptionRow kOptions[] = {
     {"--select", "F-L:S-E", "SLOTS:MEASURES such as 2-4:5-12", "the host selection: slots F-L of the score, measures S-E",
      ApplySelect},
     {"--leftmost", "N", "a measure number from 1 to 32767", "measure N is the leftmost on screen", ApplyLeftmost},
-    {"--page-view", nullptr, nullptr, "the document is in page view", ApplyPageView},
+    Flag("--page-view", &PlayOptions::pageView, "the document is in page view"),
     {"--current-page", "N", "a page number from 1 to 32767", "page N is the current page", ApplyCurrentPage},
     {"--system-measures", "N", "a number of measures from 1 to 32767",
      "a score without system breaks gets systems of N measures", ApplySystemMeasures},
@@ -480,19 +427,21 @@ const OptionRow kOptions[] = {
      ApplyLanguage},
     {"--midi", "FILE.mid", "FILE.mid", "write each play as a MIDI file: FILE.mid, FILE-2.mid, ...", ApplyMidi},
     {"--wav", "FILE.wav", "FILE.wav", "render each play to audio: FILE.wav, FILE-2.wav, ...", ApplyWav},
-    {"--listen", nullptr, nullptr, "also play it (needs a sound device; says so when there is none)", ApplyListen},
-    {"--no-repeats", nullptr, nullptr, "play each measure once, in order, without repeats or jumps", ApplyNoRepeats},
-    {"--keep-settings", nullptr, nullptr, "start from the dialog settings the last such run ended with, keep this run's",
-     ApplyKeepSettings},
-    {"--headless", nullptr, nullptr, "never open the interactive window", ApplyHeadless},
-    {"--interactive", nullptr, nullptr, "open the host's window to work the plug-in by hand", ApplyInteractive},
-    {"--help", nullptr, nullptr, "this list", ApplyHelp},
+    Flag("--listen", &PlayOptions::listen, "also play it (needs a sound device; says so when there is none)"),
+    Flag("--no-repeats", &PlayOptions::noRepeats, "play each measure once, in order, without repeats or jumps"),
+    Flag("--keep-settings", &PlayOptions::keepSettings,
+         "start from the dialog settings the last such run ended with, keep this run's"),
+    Flag("--headless", &PlayOptions::headless, "never open the interactive window"),
+    Flag("--interactive", &PlayOptions::interactive, "open the host's window to work the plug-in by hand"),
+    Flag("--help", &PlayOptions::help, "this list"),
 };
 
-const OptionRow* FindOption(const std::string& name) {
-    for (const OptionRow& row : kOptions)
-        if (name == row.name) return &row;
-    return nullptr;
+// The one argument that is not an option: the score.
+bool TakeScore(const std::string& arg, PlayOptions* o, std::string* error) {
+    if (!o->score.empty()) return Fail(error, arg, "only one score can be opened (already " + o->score + ")");
+    if (arg.empty()) return Fail(error, "SCORE", "the score path is empty");
+    o->score = arg;
+    return true;
 }
 
 }  // namespace
@@ -504,8 +453,8 @@ bool ParseActions(const std::string& text, char separator, const std::string& or
         std::string where = separator == '\n' ? origin + ":" + std::to_string(i + 1) : origin;
         // Named, not echoed: the bytes of a binary file would garble the error line.
         if (!IsText(pieces[i])) return Fail(error, where, separator == '\n' ? "the line is not text" : "not text");
-        std::string piece = Trim(pieces[i]);
-        if (piece.empty() || piece[0] == '#') continue;  // blank lines and comments in a script
+        std::string piece = Trim(WithoutComment(pieces[i]));
+        if (piece.empty()) continue;  // blank lines and comments
         Action action;
         action.origin = where;
         if (!ParseOneAction(piece, &action, error)) {
@@ -519,28 +468,7 @@ bool ParseActions(const std::string& text, char separator, const std::string& or
 
 bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions* o, std::string* error) {
     *o = PlayOptions();
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-            if (arg.size() > 1 && arg[0] == '-') return Fail(error, arg, "unknown option");
-            if (!o->score.empty()) return Fail(error, arg, "only one score can be opened (already " + o->score + ")");
-            if (arg.empty()) return Fail(error, "SCORE", "the score path is empty");
-            o->score = arg;
-            continue;
-        }
-        size_t eq = arg.find('=');
-        std::string name = arg.substr(0, eq), value;
-        const OptionRow* row = FindOption(name);
-        if (!row) return Fail(error, name, "unknown option (--help lists them)");
-        if (row->metavar && eq == std::string::npos) {
-            if (i + 1 >= args.size()) return Fail(error, name, "needs a value");
-            value = args[++i];
-        } else if (eq != std::string::npos) {
-            if (!row->metavar) return Fail(error, name, "takes no value");
-            value = arg.substr(eq + 1);
-        }
-        if (!row->apply(value, row->name, row->expected, o, error)) return false;
-    }
+    if (!ParseOptionRows(args, kOptions, o, TakeScore, error)) return false;
     if (o->interactive && o->headless) return Fail(error, "--interactive", "cannot be combined with --headless");
     return true;
 }
@@ -560,11 +488,9 @@ std::string PlayUsage() {
         "With a score and no actions: the full score from measure 1 to the end.\n"
         "\n"
         "Options:\n";
-    for (const OptionRow& row : kOptions)
-        usage += HelpLine(std::string(row.name) + (row.metavar ? std::string(" ") + row.metavar : ""), row.help);
+    usage += OptionHelp(kOptions);
     usage += "\nActions:\n";
-    for (const ActionRow& row : kActions)
-        usage += HelpLine(std::string(row.names) + (*row.form ? std::string(" ") + row.form : ""), row.help);
+    usage += ActionHelp();
     usage +=
         "\n"
         "--do and --script may be given more than once; their actions run in the order given.\n"

@@ -8,37 +8,24 @@
 
 namespace testbed {
 
-enum class ActionKind {
-    Open,           // choose the plug-in's menu item again
-    Scope,          // value: combo item 1..7
-    Row,            // value: row of the single-selection list, from 1
-    Rows,           // rows: rows of the multiple-selection list to click, from 1
-    All,
-    None,
-    Invert,
-    Start,          // value: the measure typed into the start edit
-    StartLeftmost,
-    Stop,           // value: the measure typed into the stop edit
-    StopEnd,
-    System,         // value: the number typed into the staff-system edit
-    Spin,           // stopRow, delta
-    Play,
-    Close,
-    Activate,
-    Deactivate,
-    Event,          // value: the host notify event
-    Screenshot,     // file
-};
+struct Action;
+struct PlayRun;  // host/user_actions.h
+
+// What an action does on the dialog; false with "ORIGIN: ACTION: what is wrong" in *error when the
+// dialog does not have what the action names.
+typedef bool (*ActionHandler)(const Action& action, PlayRun* run, std::string* error);
 
 struct Action {
-    ActionKind kind = ActionKind::Play;
+    std::string name;        // as its row names it, in lower case: "scope", "start", "all", ...
     std::string text;        // as written, for the error line
     std::string origin;      // where it was written: "--do" or "FILE:LINE"
-    int32_t value = 0;
+    int32_t value = 0;       // scope item, row, measure or staff system, host event
+    bool edge = false;       // "start leftmost", "stop end": the radio button rather than a number
     std::vector<int32_t> rows;
     bool stopRow = false;    // spin: the stop row, else the start row
     int32_t delta = 0;       // spin: +1 up, -1 down
-    std::string file;
+    std::string file;        // a file the action writes
+    ActionHandler perform = nullptr;
 };
 
 struct StaffSetOption {
@@ -76,12 +63,14 @@ struct PlayOptions {
     bool help = false;
 };
 
-// Reads the arguments after the program name (and the script file that --script names). On a
-// malformed one, false with "WHAT: what is wrong" in *error, WHAT naming the option, the file and
-// line, or the action. Action names and their keywords are read in any case.
+// Reads the arguments after the program name (and the script file that --script names); "--" ends
+// the options, so that a score whose name starts with '-' can follow it. On a malformed one, false
+// with "WHAT: what is wrong" in *error, WHAT naming the option, the file and line, or the action.
+// Action names and their keywords are read in any case.
 bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions* options, std::string* error);
 
-// Splits a list of actions (by ';' from --do, by line from a script) and parses each.
+// Splits a list of actions (by ';' from --do, by line from a script) and parses each. A '#' that
+// begins a piece or follows a space starts a comment, which runs to the end of the piece.
 bool ParseActions(const std::string& text, char separator, const std::string& origin, std::vector<Action>* actions,
                   std::string* error);
 

@@ -1,10 +1,143 @@
-// Files of a run, reached through the Windows file functions under the paths the user typed; an
-// absolute Linux path goes through drive Z:, as Wine maps the Linux tree there.
+// Files of a run, reached through the wide Windows file functions under the paths the user typed.
+// A Linux path goes through Wine's "\\?\unix" form rather than drive Z:, since the Win32 reading of
+// a Z: path strips trailing dots and spaces, opens a device for CON.musicxml or aux.xml, refuses
+// '?' and '*' and stops at 260 characters; the \\?\ prefix skips that reading altogether.
 #include "host/run_files.h"
 
-#include "score/score_import.h"
+#include <ctype.h>
+#include <shellapi.h>
+
+#include <algorithm>
 
 namespace testbed {
+
+namespace {
+
+// Wine's own mapping of its Windows paths to Linux ones; absent outside Wine.
+typedef char*(CDECL* UnixFileName)(LPCWSTR);
+
+bool IsWindowsPath(const std::string& path) {
+    return (path.size() >= 2 && path[1] == ':' && isalpha(static_cast<unsigned char>(path[0]))) ||
+           (!path.empty() && path[0] == '\\');
+}
+
+// The Linux path of the current folder, or "" outside Wine.
+std::string CurrentUnixFolder() {
+    UnixFileName unixName = reinterpret_cast<UnixFileName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    DWORD size = GetCurrentDirectoryW(0, nullptr);
+    if (!unixName || !size) return "";
+    std::wstring folder(size, L'\0');
+    folder.resize(GetCurrentDirectoryW(size, &folder[0]));
+    char* name = unixName(folder.c_str());
+    if (!name) return "";
+    std::string unix(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    return unix;
+}
+
+// "\\?\Z:" for the drive whose root is the Linux root, or "" when none is.
+std::wstring DriveOfUnixRoot() {
+    typedef WCHAR*(CDECL * DosFileName)(const char*);
+    DosFileName dosName = reinterpret_cast<DosFileName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_dos_file_name")));
+    WCHAR* root = dosName ? dosName("/") : nullptr;
+    if (!root) return L"";
+    std::wstring drive(root);
+    HeapFree(GetProcessHeap(), 0, root);
+    if (drive.size() != 3 || drive[1] != L':' || drive[2] != L'\\') return L"";
+    return L"\\\\?\\" + drive.substr(0, 2);
+}
+
+// The one entry of the folder whose name is exactly `name`, by the short name Wine gives it; empty
+// when there is none, or when another entry answers to the same short name.
+std::wstring ShortNameIn(const std::wstring& folder, const std::wstring& name) {
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return L"";
+    std::wstring shortName;
+    std::vector<std::wstring> others;
+    do {
+        if (name == entry.cFileName) {
+            shortName = entry.cAlternateFileName;
+        } else {
+            others.push_back(entry.cFileName);
+            if (entry.cAlternateFileName[0]) others.push_back(entry.cAlternateFileName);
+        }
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    for (const std::wstring& other : others)
+        if (CompareStringOrdinal(other.c_str(), -1, shortName.c_str(), -1, TRUE) == CSTR_EQUAL) return L"";
+    return shortName;
+}
+
+}  // namespace
+
+std::wstring WideFromUtf8(const std::string& text) {
+    if (text.empty()) return std::wstring();
+    int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
+    return wide;
+}
+
+std::string Utf8FromWide(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &utf8[0], size, nullptr, nullptr);
+    return utf8;
+}
+
+std::string Utf8FromAnsi(const std::string& text) {
+    if (text.empty()) return text;
+    int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
+    return Utf8FromWide(wide);
+}
+
+std::vector<std::string> CommandLineArguments() {
+    int count = 0;
+    LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 1; words && i < count; ++i) args.push_back(Utf8FromWide(words[i]));
+    if (words) LocalFree(words);
+    return args;
+}
+
+std::wstring WidePath(const std::string& path) {
+    if (path.empty() || IsWindowsPath(path)) return WideFromUtf8(path);
+    std::string unix = path;
+    if (unix[0] != '/') {
+        std::string folder = CurrentUnixFolder();
+        if (folder.empty()) return WideFromUtf8(path);
+        unix = folder + "/" + unix;
+    }
+    std::vector<std::wstring> names;
+    bool backslash = false;
+    for (size_t from = 0; from < unix.size();) {
+        size_t slash = std::min(unix.find('/', from), unix.size());
+        if (slash > from) names.push_back(WideFromUtf8(unix.substr(from, slash - from)));
+        backslash |= unix.find('\\', from) < slash;
+        from = slash + 1;
+    }
+    // The exact name, without Windows' folding of case and short names, unless a name holds a '\'.
+    if (!backslash) {
+        std::wstring wide = L"\\\\?\\unix";
+        for (const std::wstring& name : names) wide += L"\\" + name;
+        return wide;
+    }
+    // Through the drive of the Linux root; a name Windows cannot spell goes by its short name.
+    std::wstring wide = DriveOfUnixRoot();
+    if (wide.empty()) return L"";
+    for (std::wstring name : names) {
+        if (name.find_first_of(L"\\?*<>|\":") != std::wstring::npos && (name = ShortNameIn(wide, name)).empty())
+            return L"";
+        wide += L"\\" + name;
+    }
+    return wide;
+}
 
 std::string FileProblem(DWORD error) {
     switch (error) {
@@ -30,15 +163,36 @@ std::string FileProblem(DWORD error) {
     return words.empty() ? "Windows error " + std::to_string(error) : words + " (Windows error " + std::to_string(error) + ")";
 }
 
+namespace {
+
+// The attributes of the file a path names; INVALID_FILE_ATTRIBUTES, with the last error set, when
+// there is none.
+DWORD AttributesOf(const std::wstring& path) {
+    if (path.empty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return GetFileAttributesW(path.c_str());
+}
+
+HANDLE OpenFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+    if (path.empty()) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+}
+
+}  // namespace
+
 bool ReadWholeText(const std::string& path, std::string* text, std::string* problem) {
-    std::string windowsPath = WindowsPath(path);
-    DWORD attributes = GetFileAttributesA(windowsPath.c_str());
+    std::wstring wide = WidePath(path);
+    DWORD attributes = AttributesOf(wide);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         *problem = "is a folder";
         return false;
     }
-    HANDLE file = CreateFileA(windowsPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = OpenFile(wide, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     if (file == INVALID_HANDLE_VALUE) {
         *problem = FileProblem(GetLastError());
         return false;
@@ -52,20 +206,84 @@ bool ReadWholeText(const std::string& path, std::string* text, std::string* prob
     return ok;
 }
 
+bool ReadScoreFile(const std::string& path, size_t mostBytes, std::vector<uint8_t>* bytes, std::string* problem) {
+    std::wstring wide = WidePath(path);
+    DWORD attributes = AttributesOf(wide);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        *problem = "no such file";
+        return false;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        *problem = "is a folder, not a score file";
+        return false;
+    }
+    HANDLE file = OpenFile(wide, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    if (file == INVALID_HANDLE_VALUE) {
+        *problem = "cannot be opened (Windows error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    LARGE_INTEGER size = {};
+    bool ok = GetFileSizeEx(file, &size) != 0;
+    if (ok && size.QuadPart > static_cast<LONGLONG>(mostBytes)) {
+        CloseHandle(file);
+        *problem = "is larger than the " + std::to_string(mostBytes >> 20) + " MB a score may take";
+        return false;
+    }
+    if (ok) {
+        bytes->resize(static_cast<size_t>(size.QuadPart));
+        DWORD got = 0;
+        ok = bytes->empty() ||
+             (ReadFile(file, bytes->data(), static_cast<DWORD>(bytes->size()), &got, nullptr) && got == bytes->size());
+    }
+    if (!ok) *problem = "cannot be read (Windows error " + std::to_string(GetLastError()) + ")";
+    CloseHandle(file);
+    return ok;
+}
+
+bool WriteWholeFile(const std::string& path, const void* data, size_t size, std::string* problem) {
+    HANDLE file = OpenFile(WidePath(path), GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+    if (file == INVALID_HANDLE_VALUE) {
+        *problem = FileProblem(GetLastError());
+        return false;
+    }
+    DWORD written = 0;
+    bool ok = WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
+    if (!ok) *problem = FileProblem(GetLastError());
+    if (!CloseHandle(file) && ok) {
+        *problem = FileProblem(GetLastError());
+        ok = false;
+    }
+    return ok;
+}
+
+bool MoveIntoPlace(const std::string& windowsFile, const std::string& path, std::string* problem) {
+    std::wstring target = WidePath(path);
+    if (!target.empty() && MoveFileExW(WideFromUtf8(windowsFile).c_str(), target.c_str(),
+                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED))
+        return true;
+    *problem = FileProblem(target.empty() ? ERROR_FILE_NOT_FOUND : GetLastError());
+    DeleteFileW(WideFromUtf8(windowsFile).c_str());
+    return false;
+}
+
 bool CheckOutputFile(const std::string& path, std::string* problem) {
-    std::string windowsPath = WindowsPath(path);
-    DWORD attributes = GetFileAttributesA(windowsPath.c_str());
+    std::wstring wide = WidePath(path);
+    if (wide.empty()) {
+        size_t slash = path.find_last_of('/');
+        bool inName = path.find('\\', slash == std::string::npos ? 0 : slash + 1) != std::string::npos;
+        *problem = inName ? "a name with a '\\' in it cannot be made from Windows" : "no such folder";
+        return false;
+    }
+    DWORD attributes = AttributesOf(wide);
     HANDLE file;
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
             *problem = "is a folder";
             return false;
         }
-        file = CreateFileA(windowsPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        file = OpenFile(wide, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     } else {
-        file = CreateFileA(windowsPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        file = OpenFile(wide, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE);
     }
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();

@@ -7,7 +7,7 @@
 #include "dialog/dialog_ids.h"
 #include "host/dialog_driver.h"
 #include "host/window_picture.h"
-#include "score/score_import.h"
+#include "host/run_files.h"
 
 namespace testbed {
 
@@ -24,16 +24,16 @@ bool Reachable(HWND dialog, int id, const char* name, const Action& action, std:
     return reach == Reach::Reachable || Fail(action, error, Unreachable(reach, name));
 }
 
-bool Click(HWND dialog, int id, const char* name, const Action& action, std::string* error) {
+bool Click(int id, const char* name, const Action& action, std::string* error) {
     HWND button;
-    if (!Reachable(dialog, id, name, action, error, &button)) return false;
+    if (!Reachable(PluginDialog(), id, name, action, error, &button)) return false;
     PressButton(button);
     return true;
 }
 
-bool Type(HWND dialog, int id, const char* name, int32_t value, const Action& action, std::string* error) {
+bool Type(int id, const char* name, int32_t value, const Action& action, std::string* error) {
     HWND edit;
-    if (!Reachable(dialog, id, name, action, error, &edit)) return false;
+    if (!Reachable(PluginDialog(), id, name, action, error, &edit)) return false;
     SetEditText(edit, std::to_string(value));
     return true;
 }
@@ -45,28 +45,68 @@ bool CheckRow(HWND list, int32_t row, const Action& action, std::string* error) 
                                    std::to_string(count) + (count == 1 ? " row" : " rows"));
 }
 
-bool ChooseScope(HWND dialog, const Action& action, std::string* error) {
-    HWND combo;
-    if (!Reachable(dialog, IDC_SCOPE_COMBO, "scope list", action, error, &combo)) return false;
-    int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
-    if (action.value > count)
-        return Fail(action, error, "the scope list has " + std::to_string(count) + " items");
-    ChooseComboItem(dialog, IDC_SCOPE_COMBO, action.value - 1);
+// As a click on the dialog or on the host's main window: activation moves, and Windows tells both.
+bool Activate(bool active, const Action& action, std::string* error) {
+    HWND dialog = PluginDialog();
+    if (!dialog || !IsWindow(dialog)) return Fail(action, error, Unreachable(Reach::NoDialog, ""));
+    if (!IsWindowVisible(dialog)) return Fail(action, error, Unreachable(Reach::DialogHidden, ""));
+    HWND target = active ? dialog : Host().mainWindow;
+    ActivateWindow(target);
+    if (GetActiveWindow() != target)
+        return Fail(action, error,
+                    active ? "the dialog did not become active" : "the host's main window did not become active");
     return true;
 }
 
-bool ClickSingleRow(HWND dialog, const Action& action, std::string* error) {
+// Part 0 of the host's status bar, whatever its length: SB_GETTEXTLENGTH tells it in 16 bits only,
+// and SB_GETTEXT writes all of it, so the length comes from WM_GETTEXTLENGTH and the copy from the
+// bounded WM_GETTEXT.
+std::string StatusText() {
+    HWND bar = Host().statusBar;
+    if (!bar) return "";
+    LRESULT length = SendMessageA(bar, WM_GETTEXTLENGTH, 0, 0);
+    if (length <= 0) return "";
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    LRESULT copied = SendMessageA(bar, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<size_t>(copied > 0 && copied <= length ? copied : 0));
+    return text;
+}
+
+}  // namespace
+
+bool PerformAction(const Action& action, PlayRun* run, std::string* error) {
+    bool ok = action.perform(action, run, error);
+    PumpMessages();
+    return ok;
+}
+
+bool ChooseMenuItemAgain(const Action& action, PlayRun* run, std::string* error) {
+    if (run->plugin.Invoke(0, 0, 0, 0) != 1) return Fail(action, error, "the plug-in's menu item did nothing");
+    return true;
+}
+
+bool ChooseScope(const Action& action, PlayRun*, std::string* error) {
+    HWND combo;
+    if (!Reachable(PluginDialog(), IDC_SCOPE_COMBO, "scope list", action, error, &combo)) return false;
+    int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    if (action.value > count)
+        return Fail(action, error, "the scope list has " + std::to_string(count) + " items");
+    ChooseComboItem(PluginDialog(), IDC_SCOPE_COMBO, action.value - 1);
+    return true;
+}
+
+bool ClickSingleRow(const Action& action, PlayRun*, std::string* error) {
     HWND list;
-    if (!Reachable(dialog, IDC_SCOPE_LIST, "list", action, error, &list)) return false;
+    if (!Reachable(PluginDialog(), IDC_SCOPE_LIST, "list", action, error, &list)) return false;
     if (!CheckRow(list, action.value, action, error)) return false;
     ClickListRow(list, action.value - 1);
     if (SendMessageA(list, LB_GETCURSEL, 0, 0) != action.value - 1) return Fail(action, error, "the click did not select the row");
     return true;
 }
 
-bool ClickSpecificRows(HWND dialog, const Action& action, std::string* error) {
+bool ClickSpecificRows(const Action& action, PlayRun*, std::string* error) {
     HWND list;
-    if (!Reachable(dialog, IDC_SPECIFIC_LIST, "staff list", action, error, &list)) return false;
+    if (!Reachable(PluginDialog(), IDC_SPECIFIC_LIST, "staff list", action, error, &list)) return false;
     for (int32_t row : action.rows)
         if (!CheckRow(list, row, action, error)) return false;
     for (int32_t row : action.rows) {
@@ -78,40 +118,44 @@ bool ClickSpecificRows(HWND dialog, const Action& action, std::string* error) {
     return true;
 }
 
-bool Spin(HWND dialog, const Action& action, std::string* error) {
+bool PressAll(const Action& action, PlayRun*, std::string* error) {
+    return Click(IDC_SELECT_ALL_BUTTON, "All button", action, error);
+}
+
+bool PressNone(const Action& action, PlayRun*, std::string* error) {
+    return Click(IDC_SELECT_NONE_BUTTON, "None button", action, error);
+}
+
+bool PressInvert(const Action& action, PlayRun*, std::string* error) {
+    return Click(IDC_SELECT_INVERT_BUTTON, "Invert button", action, error);
+}
+
+bool SetStart(const Action& action, PlayRun*, std::string* error) {
+    if (action.edge) return Click(IDC_START_LEFTMOST_RADIO, "\"Leftmost measure\" button", action, error);
+    return Type(IDC_START_MEASURE_EDIT, "start measure edit", action.value, action, error);
+}
+
+bool SetStop(const Action& action, PlayRun*, std::string* error) {
+    if (action.edge) return Click(IDC_STOP_END_RADIO, "\"End of piece\" button", action, error);
+    return Type(IDC_STOP_MEASURE_EDIT, "stop measure edit", action.value, action, error);
+}
+
+bool TypeStaffSystem(const Action& action, PlayRun*, std::string* error) {
+    return Type(IDC_STAFF_SYSTEM_EDIT, "staff-system edit", action.value, action, error);
+}
+
+bool StepMeasureSpin(const Action& action, PlayRun*, std::string* error) {
     int id = action.stopRow ? IDC_STOP_MEASURE_SPIN : IDC_START_MEASURE_SPIN;
     HWND spin;
-    if (!Reachable(dialog, id, action.stopRow ? "stop spin" : "start spin", action, error, &spin)) return false;
-    StepSpin(dialog, id, action.delta, SpinPosition(spin));
+    if (!Reachable(PluginDialog(), id, action.stopRow ? "stop spin" : "start spin", action, error, &spin)) return false;
+    StepSpin(PluginDialog(), id, action.delta, SpinPosition(spin));
     return true;
-}
-
-// As a click on the dialog or on the host's main window: activation moves, and Windows tells both.
-bool Activate(HWND dialog, bool active, const Action& action, std::string* error) {
-    if (!dialog || !IsWindow(dialog)) return Fail(action, error, Unreachable(Reach::NoDialog, ""));
-    if (!IsWindowVisible(dialog)) return Fail(action, error, Unreachable(Reach::DialogHidden, ""));
-    HWND target = active ? dialog : Host().mainWindow;
-    ActivateWindow(target);
-    if (GetActiveWindow() != target)
-        return Fail(action, error,
-                    active ? "the dialog did not become active" : "the host's main window did not become active");
-    return true;
-}
-
-std::string StatusText() {
-    HWND bar = Host().statusBar;
-    if (!bar) return "";
-    int length = LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, 0, 0));
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    SendMessageA(bar, SB_GETTEXTA, 0, reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(static_cast<size_t>(length));
-    return text;
 }
 
 // Presses Play and tells what came of it: the host's play request or a run that found no music; the
 // plug-in's refusal fails the action, as a script needs to know.
-bool Play(HWND dialog, PlayRun* run, const Action& action, std::string* error) {
-    HWND button;
+bool PressPlay(const Action& action, PlayRun* run, std::string* error) {
+    HWND dialog = PluginDialog(), button;
     if (!Reachable(dialog, IDC_PLAY_BUTTON, "Play button", action, error, &button)) return false;
     size_t plays = Host().plays.size(), texts = Host().statusTexts.size(), calls = Log().calls.size();
     std::string shownBefore = StatusText();
@@ -133,7 +177,7 @@ bool Play(HWND dialog, PlayRun* run, const Action& action, std::string* error) {
     bool foundNothing = !played && hidden && shownAgain;
     bool refused = !played && !foundNothing && beeped;
     if (played)
-        fprintf(run->out, "%s\n", PlayLine(DescribePlay(Host().plays.back(), Doc())).c_str());
+        fprintf(run->out, "%s\n", PlayLine(DescribePlay(Host().plays.back(), Doc()), Doc()).c_str());
     else if (foundNothing)
         fprintf(run->out, "play nothing (no music in the range)\n");
     else if (!refused)
@@ -147,8 +191,8 @@ bool Play(HWND dialog, PlayRun* run, const Action& action, std::string* error) {
         if (last == shownBefore)
             fprintf(run->out, "scan: %d tests, status text restored\n", tests);
         else
-            fprintf(run->out, "scan: %d tests, status text not restored (\"%s\", was \"%s\")\n", tests, last.c_str(),
-                    shownBefore.c_str());
+            fprintf(run->out, "scan: %d tests, status text not restored (\"%s\", was \"%s\")\n", tests,
+                    Utf8FromAnsi(last).c_str(), Utf8FromAnsi(shownBefore).c_str());
     }
     fflush(run->out);
     if (refused) return Fail(action, error, "the plug-in refused (beep); nothing was played");
@@ -156,69 +200,33 @@ bool Play(HWND dialog, PlayRun* run, const Action& action, std::string* error) {
     return true;
 }
 
-bool Open(PlayRun* run, const Action& action, std::string* error) {
-    if (run->plugin.Invoke(0, 0, 0, 0) != 1) return Fail(action, error, "the plug-in's menu item did nothing");
-    return true;
+bool PressClose(const Action& action, PlayRun*, std::string* error) {
+    return Click(IDC_CLOSE_BUTTON, "Close button", action, error);
 }
 
-bool FireEvent(const Action& action, std::string* error) {
+bool ActivateDialog(const Action& action, PlayRun*, std::string* error) { return Activate(true, action, error); }
+
+bool ActivateHostWindow(const Action& action, PlayRun*, std::string* error) { return Activate(false, action, error); }
+
+bool SendHostEvent(const Action& action, PlayRun*, std::string* error) {
     if (!Host().notifyHook) return Fail(action, error, "no notify hook is registered");
     FireHostEvent(action.value, 0);
     return true;
 }
 
-}  // namespace
-
-bool PerformAction(const Action& action, PlayRun* run, std::string* error) {
-    HWND d = PluginDialog();
-    bool ok = false;
-    switch (action.kind) {
-    case ActionKind::Open: ok = Open(run, action, error); break;
-    case ActionKind::Scope: ok = ChooseScope(d, action, error); break;
-    case ActionKind::Row: ok = ClickSingleRow(d, action, error); break;
-    case ActionKind::Rows: ok = ClickSpecificRows(d, action, error); break;
-    case ActionKind::All: ok = Click(d, IDC_SELECT_ALL_BUTTON, "All button", action, error); break;
-    case ActionKind::None: ok = Click(d, IDC_SELECT_NONE_BUTTON, "None button", action, error); break;
-    case ActionKind::Invert: ok = Click(d, IDC_SELECT_INVERT_BUTTON, "Invert button", action, error); break;
-    case ActionKind::Start: ok = Type(d, IDC_START_MEASURE_EDIT, "start measure edit", action.value, action, error); break;
-    case ActionKind::StartLeftmost: ok = Click(d, IDC_START_LEFTMOST_RADIO, "\"Leftmost measure\" button", action, error); break;
-    case ActionKind::Stop: ok = Type(d, IDC_STOP_MEASURE_EDIT, "stop measure edit", action.value, action, error); break;
-    case ActionKind::StopEnd: ok = Click(d, IDC_STOP_END_RADIO, "\"End of piece\" button", action, error); break;
-    case ActionKind::System: ok = Type(d, IDC_STAFF_SYSTEM_EDIT, "staff-system edit", action.value, action, error); break;
-    case ActionKind::Spin: ok = Spin(d, action, error); break;
-    case ActionKind::Play: ok = Play(d, run, action, error); break;
-    case ActionKind::Close: ok = Click(d, IDC_CLOSE_BUTTON, "Close button", action, error); break;
-    case ActionKind::Activate: ok = Activate(d, true, action, error); break;
-    case ActionKind::Deactivate: ok = Activate(d, false, action, error); break;
-    case ActionKind::Event: ok = FireEvent(action, error); break;
-    case ActionKind::Screenshot:
-        ok = WriteScreenshot(action.file, error);
-        if (!ok) *error = action.origin + ": " + action.text + ": " + *error;
-        break;
-    }
-    PumpMessages();
-    return ok;
+bool TakeScreenshot(const Action& action, PlayRun*, std::string* error) {
+    if (WriteScreenshot(action.file, error)) return true;
+    *error = action.origin + ": " + action.text + ": " + *error;
+    return false;
 }
 
-namespace {
-// Staff names are in the ANSI code page, as the plug-in shows them; the reader's terminal wants UTF-8.
-std::string Utf8FromAnsi(const std::string& text) {
-    if (text.empty()) return text;
-    int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring unicode(static_cast<size_t>(wide), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &unicode[0], wide);
-    int size = WideCharToMultiByte(CP_UTF8, 0, unicode.data(), wide, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, unicode.data(), wide, &utf8[0], size, nullptr, nullptr);
-    return utf8;
-}
-}  // namespace
-
-std::string PlayLine(const PlayDescription& play) {
+std::string PlayLine(const PlayDescription& play, const Document& doc) {
     std::string numbers, names;
     for (size_t i = 0; i < play.staves.size(); ++i) {
         numbers += (i ? "," : "") + std::to_string(play.staves[i].number);
-        names += (i ? ", " : "") + Utf8FromAnsi(play.staves[i].name);
+        // As the score writes it; the document's 8-bit name is what the plug-in's lists show.
+        const Staff* staff = doc.FindStaff(play.staves[i].number);
+        names += (i ? ", " : "") + (staff && !staff->written.empty() ? staff->written : Utf8FromAnsi(play.staves[i].name));
     }
     return "play " + std::to_string(play.first) + "-" + std::to_string(play.last) + " staves " + numbers + " (" +
            names + ") list " + std::to_string(play.iuList);
@@ -254,7 +262,9 @@ bool WriteScreenshot(const std::string& path, std::string* error) {
                     canvas[(static_cast<size_t>(cy) * width + cx) * 3 + k] = rgb[(static_cast<size_t>(y) * cw + x) * 3 + k];
             }
     }
-    if (!WritePng(WindowsPath(path), width, height, canvas)) {
+    std::vector<uint8_t> png = EncodePng(width, height, canvas);
+    std::string problem;
+    if (!WriteWholeFile(path, png.data(), png.size(), &problem)) {
         *error = "cannot write " + path;
         return false;
     }

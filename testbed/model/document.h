@@ -79,7 +79,8 @@ inline IUEntry StaffEntry(int16_t staff) {
 // ---- the document ------------------------------------------------------------------------------
 struct Staff {
     int16_t number;
-    std::string name;
+    std::string name;          // in the system's 8-bit code page, as the host hands it out
+    std::string written = "";  // UTF-8 as the score writes it, for the run command's lines; "": name
 };
 struct StaffSystem {
     uint16_t iuList;

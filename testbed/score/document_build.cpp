@@ -127,7 +127,8 @@ bool BuildDocument(RawScore score, const ImportOptions& options, Document* doc, 
         firstStaff.push_back(static_cast<int16_t>(built.staves.size() + 1));
         for (int s = 1; s <= part.staves; ++s) {
             std::wstring staffName = part.staves == 1 ? name : name + L" (" + std::to_wstring(s) + L")";
-            built.staves.push_back(Staff{static_cast<int16_t>(built.staves.size() + 1), Narrow(staffName)});
+            built.staves.push_back(
+                Staff{static_cast<int16_t>(built.staves.size() + 1), Narrow(staffName), Utf8(staffName)});
         }
         lastStaff.push_back(static_cast<int16_t>(built.staves.size()));
     }

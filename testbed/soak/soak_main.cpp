@@ -1,9 +1,7 @@
 // The soak: the real plug-in in the stand-in host under a long, seeded, random sequence of what
-// users and the host do, with the invariants checked after every step.
-//   FINALE.EXE STEPS [SEED] [--plugins FOLDER]
-// FOLDER holds the plug-in to run (the hardened build's, say); the companion is always the one
-// of the plug-in folder beside the program.
-// A broken invariant prints its seed and step; the same two numbers replay it.
+// users and the host do, with the invariants checked after every step. Its command line is in
+// kUsage and kOptions; a broken invariant prints its seed and step, and the same two numbers
+// replay it.
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -23,6 +21,7 @@
 #include "dialog/dialog_ids.h"
 #include "host/dialog_driver.h"
 #include "host/host_runtime.h"
+#include "host/option_rows.h"
 #include "host/stored_settings.h"
 #include "soak/random_document.h"
 
@@ -46,6 +45,8 @@ struct SoakOptions {
     long steps = 0;
     uint32_t seed = 0;
     std::string pluginFolder;
+    std::vector<std::string> plain;  // STEPS and SEED as given
+    bool help = false;
 };
 
 struct Tally {
@@ -304,26 +305,42 @@ Action RandomAction() {
     return static_cast<Action>(pick(gSoak.rng));
 }
 
+const char kUsage[] = "usage: FINALE.EXE STEPS [SEED] [--plugins FOLDER]\n";
+
+bool ApplyPlugins(const std::string& value, const char* name, const char*, SoakOptions* o, std::string* error) {
+    if (value.empty()) return OptionFail(error, name, "needs a folder");
+    o->pluginFolder = value;
+    if (value.back() != '\\' && value.back() != '/') o->pluginFolder += '\\';
+    return true;
+}
+
+const OptionRow<SoakOptions> kOptions[] = {
+    {"--plugins", "FOLDER", "FOLDER", "run the plug-in of FOLDER (the hardened build's, say)", ApplyPlugins},
+    Flag("--help", &SoakOptions::help, "this text"),
+};
+
+bool TakePlain(const std::string& arg, SoakOptions* o, std::string*) {
+    o->plain.push_back(arg);
+    return true;
+}
+
+std::string SoakUsage() {
+    return std::string(kUsage) +
+           "Works the real dialog STEPS times at random, from SEED (else one of the clock's), and checks the\n"
+           "invariants after every step; a broken one prints its seed and step, which replay it. The\n"
+           "companion is always the one of the plug-in folder beside the program.\n"
+           "\n"
+           "Options:\n" +
+           OptionHelp(kOptions) + "\nExit status: 0 no invariant broken, 1 one broken, 2 a usage error.\n";
+}
+
 // False with the reason in *error: what is wrong with which argument.
 bool ParseOptions(int argc, char** argv, SoakOptions* options, std::string* error) {
-    std::vector<std::string> plain;
     options->pluginFolder = PluginFolder();
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--plugins") {
-            if (i + 1 >= argc) {
-                *error = "--plugins: needs a folder";
-                return false;
-            }
-            options->pluginFolder = argv[++i];
-            if (options->pluginFolder.back() != '\\' && options->pluginFolder.back() != '/') options->pluginFolder += '\\';
-        } else if (arg.size() > 1 && arg[0] == '-' && !isdigit(static_cast<unsigned char>(arg[1]))) {
-            *error = arg + ": unknown option";
-            return false;
-        } else {
-            plain.push_back(arg);
-        }
-    }
+    if (!ParseOptionRows(std::vector<std::string>(argv + 1, argv + argc), kOptions, options, TakePlain, error))
+        return false;
+    if (options->help) return true;
+    const std::vector<std::string>& plain = options->plain;
     if (plain.empty()) {
         *error = "STEPS: the number of steps is missing";
         return false;
@@ -360,8 +377,12 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stderr), _O_BINARY);
     std::string error;
     if (!ParseOptions(argc, argv, &gSoak.options, &error)) {
-        fprintf(stderr, "FINALE.EXE: %s\nusage: FINALE.EXE STEPS [SEED] [--plugins FOLDER]\n", error.c_str());
+        fprintf(stderr, "FINALE.EXE: %s\n%s", error.c_str(), kUsage);
         return 2;
+    }
+    if (gSoak.options.help) {
+        fputs(SoakUsage().c_str(), stdout);
+        return 0;
     }
     setvbuf(stdout, nullptr, _IONBF, 0);
     SetUnhandledExceptionFilter(OnCrash);
