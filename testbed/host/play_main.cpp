@@ -49,7 +49,8 @@ const char kSampleScreenshot[] = "play-sample.png";
 const char kFullScoreScript[] = "scope full; start 1; stop end; play";
 
 // Audio is rendered on the Linux side by the run command, which names a folder of its own here;
-// the host writes there the list of what to render, one "render MIDI WAV" line per play.
+// the host writes there the list of what to render, one "render MIDI WAV END" line per play
+// (END: the seconds where its last note lets go).
 const char kAudioFolderVariable[] = "ORVO_AUDIO_FOLDER";
 const char kAudioJobs[] = "jobs.txt";
 
@@ -196,13 +197,14 @@ bool WritePlayOutputs(const PlayedRequest& request, std::string* error) {
     if (gOutputs.midi.empty()) return true;
     ++gOutputs.plays;
     std::string path = MidiPathForPlay(gOutputs.midi, gOutputs.plays), reason;
-    if (!WritePlayMidi(*gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions, path, &reason)) {
+    double end = 0;
+    if (!WritePlayMidi(*gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions, path, &reason, &end)) {
         *error = path + ": " + reason;
         return false;
     }
     if (gOutputs.audioJobs) {
-        fprintf(gOutputs.audioJobs, "render\t%s\t%s\n", path.c_str(),
-                MidiPathForPlay(gOutputs.wav, gOutputs.plays).c_str());
+        fprintf(gOutputs.audioJobs, "render\t%s\t%s\t%.3f\n", path.c_str(),
+                MidiPathForPlay(gOutputs.wav, gOutputs.plays).c_str(), end);
         fflush(gOutputs.audioJobs);
     }
     return true;

@@ -118,10 +118,17 @@ bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& file, s
     return ok;
 }
 
-}  // namespace
+// What one play is made of: its staves, and its measures in the order they are played, each
+// where it starts in the file.
+struct PlayPlan {
+    std::vector<const StaffMusic*> staves;
+    std::vector<int16_t> order;
+    std::vector<int64_t> playedAt;
+    int64_t length = 0;  // ticks, to the end of the last measure played
+};
 
-bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options,
-                   const std::string& path, std::string* error) {
+bool PlanPlay(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options, PlayPlan* plan,
+              std::string* error) {
     const int16_t firstMeasure = play.first, lastMeasure = play.last;
     int measures = static_cast<int>(music.measureStart.size()) - 1;
     if (firstMeasure < 1 || lastMeasure < firstMeasure || lastMeasure > measures) {
@@ -129,36 +136,38 @@ bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const M
                  " are not in the score";
         return false;
     }
-    std::vector<const StaffMusic*> staves;
     for (const PlayedStaff& staff : play.staves) {
         if (staff.number < 1 || staff.number > static_cast<int>(music.staves.size())) {
             *error = "staff " + std::to_string(staff.number) + " is not in the score";
             return false;
         }
-        staves.push_back(&music.staves[staff.number - 1]);
+        plan->staves.push_back(&music.staves[staff.number - 1]);
     }
     if (music.ticksPerQuarter < 1 || music.ticksPerQuarter > 0x7FFF) {
         *error = "a tick resolution a MIDI file cannot carry";
         return false;
     }
-
     // The range in the order the whole score is played; a range that no pass plays is played once.
-    std::vector<int16_t> order;
     if (options.repeats)
         for (int16_t m : music.playedOrder)
-            if (m >= firstMeasure && m <= lastMeasure) order.push_back(m);
-    if (order.empty())
-        for (int m = firstMeasure; m <= lastMeasure; ++m) order.push_back(static_cast<int16_t>(m));
-    std::vector<int64_t> playedAt;  // where each entry of the order starts in the file
-    int64_t now = 0;
-    for (int16_t m : order) {
-        playedAt.push_back(now);
-        now += music.measureStart[m] - music.measureStart[m - 1];
+            if (m >= firstMeasure && m <= lastMeasure) plan->order.push_back(m);
+    if (plan->order.empty())
+        for (int m = firstMeasure; m <= lastMeasure; ++m) plan->order.push_back(static_cast<int16_t>(m));
+    for (int16_t m : plan->order) {
+        plan->playedAt.push_back(plan->length);
+        plan->length += music.measureStart[m] - music.measureStart[m - 1];
     }
+    return true;
+}
 
+// Every note of the play as a start and an end, staff by staff, in the order the measures are
+// played; a note that began before the play and still sounds at its start is held from there.
+std::vector<NoteEvent> PlayedNotes(const ScoreMusic& music, const PlayPlan& plan) {
     std::vector<NoteEvent> events;
-    for (size_t t = 0; t < staves.size(); ++t) {
-        const StaffMusic& staff = *staves[t];
+    int measures = static_cast<int>(music.measureStart.size()) - 1;
+    const std::vector<int16_t>& order = plan.order;
+    for (size_t t = 0; t < plan.staves.size(); ++t) {
+        const StaffMusic& staff = *plan.staves[t];
         std::vector<std::vector<size_t>> byMeasure(static_cast<size_t>(measures) + 1);
         for (size_t n = 0; n < staff.notes.size(); ++n) {
             int16_t m = staff.notes[n].measure;
@@ -171,7 +180,6 @@ bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const M
             events.push_back(NoteEvent{on, true, 0, note.pitch, velocity, t, events.size()});
             events.push_back(NoteEvent{on + length, false, 0, note.pitch, 0, t, events.size()});
         };
-        // Held into the play: a player starting here keeps holding it for the rest of its length.
         int32_t opening = music.measureStart[order.front() - 1];
         for (const ScoreNote& note : staff.notes)
             if (note.measure < order.front() && note.onset < opening && note.onset + note.duration > opening)
@@ -180,101 +188,165 @@ bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const M
             int32_t measureStart = music.measureStart[order[i] - 1];
             for (size_t n : byMeasure[order[i]]) {
                 const ScoreNote& note = staff.notes[n];
-                Add(note, playedAt[i] + (note.onset - measureStart), note.duration);
+                Add(note, plan.playedAt[i] + (note.onset - measureStart), note.duration);
             }
         }
     }
-    for (const NoteEvent& e : events)
-        if (e.tick > kLongestTime || now > kLongestTime) {
-            *error = "the play is longer than a MIDI file can count";
-            return false;
-        }
-
-    std::vector<int> channel = AssignChannels(staves);
-    for (NoteEvent& e : events) e.channel = static_cast<uint8_t>(channel[e.track]);
-    // A channel that staves of different programs share changes program before each note.
-    std::vector<std::set<int>> programs(kChannels);
-    for (size_t t = 0; t < staves.size(); ++t) programs[channel[t]].insert(std::max(0, staves[t]->program));
-    auto Mixed = [&](int c) { return c != kPercussionChannel && programs[c].size() > 1; };
-
-    std::vector<Track> tracks(staves.size());
-    for (size_t t = 0; t < staves.size(); ++t) {
-        tracks[t].AddName(staves[t]->name);
-        if (staves[t]->program >= 0)
-            tracks[t].Add(0, {static_cast<uint8_t>(0xC0 | channel[t]), static_cast<uint8_t>(staves[t]->program)});
-    }
-    // Ends before starts at one tick, so a note that ends where the next begins lets go first. A
-    // key already sounding on its channel is struck again rather than started twice, and lets go
-    // only when its last note ends; an end that meets a start of the same key at the same tick is
-    // written in the starting note's track, just before it, so that no track order can cut it.
+    // Ends before starts at one tick, so a note that ends where the next begins lets go first.
     std::sort(events.begin(), events.end(), [](const NoteEvent& a, const NoteEvent& b) {
         if (a.tick != b.tick) return a.tick < b.tick;
         if (a.on != b.on) return !a.on;
         return a.serial < b.serial;
     });
-    std::vector<int> sounding(kChannels * 128, 0);
-    std::vector<int> endingTrack(kChannels * 128, -1);  // a let-go waiting for the end of its tick
-    std::vector<int> waiting;
-    int64_t tick = 0;
-    auto Flush = [&]() {
-        for (int ck : waiting)
-            if (endingTrack[ck] >= 0) {
-                tracks[endingTrack[ck]].Add(static_cast<uint32_t>(tick),
-                                            {static_cast<uint8_t>(0x80 | ck / 128), static_cast<uint8_t>(ck % 128), 0});
-                endingTrack[ck] = -1;
-            }
-        waiting.clear();
-    };
-    for (const NoteEvent& e : events) {
-        if (e.tick != tick) Flush();
-        tick = e.tick;
-        int ck = e.channel * 128 + e.key;
-        uint32_t at = static_cast<uint32_t>(e.tick);
-        Track& track = tracks[e.track];
+    return events;
+}
+
+// The staves' tracks, fed the notes in time order. A channel that staves of different programs
+// share changes program before each note. A key already sounding on its channel is struck again
+// rather than started twice, and lets go only when its last note ends; an end that meets a start
+// of the same key at the same tick is written in the starting note's track, just before it, so
+// that no track order can cut it.
+class StaffTracks {
+public:
+    explicit StaffTracks(const std::vector<const StaffMusic*>& staves)
+        : staves_(staves), channel_(AssignChannels(staves)), tracks_(staves.size()), programs_(kChannels),
+          sounding_(kChannels * 128, 0), endingTrack_(kChannels * 128, -1) {
+        for (size_t t = 0; t < staves.size(); ++t) programs_[channel_[t]].insert(std::max(0, staves[t]->program));
+        for (size_t t = 0; t < staves.size(); ++t) {
+            tracks_[t].AddName(staves[t]->name);
+            if (staves[t]->program >= 0)
+                tracks_[t].Add(0, {static_cast<uint8_t>(0xC0 | channel_[t]), static_cast<uint8_t>(staves[t]->program)});
+        }
+    }
+
+    void Play(const NoteEvent& e) {
+        if (e.tick != tick_) Flush();
+        tick_ = e.tick;
+        uint8_t channel = static_cast<uint8_t>(channel_[e.track]);
+        int ck = channel * 128 + e.key;
         if (!e.on) {
-            if (--sounding[ck] == 0) {
-                endingTrack[ck] = static_cast<int>(e.track);
-                waiting.push_back(ck);
+            if (--sounding_[ck] == 0) {
+                endingTrack_[ck] = static_cast<int>(e.track);
+                waiting_.push_back(ck);
             }
-            continue;
+            return;
         }
-        if (sounding[ck] > 0 || endingTrack[ck] >= 0) track.Add(at, {static_cast<uint8_t>(0x80 | e.channel), e.key, 0});
-        endingTrack[ck] = -1;
-        if (Mixed(e.channel)) {
-            uint8_t program = static_cast<uint8_t>(std::max(0, staves[e.track]->program));
-            track.Add(at, {static_cast<uint8_t>(0xC0 | e.channel), program});
+        uint32_t at = static_cast<uint32_t>(e.tick);
+        Track& track = tracks_[e.track];
+        if (sounding_[ck] > 0 || endingTrack_[ck] >= 0) track.Add(at, {static_cast<uint8_t>(0x80 | channel), e.key, 0});
+        endingTrack_[ck] = -1;
+        if (Mixed(channel)) {
+            uint8_t program = static_cast<uint8_t>(std::max(0, staves_[e.track]->program));
+            track.Add(at, {static_cast<uint8_t>(0xC0 | channel), program});
         }
-        track.Add(at, {static_cast<uint8_t>(0x90 | e.channel), e.key, e.velocity});
-        ++sounding[ck];
+        track.Add(at, {static_cast<uint8_t>(0x90 | channel), e.key, e.velocity});
+        ++sounding_[ck];
     }
-    Flush();
 
-    // The tempo in force where each played measure starts, and every change inside it.
-    Track tempo;
-    uint32_t current = 0;
-    auto SetTempo = [&](int64_t at, double perMinute) {
+    // The let-goes still waiting; the tracks are complete after it.
+    void Finish() { Flush(); }
+    const std::vector<Track>& tracks() const { return tracks_; }
+
+private:
+    bool Mixed(int c) const { return c != kPercussionChannel && programs_[c].size() > 1; }
+    void Flush() {
+        for (int ck : waiting_)
+            if (endingTrack_[ck] >= 0) {
+                tracks_[endingTrack_[ck]].Add(static_cast<uint32_t>(tick_), {static_cast<uint8_t>(0x80 | ck / 128),
+                                                                             static_cast<uint8_t>(ck % 128), 0});
+                endingTrack_[ck] = -1;
+            }
+        waiting_.clear();
+    }
+
+    const std::vector<const StaffMusic*>& staves_;
+    std::vector<int> channel_;
+    std::vector<Track> tracks_;
+    std::vector<std::set<int>> programs_;
+    std::vector<int> sounding_;
+    std::vector<int> endingTrack_;  // a let-go waiting for the end of its tick
+    std::vector<int> waiting_;
+    int64_t tick_ = 0;
+};
+
+// Where the tempo track sets each tempo, in ticks of the file, and microseconds per quarter.
+struct TempoPoint {
+    int64_t tick;
+    uint32_t microseconds;
+};
+
+// The tempo in force where each played measure starts, and every change inside it; a change to
+// the tempo already in force is left out.
+std::vector<TempoPoint> TempoPoints(const ScoreMusic& music, const PlayPlan& plan) {
+    std::vector<TempoPoint> points;
+    auto Set = [&](int64_t at, double perMinute) {
         uint32_t us = Microseconds(perMinute);
-        if (us == current) return;
-        current = us;
-        tempo.Add(static_cast<uint32_t>(at), {0xFF, 0x51, 0x03, static_cast<uint8_t>(us >> 16),
-                                              static_cast<uint8_t>(us >> 8), static_cast<uint8_t>(us)});
+        if (points.empty() ? us == 0 : us == points.back().microseconds) return;
+        points.push_back(TempoPoint{at, us});
     };
-    for (size_t i = 0; i < order.size(); ++i) {
-        int32_t from = music.measureStart[order[i] - 1], to = music.measureStart[order[i]];
+    for (size_t i = 0; i < plan.order.size(); ++i) {
+        int32_t from = music.measureStart[plan.order[i] - 1], to = music.measureStart[plan.order[i]];
         auto change = ChangeAfter(music, from);
-        SetTempo(playedAt[i], change == music.tempos.begin() ? 120 : (change - 1)->perMinute);
+        Set(plan.playedAt[i], change == music.tempos.begin() ? 120 : (change - 1)->perMinute);
         for (; change != music.tempos.end() && change->tick < to; ++change)
-            SetTempo(playedAt[i] + (change->tick - from), change->perMinute);
+            Set(plan.playedAt[i] + (change->tick - from), change->perMinute);
     }
+    return points;
+}
 
+Track TempoTrack(const std::vector<TempoPoint>& points) {
+    Track tempo;
+    for (const TempoPoint& p : points) {
+        uint32_t us = p.microseconds;
+        tempo.Add(static_cast<uint32_t>(p.tick), {0xFF, 0x51, 0x03, static_cast<uint8_t>(us >> 16),
+                                                  static_cast<uint8_t>(us >> 8), static_cast<uint8_t>(us)});
+    }
+    return tempo;
+}
+
+// Seconds from the start of the file to a tick, by the tempo points (a quarter is half a second
+// before the first of them).
+double SecondsAt(const std::vector<TempoPoint>& points, int ticksPerQuarter, int64_t tick) {
+    double seconds = 0, perQuarter = 500000;
+    int64_t from = 0;
+    for (const TempoPoint& p : points) {
+        if (p.tick > tick) break;
+        seconds += static_cast<double>(p.tick - from) * perQuarter / ticksPerQuarter / 1e6;
+        from = p.tick;
+        perQuarter = p.microseconds;
+    }
+    return seconds + static_cast<double>(tick - from) * perQuarter / ticksPerQuarter / 1e6;
+}
+
+std::vector<uint8_t> FileBytes(int ticksPerQuarter, const Track& tempo, const std::vector<Track>& tracks) {
     std::vector<uint8_t> file = {'M', 'T', 'h', 'd'};
     Put32(file, 6);
     Put16(file, 1);
-    Put16(file, static_cast<uint16_t>(staves.size() + 1));
-    Put16(file, static_cast<uint16_t>(music.ticksPerQuarter));
+    Put16(file, static_cast<uint16_t>(tracks.size() + 1));
+    Put16(file, static_cast<uint16_t>(ticksPerQuarter));
     tempo.AppendTo(file);
     for (const Track& track : tracks) track.AppendTo(file);
-    return WriteFileBytes(path, file, error);
+    return file;
+}
+
+}  // namespace
+
+bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options,
+                   const std::string& path, std::string* error, double* endSeconds) {
+    PlayPlan plan;
+    if (!PlanPlay(music, play, options, &plan, error)) return false;
+    std::vector<NoteEvent> events = PlayedNotes(music, plan);
+    int64_t last = events.empty() ? 0 : events.back().tick;
+    if (last > kLongestTime || plan.length > kLongestTime) {
+        *error = "the play is longer than a MIDI file can count";
+        return false;
+    }
+    StaffTracks tracks(plan.staves);
+    for (const NoteEvent& e : events) tracks.Play(e);
+    tracks.Finish();
+    std::vector<TempoPoint> tempos = TempoPoints(music, plan);
+    if (endSeconds) *endSeconds = SecondsAt(tempos, music.ticksPerQuarter, last);
+    return WriteFileBytes(path, FileBytes(music.ticksPerQuarter, TempoTrack(tempos), tracks.tracks()), error);
 }
 
 }  // namespace testbed

@@ -176,14 +176,8 @@ DynamicEvent EventOf(const RawDynamic& d, int32_t tick) {
     return DynamicEvent{tick, struck, level};
 }
 
-}  // namespace
-
-bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* music, std::string* error) {
-    const RawScore& score = notes.score;
-    const std::vector<size_t>& order = notes.order;
-    const std::vector<int16_t>& firstStaff = notes.firstStaff;
-    const std::vector<std::vector<int>>& layerOfNote = notes.layerOfNote;
-    const int16_t measures = notes.measures;
+// The smallest count of ticks per quarter every <divisions> divides, raised for grace notes.
+int TicksPerQuarter(const RawScore& score) {
     long long ticks = 1;
     for (long long d : score.divisionsSeen) {
         ticks = ticks / Gcd(ticks, d) * d;
@@ -194,114 +188,176 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
     for (const RawPart& part : score.parts)
         for (const RawNote& note : part.notes) graces = graces || (note.grace && !note.rest);
     if (graces && ticks < kGraceTicksPerQuarter) ticks *= (kGraceTicksPerQuarter + ticks - 1) / ticks;
-    music->ticksPerQuarter = static_cast<int>(ticks);
+    return static_cast<int>(ticks);
+}
 
-    bool tooLong = false;
-    auto Tick = [&](double quarters) {
-        double t = std::floor(quarters * static_cast<double>(ticks) + 0.5);
-        if (!(t >= 0 && t <= 2147483647.0)) {  // also a time that is not a number at all
-            tooLong = true;
-            return static_cast<int32_t>(0);
+// Quarter notes to ticks; a time beyond what a tick counts (or not a number at all) is noted.
+class TickGrid {
+public:
+    explicit TickGrid(int ticksPerQuarter) : ticks_(ticksPerQuarter) {}
+    int32_t operator()(double quarters) {
+        double t = std::floor(quarters * ticks_ + 0.5);
+        if (!(t >= 0 && t <= 2147483647.0)) {
+            tooLong_ = true;
+            return 0;
         }
         return static_cast<int32_t>(t);
-    };
+    }
+    bool tooLong() const { return tooLong_; }
 
-    // Parts keep their own count of time, and exported files do not always agree on how long a
-    // measure is; each measure lasts as long as its longest part, and every part starts it together.
-    std::vector<double> length(static_cast<size_t>(measures), 0.0);
-    for (size_t p : order) {
-        const RawPart& part = score.parts[p];
+private:
+    double ticks_;
+    bool tooLong_ = false;
+};
+
+// Parts keep their own count of time, and exported files do not always agree on how long a
+// measure is; each measure lasts as long as its longest part, and every part starts it together.
+// Quarter notes from the start of the score, one more for the end.
+std::vector<double> CommonMeasureStarts(const ImportedNotes& notes) {
+    std::vector<double> length(static_cast<size_t>(notes.measures), 0.0);
+    for (size_t p : notes.order) {
+        const RawPart& part = notes.score.parts[p];
         for (size_t m = 0; m < part.measureStart.size(); ++m) {
             double end = m + 1 < part.measureStart.size() ? part.measureStart[m + 1] : part.end;
             length[m] = std::max(length[m], end - part.measureStart[m]);
         }
     }
-    std::vector<double> start(static_cast<size_t>(measures) + 1, 0.0);
+    std::vector<double> start(static_cast<size_t>(notes.measures) + 1, 0.0);
     for (size_t m = 0; m < length.size(); ++m) start[m + 1] = start[m] + length[m];
-    music->measureStart.clear();
-    for (double q : start) music->measureStart.push_back(Tick(q));
+    return start;
+}
 
-    struct Tempo {
-        int32_t tick;
-        int measure;
-        double perMinute;
-    };
+struct Tempo {
+    int32_t tick;
+    int measure;
+    double perMinute;
+};
+
+// One part of the score on the common grid: its own times moved to where its measures start.
+struct PartOnGrid {
+    const RawPart& part;
+    const std::vector<double>& start;  // CommonMeasureStarts
+    int firstStaff;                    // index in the music of its first staff
+    double At(int measure, double onset) const { return start[measure - 1] + (onset - part.measureStart[measure - 1]); }
+    int StaffIndex(int partStaff) const { return firstStaff + std::min(partStaff, part.staves) - 1; }
+};
+
+void SetInstrument(const PartOnGrid& p, std::vector<StaffMusic>& staves) {
+    bool percussion = p.part.channel == 9;
+    for (const RawNote& raw : p.part.notes) percussion = percussion || (raw.unpitched && !raw.rest);
+    for (int s = 0; s < p.part.staves; ++s) {
+        StaffMusic& staff = staves[p.firstStaff + s];
+        staff.program = p.part.program;
+        staff.channel = p.part.channel;
+        staff.percussion = percussion;
+    }
+}
+
+// A mark belongs to its staff; a staff of the part with no marks of its own, as the lower staff of
+// a piano whose marks stand between the staves, follows the others'.
+void GatherDynamics(const PartOnGrid& p, TickGrid& tick, std::vector<std::vector<DynamicEvent>>& dynamics) {
+    const RawPart& part = p.part;
+    std::vector<bool> ownMarks(static_cast<size_t>(part.staves) + 1, false);
+    for (const RawDynamic& d : part.dynamics)
+        if (d.partStaff > 0) ownMarks[std::min(d.partStaff, part.staves)] = true;
+    for (const RawDynamic& d : part.dynamics) {
+        DynamicEvent event = EventOf(d, tick(p.At(d.measure, d.onset)));
+        if (event.struck < 0) continue;  // a mark with no sound of its own, such as <other-dynamics>
+        for (int s = 1; s <= part.staves; ++s)
+            if (d.partStaff == 0 || std::min(d.partStaff, part.staves) == s || !ownMarks[s])
+                dynamics[p.firstStaff + s - 1].push_back(event);
+    }
+}
+
+// The part's notes on their staves, tied notes joined into the first of them; where each raw note
+// went, for the grace notes to take their time.
+std::vector<Placed> PlaceNotes(const PartOnGrid& p, const std::vector<int>& layerOfNote, TickGrid& tick,
+                               std::vector<StaffMusic>& staves) {
+    const RawPart& part = p.part;
+    // Open ties per staff: (voice, key) -> the note that started them.
+    std::map<std::pair<int, std::pair<std::wstring, int>>, size_t> ties;
+    std::vector<Placed> placed(part.notes.size());
+    for (size_t i = 0; i < part.notes.size(); ++i) {
+        const RawNote& raw = part.notes[i];
+        double at = p.At(raw.measure, raw.onset);
+        int32_t onset = tick(at), end = tick(at + raw.length);
+        placed[i].onset = onset;
+        placed[i].length = end - onset;
+        if (raw.rest || raw.pitch < 0) continue;
+        int staff = std::min(raw.partStaff, part.staves);
+        int staffIndex = p.StaffIndex(raw.partStaff);
+        StaffMusic& target = staves[staffIndex];
+        if (raw.tieStop && !raw.grace) {
+            auto head = ties.find({staff, {raw.voice, raw.pitch}});
+            if (head == ties.end()) {  // ties across voices happen in exported files
+                for (auto it = ties.begin(); it != ties.end(); ++it)
+                    if (it->first.first == staff && it->first.second.second == raw.pitch) head = it;
+            }
+            if (head != ties.end()) {
+                ScoreNote& joined = target.notes[head->second];
+                joined.duration = std::max(joined.duration, end - joined.onset);
+                size_t index = head->second;
+                ties.erase(head);
+                if (raw.tieStart) ties[{staff, {raw.voice, raw.pitch}}] = index;
+                placed[i] = Placed{staffIndex, static_cast<int>(index), true, onset, end - onset};
+                continue;
+            }
+        }
+        ScoreNote note;
+        note.measure = static_cast<int16_t>(raw.measure);
+        note.onset = onset;
+        note.duration = end - onset;
+        note.pitch = static_cast<uint8_t>(raw.pitch);
+        note.layer = layerOfNote[i];
+        note.velocity = static_cast<uint8_t>(raw.dynamics >= 0 ? VelocityOfPercent(raw.dynamics) : 0);
+        note.grace = raw.grace;
+        note.cue = raw.cue;
+        target.notes.push_back(note);
+        placed[i] = Placed{staffIndex, static_cast<int>(target.notes.size() - 1), false, onset, end - onset};
+        if (raw.tieStart && !raw.grace) ties[{staff, {raw.voice, raw.pitch}}] = target.notes.size() - 1;
+    }
+    return placed;
+}
+
+// Parts in score order: where two give a tempo at the same place, the upper one wins. A mark
+// anywhere in the first measure is the tempo the piece starts in.
+std::vector<TempoChange> TempoMap(std::vector<Tempo> tempos) {
+    std::stable_sort(tempos.begin(), tempos.end(), [](const Tempo& a, const Tempo& b) { return a.tick < b.tick; });
+    if (!tempos.empty() && tempos.front().tick > 0 && tempos.front().measure == 1) tempos.front().tick = 0;
+    std::vector<TempoChange> map(1, TempoChange{0, kDefaultTempo});
+    int32_t lastTick = -1;
+    for (const Tempo& t : tempos) {
+        if (t.tick == lastTick) continue;
+        lastTick = t.tick;
+        if (t.tick == 0) map.front().perMinute = t.perMinute;
+        else if (t.perMinute != map.back().perMinute) map.push_back(TempoChange{t.tick, t.perMinute});
+    }
+    return map;
+}
+
+}  // namespace
+
+bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* music, std::string* error) {
+    const RawScore& score = notes.score;
+    music->ticksPerQuarter = TicksPerQuarter(score);
+    TickGrid tick(music->ticksPerQuarter);
+    std::vector<double> start = CommonMeasureStarts(notes);
+    music->measureStart.clear();
+    for (double q : start) music->measureStart.push_back(tick(q));
+
     std::vector<Tempo> tempos;
     std::vector<std::vector<DynamicEvent>> dynamics(doc.staves.size());
     music->staves.clear();
     for (const Staff& staff : doc.staves) music->staves.push_back(StaffMusic{staff.name, -1, -1, false, {}});
-    for (size_t k = 0; k < order.size(); ++k) {
-        const RawPart& part = score.parts[order[k]];
-        auto At = [&](int measure, double onset) {
-            return start[measure - 1] + (onset - part.measureStart[measure - 1]);
-        };
-        bool percussion = part.channel == 9;
-        for (const RawNote& raw : part.notes) percussion = percussion || (raw.unpitched && !raw.rest);
-        for (int s = 0; s < part.staves; ++s) {
-            StaffMusic& staff = music->staves[firstStaff[k] - 1 + s];
-            staff.program = part.program;
-            staff.channel = part.channel;
-            staff.percussion = percussion;
-        }
-        for (const RawTempo& t : part.tempos) tempos.push_back(Tempo{Tick(At(t.measure, t.onset)), t.measure, t.perMinute});
-        // A mark belongs to its staff; a staff of the part with no marks of its own, as the lower
-        // staff of a piano whose marks stand between the staves, follows the others'.
-        std::vector<bool> ownMarks(static_cast<size_t>(part.staves) + 1, false);
-        for (const RawDynamic& d : part.dynamics)
-            if (d.partStaff > 0) ownMarks[std::min(d.partStaff, part.staves)] = true;
-        for (const RawDynamic& d : part.dynamics) {
-            DynamicEvent event = EventOf(d, Tick(At(d.measure, d.onset)));
-            if (event.struck < 0) continue;  // a mark with no sound of its own, such as <other-dynamics>
-            for (int s = 1; s <= part.staves; ++s)
-                if (d.partStaff == 0 || std::min(d.partStaff, part.staves) == s || !ownMarks[s])
-                    dynamics[firstStaff[k] - 1 + s - 1].push_back(event);
-        }
-
-        // Open ties per staff: (voice, key) -> the note that started them.
-        std::map<std::pair<int, std::pair<std::wstring, int>>, size_t> ties;
-        std::vector<Placed> placed(part.notes.size());
-        for (size_t i = 0; i < part.notes.size(); ++i) {
-            const RawNote& raw = part.notes[i];
-            double at = At(raw.measure, raw.onset);
-            int32_t onset = Tick(at), end = Tick(at + raw.length);
-            placed[i].onset = onset;
-            placed[i].length = end - onset;
-            if (raw.rest || raw.pitch < 0) continue;
-            int staff = std::min(raw.partStaff, part.staves);
-            int staffIndex = firstStaff[k] - 1 + staff - 1;
-            StaffMusic& target = music->staves[staffIndex];
-            if (raw.tieStop && !raw.grace) {
-                auto head = ties.find({staff, {raw.voice, raw.pitch}});
-                if (head == ties.end()) {  // ties across voices happen in exported files
-                    for (auto it = ties.begin(); it != ties.end(); ++it)
-                        if (it->first.first == staff && it->first.second.second == raw.pitch) head = it;
-                }
-                if (head != ties.end()) {
-                    ScoreNote& joined = target.notes[head->second];
-                    joined.duration = std::max(joined.duration, end - joined.onset);
-                    size_t index = head->second;
-                    ties.erase(head);
-                    if (raw.tieStart) ties[{staff, {raw.voice, raw.pitch}}] = index;
-                    placed[i] = Placed{staffIndex, static_cast<int>(index), true, onset, end - onset};
-                    continue;
-                }
-            }
-            ScoreNote note;
-            note.measure = static_cast<int16_t>(raw.measure);
-            note.onset = onset;
-            note.duration = end - onset;
-            note.pitch = static_cast<uint8_t>(raw.pitch);
-            note.layer = layerOfNote[k][i];
-            note.velocity = static_cast<uint8_t>(raw.dynamics >= 0 ? VelocityOfPercent(raw.dynamics) : 0);
-            note.grace = raw.grace;
-            note.cue = raw.cue;
-            target.notes.push_back(note);
-            placed[i] = Placed{staffIndex, static_cast<int>(target.notes.size() - 1), false, onset, end - onset};
-            if (raw.tieStart && !raw.grace) ties[{staff, {raw.voice, raw.pitch}}] = target.notes.size() - 1;
-        }
-        PlaceGraces(part, placed, music->ticksPerQuarter, music->staves);
+    for (size_t k = 0; k < notes.order.size(); ++k) {
+        PartOnGrid p{score.parts[notes.order[k]], start, notes.firstStaff[k] - 1};
+        SetInstrument(p, music->staves);
+        for (const RawTempo& t : p.part.tempos) tempos.push_back(Tempo{tick(p.At(t.measure, t.onset)), t.measure, t.perMinute});
+        GatherDynamics(p, tick, dynamics);
+        std::vector<Placed> placed = PlaceNotes(p, notes.layerOfNote[k], tick, music->staves);
+        PlaceGraces(p.part, placed, music->ticksPerQuarter, music->staves);
     }
-    if (tooLong) {
+    if (tick.tooLong()) {
         *error = "note times beyond what the importer can count";
         return false;
     }
@@ -311,20 +367,8 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
                          [](const ScoreNote& a, const ScoreNote& b) { return a.onset < b.onset; });
         ApplyDynamics(dynamics[s], staff);
     }
-
-    // Parts in score order: where two give a tempo at the same place, the upper one wins. A mark
-    // anywhere in the first measure is the tempo the piece starts in.
-    std::stable_sort(tempos.begin(), tempos.end(), [](const Tempo& a, const Tempo& b) { return a.tick < b.tick; });
-    if (!tempos.empty() && tempos.front().tick > 0 && tempos.front().measure == 1) tempos.front().tick = 0;
-    music->tempos.assign(1, TempoChange{0, kDefaultTempo});
-    int32_t lastTick = -1;
-    for (const Tempo& t : tempos) {
-        if (t.tick == lastTick) continue;
-        lastTick = t.tick;
-        if (t.tick == 0) music->tempos.front().perMinute = t.perMinute;
-        else if (t.perMinute != music->tempos.back().perMinute) music->tempos.push_back(TempoChange{t.tick, t.perMinute});
-    }
-    music->playedOrder = PlayedOrder(score.flow, measures);
+    music->tempos = TempoMap(std::move(tempos));
+    music->playedOrder = PlayedOrder(score.flow, notes.measures);
     return true;
 }
 
