@@ -225,6 +225,42 @@ TEST_F(PlaybackTest, RepeatsEndingsAndJumpsUnfoldIntoTheOrderAPlayerPlays) {
     }
 }
 
+// A measure of chords repeated 64 times, 256 such measures: 131,072 notes, more than a track
+// holds in memory before it waits in a temporary file (the fault this shows, scaled down: such a
+// play was once gathered whole before it was written). Every pass is heard, in order, and the
+// writer says where the last note lets go: 65,536 quarters at 120.
+TEST_F(PlaybackTest, AManyTimesRepeatedPlayIsWrittenWholeMeasureByMeasure) {
+    const int measures = 256, times = 64, chord = 8;
+    PartXml part{"P1", "Piano", "", {}};
+    for (int m = 0; m < measures; ++m) {
+        std::string notes;
+        for (int k = 0; k < chord; ++k) notes += Note(48 + k + m % 4, 4, k ? "<chord/>" : "");
+        part.measures.push_back(kForward + notes + Backward(times));
+    }
+    Document doc;
+    std::string error;
+    ASSERT_TRUE(ImportMusic(temp.Write("score.musicxml", ScoreXml({part})), ImportOptions(), &doc, &music, &error))
+        << error;
+    std::string path = temp.Path("play.mid");
+    double end = 0;
+    ASSERT_TRUE(WritePlayMidi(music, PlayOf(1, measures, {1}), MidiOptions(), path, &error, &end)) << error;
+    EXPECT_NEAR(measures * times * 4 * 0.5, end, 1e-6);
+    std::string bytes = ReadFileBytes(path);
+    EXPECT_GT(bytes.size(), 1u << 20);  // the megabyte a track holds before it waits in a file
+    MidiFile midi = ReadMidi(bytes);
+    ASSERT_EQ("", midi.problem);
+    ASSERT_EQ(2u, midi.tracks.size());
+    const std::vector<MidiNote>& notes = midi.tracks[1].notes;
+    ASSERT_EQ(static_cast<size_t>(measures * times * chord), notes.size());
+    for (size_t n = 0; n < notes.size(); ++n) {
+        size_t pass = n / chord, measure = pass / times;
+        ASSERT_EQ(pass * 4, notes[n].onset) << "note " << n;
+        ASSERT_EQ(4u, notes[n].duration) << "note " << n;
+        ASSERT_EQ(static_cast<int>(48 + n % chord + measure % 4), notes[n].key) << "note " << n;
+    }
+    EXPECT_EQ(0, midi.tracks[1].hangingNotes);
+}
+
 // ---- dynamics ----------------------------------------------------------------------------------------
 
 // A piano of two staves. Staff 1: p, a note of its own dynamics, ff whose <sound> says 100 percent,

@@ -1,6 +1,9 @@
 // The MIDI writer: the header, a tempo track, and one track per played staff with its notes as
 // note-on and note-off events in time order. Every staff gets a channel of its own while there are
 // any, and a key struck again while it sounds is counted, so that no note-off cuts a note short.
+// The notes are made measure by measure in the order they are played and written as soon as
+// nothing later can come before them, and a long track waits in a temporary file, so that a play
+// of many repeats takes no more memory than a few of its measures.
 #include "listen/midi_file.h"
 
 #include <windows.h>
@@ -35,6 +38,61 @@ void PutDelta(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(bytes[0]);
 }
 
+// Bytes to a file, remembering the first failure.
+class OutFile {
+public:
+    OutFile() = default;
+    explicit OutFile(HANDLE handle) { Open(handle); }
+    ~OutFile() { Close(); }
+    // A file to write; INVALID_HANDLE_VALUE as a failure to open one.
+    void Open(HANDLE handle) {
+        handle_ = handle;
+        if (handle == INVALID_HANDLE_VALUE) error_ = GetLastError() ? GetLastError() : ERROR_OPEN_FAILED;
+    }
+    OutFile(const OutFile&) = delete;
+    OutFile& operator=(const OutFile&) = delete;
+    bool open() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void Write(const void* data, size_t size) {
+        DWORD written = 0;
+        if (ok() && size > 0 && !(WriteFile(handle_, data, static_cast<DWORD>(size), &written, nullptr) && written == size))
+            error_ = GetLastError();
+    }
+    void Write(const std::vector<uint8_t>& bytes) { Write(bytes.data(), bytes.size()); }
+    // Everything written so far, from the start, to another file.
+    void CopyTo(OutFile& to) {
+        if (!ok() || SetFilePointer(handle_, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return Failed();
+        std::vector<uint8_t> chunk(1 << 16);
+        DWORD got = 0;
+        while (ok() && to.ok()) {
+            if (!ReadFile(handle_, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) return Failed();
+            if (got == 0) break;
+            to.Write(chunk.data(), got);
+        }
+    }
+    bool Close() {
+        if (open() && !CloseHandle(handle_) && ok()) error_ = GetLastError();
+        handle_ = INVALID_HANDLE_VALUE;
+        return ok();
+    }
+    bool ok() const { return error_ == 0; }
+    DWORD error() const { return error_; }
+
+private:
+    void Failed() { error_ = GetLastError() ? GetLastError() : ERROR_READ_FAULT; }
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    DWORD error_ = 0;
+};
+
+// A file of the temporary folder that goes when it is closed, however the program ends.
+HANDLE TemporaryFile() {
+    char folder[MAX_PATH], name[MAX_PATH];
+    if (!GetTempPathA(MAX_PATH, folder) || !GetTempFileNameA(folder, "mid", 0, name)) return INVALID_HANDLE_VALUE;
+    return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+}
+
+const size_t kTrackBytesHeld = 1 << 20;  // beyond this a track's events wait in a temporary file
+
 // A track's events as they are written: each at its tick, in the order they were added.
 class Track {
 public:
@@ -42,31 +100,55 @@ public:
         PutDelta(events_, tick - now_);
         now_ = tick;
         events_.insert(events_.end(), bytes);
+        if (events_.size() >= kTrackBytesHeld) Spill();
     }
     void AddName(const std::string& name) {
         events_.insert(events_.end(), {0x00, 0xFF, 0x03});
         PutDelta(events_, static_cast<uint32_t>(name.size()));
         events_.insert(events_.end(), name.begin(), name.end());
     }
-    void AppendTo(std::vector<uint8_t>& file) const {
-        file.insert(file.end(), {'M', 'T', 'r', 'k'});
-        Put32(file, static_cast<uint32_t>(events_.size() + 4));
-        file.insert(file.end(), events_.begin(), events_.end());
-        file.insert(file.end(), {0x00, 0xFF, 0x2F, 0x00});
+    // The chunk's bytes, with its length and end of track; false when they could not be kept or
+    // are more than a chunk can count.
+    bool AppendTo(OutFile& file) {
+        uint64_t size = spilled_ + events_.size() + 4;
+        if (!spill_.ok() || size > 0xFFFFFFFFu) return false;
+        std::vector<uint8_t> head = {'M', 'T', 'r', 'k'};
+        Put32(head, static_cast<uint32_t>(size));
+        file.Write(head);
+        if (spill_.open()) spill_.CopyTo(file);
+        file.Write(events_);
+        file.Write({0x00, 0xFF, 0x2F, 0x00});
+        return spill_.ok();
     }
 
 private:
+    void Spill() {
+        if (!spill_.open() && spill_.ok()) spill_.Open(TemporaryFile());
+        spill_.Write(events_);
+        spilled_ += events_.size();
+        events_.clear();
+    }
     std::vector<uint8_t> events_;
     uint32_t now_ = 0;
+    OutFile spill_;  // none until the events are too many to hold
+    uint64_t spilled_ = 0;
 };
 
 struct NoteEvent {
     int64_t tick;
     bool on;
-    uint8_t channel, key, velocity;
-    size_t track;
-    size_t serial;  // keeps notes of one tick in the order they were found
+    uint8_t key, velocity;
+    uint32_t track;
+    uint64_t serial;  // in its track: keeps notes of one tick in the order they were found
 };
+// Ends before starts at one tick, so a note that ends where the next begins lets go first; then
+// the staves in the play's order.
+bool Before(const NoteEvent& a, const NoteEvent& b) {
+    if (a.tick != b.tick) return a.tick < b.tick;
+    if (a.on != b.on) return !a.on;
+    if (a.track != b.track) return a.track < b.track;
+    return a.serial < b.serial;
+}
 
 // Percussion on the drum channel; every other staff a channel of its own while the fifteen last,
 // then one that already plays its program, or the next in turn.
@@ -102,20 +184,6 @@ uint32_t Microseconds(double perMinute) {
 std::vector<TempoChange>::const_iterator ChangeAfter(const ScoreMusic& music, int32_t tick) {
     return std::upper_bound(music.tempos.begin(), music.tempos.end(), tick,
                             [](int32_t t, const TempoChange& change) { return t < change.tick; });
-}
-
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& file, std::string* error) {
-    HANDLE out = CreateFileA(WindowsPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (out == INVALID_HANDLE_VALUE) {
-        *error = "cannot be written (Windows error " + std::to_string(GetLastError()) + ")";
-        return false;
-    }
-    DWORD written = 0;
-    bool ok = WriteFile(out, file.data(), static_cast<DWORD>(file.size()), &written, nullptr) && written == file.size();
-    ok = CloseHandle(out) && ok;
-    if (!ok) *error = "cannot be written (Windows error " + std::to_string(GetLastError()) + ")";
-    return ok;
 }
 
 // What one play is made of: its staves, and its measures in the order they are played, each
@@ -160,46 +228,80 @@ bool PlanPlay(const ScoreMusic& music, const PlayDescription& play, const MidiOp
     return true;
 }
 
-// Every note of the play as a start and an end, staff by staff, in the order the measures are
-// played; a note that began before the play and still sounds at its start is held from there.
-std::vector<NoteEvent> PlayedNotes(const ScoreMusic& music, const PlayPlan& plan) {
-    std::vector<NoteEvent> events;
-    int measures = static_cast<int>(music.measureStart.size()) - 1;
-    const std::vector<int16_t>& order = plan.order;
-    for (size_t t = 0; t < plan.staves.size(); ++t) {
-        const StaffMusic& staff = *plan.staves[t];
-        std::vector<std::vector<size_t>> byMeasure(static_cast<size_t>(measures) + 1);
-        for (size_t n = 0; n < staff.notes.size(); ++n) {
-            int16_t m = staff.notes[n].measure;
-            if (m >= 1 && m <= measures) byMeasure[m].push_back(n);
-        }
-        auto Add = [&](const ScoreNote& note, int64_t on, int64_t length) {
-            if (note.cue || length <= 0) return;  // nothing to hear, and its end would sort before its start
-            on = std::max<int64_t>(0, on);         // a grace before the first beat of the play
-            uint8_t velocity = note.velocity ? note.velocity : 80;
-            events.push_back(NoteEvent{on, true, 0, note.pitch, velocity, t, events.size()});
-            events.push_back(NoteEvent{on + length, false, 0, note.pitch, 0, t, events.size()});
-        };
-        int32_t opening = music.measureStart[order.front() - 1];
-        for (const ScoreNote& note : staff.notes)
-            if (note.measure < order.front() && note.onset < opening && note.onset + note.duration > opening)
-                Add(note, 0, note.onset + note.duration - opening);
-        for (size_t i = 0; i < order.size(); ++i) {
-            int32_t measureStart = music.measureStart[order[i] - 1];
-            for (size_t n : byMeasure[order[i]]) {
-                const ScoreNote& note = staff.notes[n];
-                Add(note, plan.playedAt[i] + (note.onset - measureStart), note.duration);
+// Every note of the play as a start and an end, in time order, made measure by measure in the
+// order they are played; a note that began before the play and still sounds at its start is held
+// from there. What is made waits only until nothing made later can come before it.
+class PlayedNotes {
+public:
+    PlayedNotes(const ScoreMusic& music, const PlayPlan& plan) : music_(music), plan_(plan), serial_(plan.staves.size()) {
+        int measures = static_cast<int>(music.measureStart.size()) - 1;
+        for (const StaffMusic* staff : plan.staves) {
+            byMeasure_.emplace_back(static_cast<size_t>(measures) + 1);
+            for (size_t n = 0; n < staff->notes.size(); ++n) {
+                const ScoreNote& note = staff->notes[n];
+                if (note.measure < 1 || note.measure > measures) continue;
+                byMeasure_.back()[note.measure].push_back(n);
+                earliest_ = std::max<int64_t>(earliest_, music.measureStart[note.measure - 1] - note.onset);
             }
         }
     }
-    // Ends before starts at one tick, so a note that ends where the next begins lets go first.
-    std::sort(events.begin(), events.end(), [](const NoteEvent& a, const NoteEvent& b) {
-        if (a.tick != b.tick) return a.tick < b.tick;
-        if (a.on != b.on) return !a.on;
-        return a.serial < b.serial;
-    });
-    return events;
-}
+
+    // Calls play(event) for every event, in time order.
+    template <typename Play>
+    void Each(Play play) {
+        HeldIntoThePlay();
+        for (size_t i = 0; i < plan_.order.size(); ++i) {
+            for (size_t t = 0; t < plan_.staves.size(); ++t) Measure(t, i);
+            // A note of a later measure starts no earlier than its measure, less what a grace
+            // before the beat takes from the measure before.
+            int64_t settled = i + 1 < plan_.order.size() ? plan_.playedAt[i + 1] - earliest_ : INT64_MAX;
+            while (!waiting_.empty() && waiting_.front().tick < settled) {
+                std::pop_heap(waiting_.begin(), waiting_.end(), After);
+                play(waiting_.back());
+                waiting_.pop_back();
+            }
+        }
+    }
+
+private:
+    static bool After(const NoteEvent& a, const NoteEvent& b) { return Before(b, a); }
+
+    void HeldIntoThePlay() {
+        int16_t first = plan_.order.front();
+        int32_t opening = music_.measureStart[first - 1];
+        for (size_t t = 0; t < plan_.staves.size(); ++t)
+            for (const ScoreNote& note : plan_.staves[t]->notes)
+                if (note.measure < first && note.onset < opening && note.onset + note.duration > opening)
+                    Add(t, note, 0, note.onset + note.duration - opening);
+    }
+    void Measure(size_t t, size_t i) {
+        const StaffMusic& staff = *plan_.staves[t];
+        int32_t measureStart = music_.measureStart[plan_.order[i] - 1];
+        for (size_t n : byMeasure_[t][plan_.order[i]]) {
+            const ScoreNote& note = staff.notes[n];
+            Add(t, note, plan_.playedAt[i] + (note.onset - measureStart), note.duration);
+        }
+    }
+    void Add(size_t t, const ScoreNote& note, int64_t on, int64_t length) {
+        if (note.cue || length <= 0) return;  // nothing to hear, and its end would sort before its start
+        on = std::max<int64_t>(0, on);         // a grace before the first beat of the play
+        uint8_t velocity = note.velocity ? note.velocity : 80;
+        uint32_t track = static_cast<uint32_t>(t);
+        Push(NoteEvent{on, true, note.pitch, velocity, track, serial_[t]++});
+        Push(NoteEvent{on + length, false, note.pitch, 0, track, serial_[t]++});
+    }
+    void Push(const NoteEvent& e) {
+        waiting_.push_back(e);
+        std::push_heap(waiting_.begin(), waiting_.end(), After);
+    }
+
+    const ScoreMusic& music_;
+    const PlayPlan& plan_;
+    std::vector<std::vector<std::vector<size_t>>> byMeasure_;  // by staff, by measure: its notes
+    int64_t earliest_ = 0;          // the most any note starts before its measure
+    std::vector<uint64_t> serial_;  // by staff
+    std::vector<NoteEvent> waiting_;  // a heap, the earliest first
+};
 
 // The staves' tracks, fed the notes in time order. A channel that staves of different programs
 // share changes program before each note. A key already sounding on its channel is struck again
@@ -224,6 +326,7 @@ public:
         tick_ = e.tick;
         uint8_t channel = static_cast<uint8_t>(channel_[e.track]);
         int ck = channel * 128 + e.key;
+        last_ = e.tick;
         if (!e.on) {
             if (--sounding_[ck] == 0) {
                 endingTrack_[ck] = static_cast<int>(e.track);
@@ -245,7 +348,8 @@ public:
 
     // The let-goes still waiting; the tracks are complete after it.
     void Finish() { Flush(); }
-    const std::vector<Track>& tracks() const { return tracks_; }
+    std::vector<Track>& tracks() { return tracks_; }
+    int64_t last() const { return last_; }  // the tick of the last note event
 
 private:
     bool Mixed(int c) const { return c != kPercussionChannel && programs_[c].size() > 1; }
@@ -266,7 +370,7 @@ private:
     std::vector<int> sounding_;
     std::vector<int> endingTrack_;  // a let-go waiting for the end of its tick
     std::vector<int> waiting_;
-    int64_t tick_ = 0;
+    int64_t tick_ = 0, last_ = 0;
 };
 
 // Where the tempo track sets each tempo, in ticks of the file, and microseconds per quarter.
@@ -294,14 +398,12 @@ std::vector<TempoPoint> TempoPoints(const ScoreMusic& music, const PlayPlan& pla
     return points;
 }
 
-Track TempoTrack(const std::vector<TempoPoint>& points) {
-    Track tempo;
+void FillTempoTrack(const std::vector<TempoPoint>& points, Track& tempo) {
     for (const TempoPoint& p : points) {
         uint32_t us = p.microseconds;
         tempo.Add(static_cast<uint32_t>(p.tick), {0xFF, 0x51, 0x03, static_cast<uint8_t>(us >> 16),
                                                   static_cast<uint8_t>(us >> 8), static_cast<uint8_t>(us)});
     }
-    return tempo;
 }
 
 // Seconds from the start of the file to a tick, by the tempo points (a quarter is half a second
@@ -318,15 +420,24 @@ double SecondsAt(const std::vector<TempoPoint>& points, int ticksPerQuarter, int
     return seconds + static_cast<double>(tick - from) * perQuarter / ticksPerQuarter / 1e6;
 }
 
-std::vector<uint8_t> FileBytes(int ticksPerQuarter, const Track& tempo, const std::vector<Track>& tracks) {
-    std::vector<uint8_t> file = {'M', 'T', 'h', 'd'};
-    Put32(file, 6);
-    Put16(file, 1);
-    Put16(file, static_cast<uint16_t>(tracks.size() + 1));
-    Put16(file, static_cast<uint16_t>(ticksPerQuarter));
-    tempo.AppendTo(file);
-    for (const Track& track : tracks) track.AppendTo(file);
-    return file;
+bool WriteMidiFile(const std::string& path, int ticksPerQuarter, Track& tempo, std::vector<Track>& tracks,
+                   std::string* error) {
+    OutFile file(CreateFileA(WindowsPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::vector<uint8_t> header = {'M', 'T', 'h', 'd'};
+    Put32(header, 6);
+    Put16(header, 1);
+    Put16(header, static_cast<uint16_t>(tracks.size() + 1));
+    Put16(header, static_cast<uint16_t>(ticksPerQuarter));
+    file.Write(header);
+    bool kept = tempo.AppendTo(file);
+    for (Track& track : tracks) kept = kept && track.AppendTo(file);
+    if (!kept) {
+        *error = "the play is more than a MIDI file or this machine's temporary folder can hold";
+        return false;
+    }
+    if (!file.Close()) *error = "cannot be written (Windows error " + std::to_string(file.error()) + ")";
+    return file.ok();
 }
 
 }  // namespace
@@ -335,18 +446,23 @@ bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const M
                    const std::string& path, std::string* error, double* endSeconds) {
     PlayPlan plan;
     if (!PlanPlay(music, play, options, &plan, error)) return false;
-    std::vector<NoteEvent> events = PlayedNotes(music, plan);
-    int64_t last = events.empty() ? 0 : events.back().tick;
-    if (last > kLongestTime || plan.length > kLongestTime) {
+    StaffTracks tracks(plan.staves);
+    bool fits = plan.length <= kLongestTime;
+    if (fits)
+        PlayedNotes(music, plan).Each([&](const NoteEvent& e) {
+            fits = fits && e.tick <= kLongestTime;
+            if (fits) tracks.Play(e);
+        });
+    if (!fits) {
         *error = "the play is longer than a MIDI file can count";
         return false;
     }
-    StaffTracks tracks(plan.staves);
-    for (const NoteEvent& e : events) tracks.Play(e);
     tracks.Finish();
     std::vector<TempoPoint> tempos = TempoPoints(music, plan);
-    if (endSeconds) *endSeconds = SecondsAt(tempos, music.ticksPerQuarter, last);
-    return WriteFileBytes(path, FileBytes(music.ticksPerQuarter, TempoTrack(tempos), tracks.tracks()), error);
+    if (endSeconds) *endSeconds = SecondsAt(tempos, music.ticksPerQuarter, tracks.last());
+    Track tempo;
+    FillTempoTrack(tempos, tempo);
+    return WriteMidiFile(path, music.ticksPerQuarter, tempo, tracks.tracks(), error);
 }
 
 }  // namespace testbed
