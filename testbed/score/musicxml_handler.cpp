@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cwchar>
 #include <utility>
 
@@ -114,183 +115,291 @@ int StepSemitone(const std::wstring& step) {
 // What the root has for a parent: an lvalue, so that naming the parent never copies a name.
 const ElementName kNoParent;
 
+// A name a row answers to, with its length, so that most rows are passed over on the length
+// alone; null answers to any name.
+struct KnownName {
+    template <size_t N>
+    KnownName(const wchar_t (&known)[N]) : text(known), length(N - 1) {}
+    KnownName(std::nullptr_t) : text(nullptr), length(0) {}
+    bool Matches(const ElementName& name) const {
+        return !text || (name.size() == length && std::char_traits<wchar_t>::compare(name.data(), text, length) == 0);
+    }
+    const wchar_t* text;
+    size_t length;
+};
+
+class ScoreHandler;
+typedef void (ScoreHandler::*StartStep)(const ElementName& name, const std::vector<Attribute>& attributes);
+typedef void (ScoreHandler::*EndStep)(const ElementName& name, const std::wstring& text);
+
+// What the start or the end of an element does, by its parent and its own name. The first row
+// that answers to both is the one taken, so a row for any name follows the rows for its names.
+struct StartRow {
+    KnownName parent, element;
+    StartStep step;
+};
+struct EndRow {
+    KnownName parent, element;
+    EndStep step;
+};
+
+template <typename Row, size_t N>
+const Row* FindRow(const Row (&rows)[N], const ElementName& parent, const ElementName& name) {
+    for (const Row& row : rows)
+        if (row.parent.Matches(parent) && row.element.Matches(name)) return &row;
+    return nullptr;
+}
+
 class ScoreHandler : public XmlHandler, public RawScore {
 public:
-    void Start(const ElementName& name, const std::vector<Attribute>& attributes) override {
-        path_.push_back(name);
-        const ElementName& parent = path_.size() >= 2 ? path_[path_.size() - 2] : kNoParent;
-        if (path_.size() == 1) {
-            if (name == L"score-timewise") Fail("a timewise MusicXML score, which is not supported");
-            else if (name != L"score-partwise") Fail("not a MusicXML file (root element <" + Shown(name) + ">)");
-            return;
-        }
-        if (name == L"sound" && InMeasure()) Sound(parent, attributes);
-        if (parent == L"part-list" && path_.size() == 3) {
-            if (name == L"score-part") {
-                const std::wstring* id = Find(attributes, L"id");
-                part_ = PartById(id ? *id : std::wstring(), true);
-            } else if (name == L"part-group") {
-                const std::wstring* type = Find(attributes, L"type");
-                const std::wstring* number = Find(attributes, L"number");
-                group_ = GroupMark{type && *type == L"start", number ? *number : L"1", std::wstring(), listed_};
-                inGroup_ = type && (*type == L"start" || *type == L"stop");
-            }
-        } else if (parent == L"score-part" && name == L"midi-instrument") {
-            const std::wstring* id = Find(attributes, L"id");
-            instrument_ = id ? *id : std::wstring();
-        } else if (parent == L"score-partwise" && name == L"part") {
-            const std::wstring* id = Find(attributes, L"id");
-            part_ = PartById(id ? *id : std::wstring(), false);
-            position_ = 0;
-            divisions_ = 1;
-            transpose_ = 0;
-        } else if (parent == L"part" && name == L"measure" && path_.size() == 3 && InMeasure()) {
-            RawPart& part = parts[part_];
-            if (part.measureStart.size() >= static_cast<size_t>(kMostMeasures)) {
-                Fail("more than " + std::to_string(kMostMeasures) + " measures, beyond what the document model holds");
-                return;
-            }
-            if (!Charge(2 * sizeof(double))) return;
-            part.measureStart.push_back(position_);
-            measureStart_ = measureEnd_ = position_;
-        } else if (name == L"print" && InMeasure()) {
-            int measure = static_cast<int>(parts[part_].measureStart.size());
-            if (IsYes(attributes, L"new-page") && pageBreaks.insert(measure).second && !Charge(kEntryBytes)) return;
-            if (IsYes(attributes, L"new-system") && systemBreaks.insert(measure).second && !Charge(kEntryBytes)) return;
-        } else if (name == L"note" && InMeasure()) {
-            note_ = NoteFields();
-            note_.voice = L"1";
-            note_.staff = 1;
-            note_.octave = note_.displayOctave = 4;
-            note_.dynamics = NonNegative(attributes, L"dynamics");
-            note_.stealPrevious = note_.stealFollowing = -1;
-        } else if (name == L"direction" && parent == L"measure" && InMeasure()) {
-            direction_ = DirectionFields();
-            direction_.at = position_;
-        } else if (name == L"offset" && parent == L"direction") {
-            direction_.offsetSounds = IsYes(attributes, L"sound");
-        } else if (parent == L"dynamics" && name != L"other-dynamics" && InMeasure()) {
-            if (Within(L"note")) note_.dynamicsMark = name;
-            else if (Within(L"direction")) direction_.marks.push_back(name);
-        } else if (parent == L"barline" && InMeasure()) {
-            Barline(name, attributes);
-        } else if (parent == L"note") {
-            if (name == L"rest") note_.rest = true;
-            else if (name == L"grace") {
-                note_.grace = true;
-                note_.stealPrevious = NonNegative(attributes, L"steal-time-previous");
-                note_.stealFollowing = NonNegative(attributes, L"steal-time-following");
-            }
-            else if (name == L"cue") note_.cue = true;
-            else if (name == L"chord") note_.chord = true;
-            else if (name == L"unpitched") note_.unpitched = true;
-            else if (name == L"tie") Tie(attributes);
-            else if (name == L"instrument") {
-                const std::wstring* id = Find(attributes, L"id");
-                if (id) note_.instrument = *id;
-            }
-        } else if (parent == L"notations" && name == L"tied" && Within(L"note")) {
-            Tie(attributes);
-        }
+    void Start(const ElementName& name, const std::vector<Attribute>& attributes) override;
+    void End(const ElementName& name, const std::wstring& text) override;
+
+private:
+    static const StartRow kStartRows[];
+    static const EndRow kEndRows[];
+    typedef std::vector<Attribute> Attributes;
+
+    void Root(const ElementName& name) {
+        if (name == L"score-timewise") Fail("a timewise MusicXML score, which is not supported");
+        else if (name != L"score-partwise") Fail("not a MusicXML file (root element <" + Shown(name) + ">)");
     }
 
-    void End(const ElementName& name, const std::wstring& text) override {
-        path_.pop_back();
-        const ElementName& parent = path_.empty() ? kNoParent : path_.back();
-        if (parent == L"work" && name == L"work-title" && path_.size() == 2) {
-            workTitle = Collapse(text);
-        } else if (parent == L"score-partwise" && name == L"movement-title") {
-            movementTitle = Collapse(text);
-        } else if (parent == L"score-part" && InListedPart()) {
-            if (name == L"part-name") {
-                RawPart& part = parts[part_];
-                part.name = Collapse(text);
-                // Each of the part's staves is named after it, in the document and in its music.
-                if (!Charge((1 + 2 * static_cast<size_t>(part.staves)) * part.name.size() * sizeof(wchar_t))) return;
-            }
-        } else if (parent == L"midi-instrument" && InListedPart()) {
-            RawPart& part = parts[part_];
-            int value = Whole(text, 0, 1000);
-            if (name == L"midi-program" && value >= 1 && value <= 128 && part.program < 0) part.program = value - 1;
-            if (name == L"midi-channel" && value >= 1 && value <= 16 && part.channel < 0) part.channel = value - 1;
-            if (name == L"midi-unpitched" && value >= 1 && value <= 128) {
-                if (!Charge(kEntryBytes + instrument_.size() * sizeof(wchar_t))) return;
-                part.unpitchedKey[instrument_] = value - 1;
-            }
-        } else if (parent == L"part-group") {
-            if (name == L"group-name") group_.name = Collapse(text);
-        } else if (parent == L"part-list" && path_.size() == 2) {
-            if (name == L"score-part") ++listed_;
-            if (name == L"part-group" && inGroup_) {
-                if (group_.start && ++groupStarts_ > kMostGroups) {
-                    Fail("more than " + std::to_string(kMostGroups) + " part groups, beyond what the document model holds");
-                    return;
-                }
-                if (!Charge(sizeof(GroupMark) + sizeof(GroupRecord) + kEntryBytes +
-                            2 * group_.name.size() * sizeof(wchar_t)))
-                    return;
-                groupMarks.push_back(group_);
-            }
-        } else if (parent == L"attributes" && InMeasure()) {
-            if (name == L"divisions") {
-                double d = Number(text);
-                divisions_ = d > 0 ? d : 1;
-                if (d >= 1 && d == std::floor(d) && d < 1e9 && divisionsSeen.insert(static_cast<long long>(d)).second &&
-                    !Charge(kEntryBytes))
-                    return;
-            } else if (name == L"staves") {
-                double n = Number(text);
-                if (n < 1 || n > kMostStaves || n != std::floor(n)) {
-                    Fail("part " + Shown(parts[part_].id) + " declares " + Shown(Collapse(text)) +
-                         " staves, which do not fit the document model");
-                    return;
-                }
-                RawPart& part = parts[part_];
-                if (static_cast<int>(n) > part.staves && !AddStaves(static_cast<int>(n) - part.staves)) return;
-                part.staves = std::max(part.staves, static_cast<int>(n));
-            } else if (name == L"transpose") {
-                transpose_ = transposeChromatic_ + 12 * transposeOctave_;
-                transposeChromatic_ = transposeOctave_ = 0;
-            }
-        } else if (parent == L"transpose" && InMeasure()) {
-            if (name == L"chromatic") transposeChromatic_ = Whole(text, -1000, 1000);
-            if (name == L"octave-change") transposeOctave_ = Whole(text, -100, 100);
-        } else if (parent == L"pitch") {
-            if (name == L"step") note_.step = Collapse(text);
-            if (name == L"alter") note_.alter = std::max(-1000.0, std::min(1000.0, Number(text)));
-            if (name == L"octave") note_.octave = Whole(text, -100, 100);
-        } else if (parent == L"unpitched") {
-            if (name == L"display-step") note_.displayStep = Collapse(text);
-            if (name == L"display-octave") note_.displayOctave = Whole(text, -100, 100);
-        } else if (parent == L"note") {
-            if (name == L"duration") note_.duration = Number(text);
-            if (name == L"voice") note_.voice = Collapse(text);
-            if (name == L"staff") {
-                double s = Number(text);
-                note_.staff = s >= 1 && s <= kMostStaves ? static_cast<int>(s) : 1;
-            }
-        } else if (parent == L"direction" && InMeasure()) {
-            if (name == L"offset") direction_.offset = Number(text);
-            if (name == L"staff") {
-                double staff = Number(text);
-                direction_.staff = staff >= 1 && staff <= kMostStaves ? static_cast<int>(staff) : 0;
-            }
-        } else if (parent == L"metronome" && Within(L"direction")) {
-            Metronome(name, text);
-        } else if ((parent == L"backup" || parent == L"forward") && name == L"duration") {
-            move_ = Number(text);
-        } else if (parent == L"measure" && path_.size() == 3 && InMeasure()) {
-            double length = std::max(0.0, move_ / divisions_);
-            if (name == L"backup") position_ = std::max(measureStart_, position_ - length);
-            if (name == L"forward") position_ += length;
-            if (name == L"note") AddNote();
-            if (name == L"direction") AddDirection();
-            measureEnd_ = std::max(measureEnd_, position_);
-            move_ = 0;
-        } else if (parent == L"part" && name == L"measure" && path_.size() == 2) {
-            position_ = measureEnd_;
-            parts[part_].end = position_;
+    // ---- the part list ----
+    void ListPart(const ElementName&, const Attributes& attributes) {
+        if (path_.size() != 3) return;
+        const std::wstring* id = Find(attributes, L"id");
+        part_ = PartById(id ? *id : std::wstring(), true);
+    }
+    void ListGroup(const ElementName&, const Attributes& attributes) {
+        if (path_.size() != 3) return;
+        const std::wstring* type = Find(attributes, L"type");
+        const std::wstring* number = Find(attributes, L"number");
+        group_ = GroupMark{type && *type == L"start", number ? *number : L"1", std::wstring(), listed_};
+        inGroup_ = type && (*type == L"start" || *type == L"stop");
+    }
+    void MidiInstrument(const ElementName&, const Attributes& attributes) {
+        const std::wstring* id = Find(attributes, L"id");
+        instrument_ = id ? *id : std::wstring();
+    }
+    void PartName(const ElementName&, const std::wstring& text) {
+        if (!InListedPart()) return;
+        RawPart& part = parts[part_];
+        part.name = Collapse(text);
+        // Each of the part's staves is named after it, in the document and in its music.
+        Charge((1 + 2 * static_cast<size_t>(part.staves)) * part.name.size() * sizeof(wchar_t));
+    }
+    void MidiProgram(const ElementName&, const std::wstring& text) {
+        int value = Whole(text, 0, 1000);
+        RawPart& part = parts[part_];
+        if (InListedPart() && value >= 1 && value <= 128 && part.program < 0) part.program = value - 1;
+    }
+    void MidiChannel(const ElementName&, const std::wstring& text) {
+        int value = Whole(text, 0, 1000);
+        RawPart& part = parts[part_];
+        if (InListedPart() && value >= 1 && value <= 16 && part.channel < 0) part.channel = value - 1;
+    }
+    void MidiUnpitched(const ElementName&, const std::wstring& text) {
+        int value = Whole(text, 0, 1000);
+        if (!InListedPart() || value < 1 || value > 128) return;
+        if (!Charge(kEntryBytes + instrument_.size() * sizeof(wchar_t))) return;
+        parts[part_].unpitchedKey[instrument_] = value - 1;
+    }
+    void GroupName(const ElementName&, const std::wstring& text) { group_.name = Collapse(text); }
+    void PartListed(const ElementName&, const std::wstring&) {
+        if (path_.size() == 2) ++listed_;
+    }
+    void GroupListed(const ElementName&, const std::wstring&) {
+        if (path_.size() != 2 || !inGroup_) return;
+        if (group_.start && ++groupStarts_ > kMostGroups) {
+            Fail("more than " + std::to_string(kMostGroups) + " part groups, beyond what the document model holds");
+            return;
         }
+        if (!Charge(sizeof(GroupMark) + sizeof(GroupRecord) + kEntryBytes + 2 * group_.name.size() * sizeof(wchar_t)))
+            return;
+        groupMarks.push_back(group_);
+    }
+
+    // ---- the titles ----
+    void WorkTitle(const ElementName&, const std::wstring& text) {
+        if (path_.size() == 2) workTitle = Collapse(text);
+    }
+    void MovementTitle(const ElementName&, const std::wstring& text) { movementTitle = Collapse(text); }
+
+    // ---- parts and their measures ----
+    void BeginPart(const ElementName&, const Attributes& attributes) {
+        const std::wstring* id = Find(attributes, L"id");
+        part_ = PartById(id ? *id : std::wstring(), false);
+        position_ = 0;
+        divisions_ = 1;
+        transpose_ = 0;
+    }
+    void BeginMeasure(const ElementName&, const Attributes&) {
+        if (path_.size() != 3) return;
+        RawPart& part = parts[part_];
+        if (part.measureStart.size() >= static_cast<size_t>(kMostMeasures)) {
+            Fail("more than " + std::to_string(kMostMeasures) + " measures, beyond what the document model holds");
+            return;
+        }
+        if (!Charge(2 * sizeof(double))) return;
+        part.measureStart.push_back(position_);
+        measureStart_ = measureEnd_ = position_;
+    }
+    void EndMeasure(const ElementName&, const std::wstring&) {
+        if (path_.size() != 2) return;
+        position_ = measureEnd_;
+        parts[part_].end = position_;
+    }
+    void Print(const ElementName&, const Attributes& attributes) {
+        if (!InMeasure()) return;
+        int measure = static_cast<int>(parts[part_].measureStart.size());
+        if (IsYes(attributes, L"new-page") && pageBreaks.insert(measure).second && !Charge(kEntryBytes)) return;
+        if (IsYes(attributes, L"new-system") && systemBreaks.insert(measure).second) Charge(kEntryBytes);
+    }
+    void BarlineMark(const ElementName& name, const Attributes& attributes) {
+        if (InMeasure()) Barline(name, attributes);
+    }
+
+    // ---- a measure's own children, which move the place in the part ----
+    void Backup(const ElementName&, const std::wstring&) {
+        if (!AtMeasureChild()) return;
+        position_ = std::max(measureStart_, position_ - MoveLength());
+        MeasureChildEnded();
+    }
+    void Forward(const ElementName&, const std::wstring&) {
+        if (!AtMeasureChild()) return;
+        position_ += MoveLength();
+        MeasureChildEnded();
+    }
+    void NoteEnded(const ElementName&, const std::wstring&) {
+        if (!AtMeasureChild()) return;
+        AddNote();
+        MeasureChildEnded();
+    }
+    void DirectionEnded(const ElementName&, const std::wstring&) {
+        if (!AtMeasureChild()) return;
+        AddDirection();
+        MeasureChildEnded();
+    }
+    void OtherMeasureChild(const ElementName&, const std::wstring&) {
+        if (AtMeasureChild()) MeasureChildEnded();
+    }
+    void MoveDuration(const ElementName&, const std::wstring& text) { move_ = Number(text); }
+    bool AtMeasureChild() const { return path_.size() == 3 && InMeasure(); }
+    double MoveLength() const { return std::max(0.0, move_ / divisions_); }
+    void MeasureChildEnded() {
+        measureEnd_ = std::max(measureEnd_, position_);
+        move_ = 0;
+    }
+
+    // ---- attributes ----
+    void Divisions(const ElementName&, const std::wstring& text) {
+        if (!InMeasure()) return;
+        double d = Number(text);
+        divisions_ = d > 0 ? d : 1;
+        if (d >= 1 && d == std::floor(d) && d < 1e9 && divisionsSeen.insert(static_cast<long long>(d)).second)
+            Charge(kEntryBytes);
+    }
+    void StaffCount(const ElementName&, const std::wstring& text) {
+        if (!InMeasure()) return;
+        double n = Number(text);
+        if (n < 1 || n > kMostStaves || n != std::floor(n)) {
+            Fail("part " + Shown(parts[part_].id) + " declares " + Shown(Collapse(text)) +
+                 " staves, which do not fit the document model");
+            return;
+        }
+        RawPart& part = parts[part_];
+        if (static_cast<int>(n) > part.staves && !AddStaves(static_cast<int>(n) - part.staves)) return;
+        part.staves = std::max(part.staves, static_cast<int>(n));
+    }
+    void Transpose(const ElementName&, const std::wstring&) {
+        if (!InMeasure()) return;
+        transpose_ = transposeChromatic_ + 12 * transposeOctave_;
+        transposeChromatic_ = transposeOctave_ = 0;
+    }
+    void Chromatic(const ElementName&, const std::wstring& text) {
+        if (InMeasure()) transposeChromatic_ = Whole(text, -1000, 1000);
+    }
+    void OctaveChange(const ElementName&, const std::wstring& text) {
+        if (InMeasure()) transposeOctave_ = Whole(text, -100, 100);
+    }
+
+    // ---- a note ----
+    void BeginNote(const ElementName&, const Attributes& attributes) {
+        if (!InMeasure()) return;
+        note_ = NoteFields();
+        note_.voice = L"1";
+        note_.staff = 1;
+        note_.octave = note_.displayOctave = 4;
+        note_.dynamics = NonNegative(attributes, L"dynamics");
+        note_.stealPrevious = note_.stealFollowing = -1;
+    }
+    void Rest(const ElementName&, const Attributes&) { note_.rest = true; }
+    void Grace(const ElementName&, const Attributes& attributes) {
+        note_.grace = true;
+        note_.stealPrevious = NonNegative(attributes, L"steal-time-previous");
+        note_.stealFollowing = NonNegative(attributes, L"steal-time-following");
+    }
+    void Cue(const ElementName&, const Attributes&) { note_.cue = true; }
+    void Chord(const ElementName&, const Attributes&) { note_.chord = true; }
+    void Unpitched(const ElementName&, const Attributes&) { note_.unpitched = true; }
+    void NoteInstrument(const ElementName&, const Attributes& attributes) {
+        const std::wstring* id = Find(attributes, L"id");
+        if (id) note_.instrument = *id;
+    }
+    void Tie(const ElementName&, const Attributes& attributes) {
+        const std::wstring* type = Find(attributes, L"type");
+        if (!type) return;
+        if (*type == L"start") note_.tieStart = true;
+        if (*type == L"stop") note_.tieStop = true;
+    }
+    void Tied(const ElementName& name, const Attributes& attributes) {
+        if (Within(L"note")) Tie(name, attributes);
+    }
+    void Step(const ElementName&, const std::wstring& text) { note_.step = Collapse(text); }
+    void Alter(const ElementName&, const std::wstring& text) {
+        note_.alter = std::max(-1000.0, std::min(1000.0, Number(text)));
+    }
+    void Octave(const ElementName&, const std::wstring& text) { note_.octave = Whole(text, -100, 100); }
+    void DisplayStep(const ElementName&, const std::wstring& text) { note_.displayStep = Collapse(text); }
+    void DisplayOctave(const ElementName&, const std::wstring& text) { note_.displayOctave = Whole(text, -100, 100); }
+    void Duration(const ElementName&, const std::wstring& text) { note_.duration = Number(text); }
+    void Voice(const ElementName&, const std::wstring& text) { note_.voice = Collapse(text); }
+    void NoteStaff(const ElementName&, const std::wstring& text) {
+        double s = Number(text);
+        note_.staff = s >= 1 && s <= kMostStaves ? static_cast<int>(s) : 1;
+    }
+
+    // ---- directions and dynamics ----
+    void BeginDirection(const ElementName&, const Attributes&) {
+        if (!InMeasure()) return;
+        direction_ = DirectionFields();
+        direction_.at = position_;
+    }
+    void BeginOffset(const ElementName&, const Attributes& attributes) {
+        direction_.offsetSounds = IsYes(attributes, L"sound");
+    }
+    void DynamicsMark(const ElementName& name, const Attributes&) {
+        if (name == L"other-dynamics" || !InMeasure()) return;
+        if (Within(L"note")) note_.dynamicsMark = name;
+        else if (Within(L"direction")) direction_.marks.push_back(name);
+    }
+    void DirectionOffset(const ElementName&, const std::wstring& text) {
+        if (InMeasure()) direction_.offset = Number(text);
+    }
+    void DirectionStaff(const ElementName&, const std::wstring& text) {
+        if (!InMeasure()) return;
+        double staff = Number(text);
+        direction_.staff = staff >= 1 && staff <= kMostStaves ? static_cast<int>(staff) : 0;
+    }
+    void BeatUnit(const ElementName&, const std::wstring& text) {
+        if (Within(L"direction") && direction_.beatUnits++ == 0) direction_.beatUnit = Collapse(text);
+    }
+    void BeatUnitDot(const ElementName&, const std::wstring&) {
+        if (Within(L"direction") && direction_.beatUnits == 1) ++direction_.dots;
+    }
+    void PerMinute(const ElementName&, const std::wstring& text) {
+        if (Within(L"direction")) direction_.perMinute = LeadingNumber(text);
     }
 
 private:
@@ -341,13 +450,6 @@ private:
         return parts.size() - 1;
     }
 
-    void Tie(const std::vector<Attribute>& attributes) {
-        const std::wstring* type = Find(attributes, L"type");
-        if (!type) return;
-        if (*type == L"start") note_.tieStart = true;
-        if (*type == L"stop") note_.tieStop = true;
-    }
-
     // Tempo and dynamics where the <sound> stands; repeats and jumps for its measure.
     void Sound(const std::wstring& parent, const std::vector<Attribute>& attributes) {
         RawFlow& flow = this->flow[static_cast<int>(parts[part_].measureStart.size())];
@@ -394,12 +496,6 @@ private:
             flow.endingStart = true;
         }
         if (name == L"ending" && type && (*type == L"stop" || *type == L"discontinue")) flow.endingEnd = true;
-    }
-
-    void Metronome(const std::wstring& name, const std::wstring& text) {
-        if (name == L"beat-unit" && direction_.beatUnits++ == 0) direction_.beatUnit = Collapse(text);
-        if (name == L"beat-unit-dot" && direction_.beatUnits == 1) ++direction_.dots;
-        if (name == L"per-minute") direction_.perMinute = LeadingNumber(text);
     }
 
     void AddDirection() {
@@ -484,6 +580,81 @@ private:
     double divisions_ = 1;
     int transpose_ = 0, transposeChromatic_ = 0, transposeOctave_ = 0;
 };
+
+const StartRow ScoreHandler::kStartRows[] = {
+    {L"part-list", L"score-part", &ScoreHandler::ListPart},
+    {L"part-list", L"part-group", &ScoreHandler::ListGroup},
+    {L"score-part", L"midi-instrument", &ScoreHandler::MidiInstrument},
+    {L"score-partwise", L"part", &ScoreHandler::BeginPart},
+    {L"part", L"measure", &ScoreHandler::BeginMeasure},
+    {nullptr, L"print", &ScoreHandler::Print},
+    {nullptr, L"note", &ScoreHandler::BeginNote},
+    {L"measure", L"direction", &ScoreHandler::BeginDirection},
+    {L"direction", L"offset", &ScoreHandler::BeginOffset},
+    {L"dynamics", nullptr, &ScoreHandler::DynamicsMark},
+    {L"barline", nullptr, &ScoreHandler::BarlineMark},
+    {L"note", L"rest", &ScoreHandler::Rest},
+    {L"note", L"grace", &ScoreHandler::Grace},
+    {L"note", L"cue", &ScoreHandler::Cue},
+    {L"note", L"chord", &ScoreHandler::Chord},
+    {L"note", L"unpitched", &ScoreHandler::Unpitched},
+    {L"note", L"tie", &ScoreHandler::Tie},
+    {L"note", L"instrument", &ScoreHandler::NoteInstrument},
+    {L"notations", L"tied", &ScoreHandler::Tied},
+};
+
+const EndRow ScoreHandler::kEndRows[] = {
+    {L"work", L"work-title", &ScoreHandler::WorkTitle},
+    {L"score-partwise", L"movement-title", &ScoreHandler::MovementTitle},
+    {L"score-part", L"part-name", &ScoreHandler::PartName},
+    {L"midi-instrument", L"midi-program", &ScoreHandler::MidiProgram},
+    {L"midi-instrument", L"midi-channel", &ScoreHandler::MidiChannel},
+    {L"midi-instrument", L"midi-unpitched", &ScoreHandler::MidiUnpitched},
+    {L"part-group", L"group-name", &ScoreHandler::GroupName},
+    {L"part-list", L"score-part", &ScoreHandler::PartListed},
+    {L"part-list", L"part-group", &ScoreHandler::GroupListed},
+    {L"attributes", L"divisions", &ScoreHandler::Divisions},
+    {L"attributes", L"staves", &ScoreHandler::StaffCount},
+    {L"attributes", L"transpose", &ScoreHandler::Transpose},
+    {L"transpose", L"chromatic", &ScoreHandler::Chromatic},
+    {L"transpose", L"octave-change", &ScoreHandler::OctaveChange},
+    {L"pitch", L"step", &ScoreHandler::Step},
+    {L"pitch", L"alter", &ScoreHandler::Alter},
+    {L"pitch", L"octave", &ScoreHandler::Octave},
+    {L"unpitched", L"display-step", &ScoreHandler::DisplayStep},
+    {L"unpitched", L"display-octave", &ScoreHandler::DisplayOctave},
+    {L"note", L"duration", &ScoreHandler::Duration},
+    {L"note", L"voice", &ScoreHandler::Voice},
+    {L"note", L"staff", &ScoreHandler::NoteStaff},
+    {L"direction", L"offset", &ScoreHandler::DirectionOffset},
+    {L"direction", L"staff", &ScoreHandler::DirectionStaff},
+    {L"metronome", L"beat-unit", &ScoreHandler::BeatUnit},
+    {L"metronome", L"beat-unit-dot", &ScoreHandler::BeatUnitDot},
+    {L"metronome", L"per-minute", &ScoreHandler::PerMinute},
+    {L"backup", L"duration", &ScoreHandler::MoveDuration},
+    {L"forward", L"duration", &ScoreHandler::MoveDuration},
+    {L"measure", L"backup", &ScoreHandler::Backup},
+    {L"measure", L"forward", &ScoreHandler::Forward},
+    {L"measure", L"note", &ScoreHandler::NoteEnded},
+    {L"measure", L"direction", &ScoreHandler::DirectionEnded},
+    {L"measure", nullptr, &ScoreHandler::OtherMeasureChild},
+    {L"part", L"measure", &ScoreHandler::EndMeasure},
+};
+
+void ScoreHandler::Start(const ElementName& name, const std::vector<Attribute>& attributes) {
+    path_.push_back(name);
+    if (path_.size() == 1) return Root(name);
+    const ElementName& parent = path_[path_.size() - 2];
+    // A <sound> speaks wherever it stands in a measure, beside what its parent makes of it.
+    if (name == L"sound" && InMeasure()) Sound(parent, attributes);
+    if (const StartRow* row = FindRow(kStartRows, parent, name)) (this->*row->step)(name, attributes);
+}
+
+void ScoreHandler::End(const ElementName& name, const std::wstring& text) {
+    path_.pop_back();
+    const ElementName& parent = path_.empty() ? kNoParent : path_.back();
+    if (const EndRow* row = FindRow(kEndRows, parent, name)) (this->*row->step)(name, text);
+}
 
 }  // namespace
 
