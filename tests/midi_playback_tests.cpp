@@ -187,6 +187,9 @@ TEST_F(PlaybackTest, RepeatsEndingsAndJumpsUnfoldIntoTheOrderAPlayerPlays) {
           {2, EndingStart("1") + EndingStop("1") + Backward()},
           {3, EndingStart("2") + EndingStop("2", "discontinue")}},
          1, 4, true, {1, 2, 1, 3, 4}},
+        {"a first ending written only as its stop", 4,
+         {{1, kForward}, {2, EndingStop("1") + Backward()}, {3, EndingStart("2") + EndingStop("2", "discontinue")}}, 1,
+         4, true, {1, 2, 1, 3, 4}},
         {"an ending for passes 1 and 2, then a third", 4,
          {{1, kForward}, {2, EndingStart("1, 2") + EndingStop("1, 2") + Backward(3)}, {3, EndingStart("3") + EndingStop("3")}},
          1, 4, true, {1, 2, 1, 2, 1, 3, 4}},
@@ -222,6 +225,36 @@ TEST_F(PlaybackTest, RepeatsEndingsAndJumpsUnfoldIntoTheOrderAPlayerPlays) {
             expectedOnset += 4;
         }
         EXPECT_EQ(c.order, order);
+    }
+}
+
+// Ties as the measures are played. Into both endings: the G tied from measure 2 holds into ending 1
+// on the first pass and into ending 2 on the second, struck once each time. Across a backward
+// repeat: the G tied from the repeat's last measure ends at the repeat on the first pass, where the
+// play goes back, and holds into measure 3 on the last.
+TEST_F(PlaybackTest, TiesAreJoinedInTheOrderTheMeasuresArePlayed) {
+    std::string start = "<tie type=\"start\"/>", stop = "<tie type=\"stop\"/>";
+    const struct {
+        const char* name;
+        std::vector<std::string> measures;
+        std::vector<ExpectedNote> notes;
+    } cases[] = {
+        {"a tie into the first and the second ending",
+         {kForward + Note(60, 4), Note(64, 2) + Note(67, 2, start),
+          EndingStart("1") + Note(67, 2, stop) + Note(65, 2) + EndingStop("1") + Backward(),
+          EndingStart("2") + Note(67, 2, stop) + Note(72, 2) + EndingStop("2", "discontinue")},
+         {{60, 0, 4}, {64, 4, 2}, {67, 6, 4}, {65, 10, 2}, {60, 12, 4}, {64, 16, 2}, {67, 18, 4}, {72, 22, 2}}},
+        {"a tie across a backward repeat",
+         {kForward + Note(60, 4), Note(62, 2) + Note(67, 2, start) + Backward(), Note(67, 2, stop) + Note(72, 2)},
+         {{60, 0, 4}, {62, 4, 2}, {67, 6, 2}, {60, 8, 4}, {62, 12, 2}, {67, 14, 4}, {72, 18, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PartXml part{"P1", "Violin", "", c.measures};
+        MidiFile midi = Play(ScoreXml({part}), 1, static_cast<int16_t>(c.measures.size()), {1});
+        ASSERT_EQ(2u, midi.tracks.size());
+        ExpectNotes(midi.tracks[1], c.notes);
+        EXPECT_EQ(0, midi.tracks[1].hangingNotes);
     }
 }
 

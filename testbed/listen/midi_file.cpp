@@ -230,10 +230,14 @@ bool PlanPlay(const ScoreMusic& music, const PlayDescription& play, const MidiOp
 
 // Every note of the play as a start and an end, in time order, made measure by measure in the
 // order they are played; a note that began before the play and still sounds at its start is held
-// from there. What is made waits only until nothing made later can come before it.
+// from there. Ties are joined as the measures are played: a note tied on holds while the measure
+// played next goes on with it, and a tie the play leaves ends the note where it is written to end
+// (at the end of the play, where the file's tie ends). What is made waits only until nothing made
+// later can come before it.
 class PlayedNotes {
 public:
-    PlayedNotes(const ScoreMusic& music, const PlayPlan& plan) : music_(music), plan_(plan), serial_(plan.staves.size()) {
+    PlayedNotes(const ScoreMusic& music, const PlayPlan& plan)
+        : music_(music), plan_(plan), serial_(plan.staves.size()), tied_(plan.staves.size()) {
         int measures = static_cast<int>(music.measureStart.size()) - 1;
         for (const StaffMusic* staff : plan.staves) {
             byMeasure_.emplace_back(static_cast<size_t>(measures) + 1);
@@ -252,9 +256,12 @@ public:
         HeldIntoThePlay();
         for (size_t i = 0; i < plan_.order.size(); ++i) {
             for (size_t t = 0; t < plan_.staves.size(); ++t) Measure(t, i);
+            bool last = i + 1 == plan_.order.size();
             // A note of a later measure starts no earlier than its measure, less what a grace
-            // before the beat takes from the measure before.
-            int64_t settled = i + 1 < plan_.order.size() ? plan_.playedAt[i + 1] - earliest_ : INT64_MAX;
+            // before the beat takes from the measure before; a tie still open ends no earlier
+            // than it reaches now.
+            int64_t settled = last ? INT64_MAX : plan_.playedAt[i + 1] - earliest_;
+            for (size_t t = 0; t < tied_.size(); ++t) settled = std::min(settled, LetGoTies(t, i, last));
             while (!waiting_.empty() && waiting_.front().tick < settled) {
                 std::pop_heap(waiting_.begin(), waiting_.end(), After);
                 play(waiting_.back());
@@ -264,31 +271,86 @@ public:
     }
 
 private:
+    // A note a tie goes on from, its end still to come.
+    struct Tied {
+        uint8_t key;
+        int8_t layer;
+        int64_t end;       // as far as it has been played
+        int64_t fileEnd;   // where the file's tie ends
+        size_t measure;    // the entry of the order that last went on with it
+        uint64_t serial;   // of its end
+    };
+
     static bool After(const NoteEvent& a, const NoteEvent& b) { return Before(b, a); }
+    static const size_t kBeforeThePlay = SIZE_MAX;  // the entry of a note held into the play
 
     void HeldIntoThePlay() {
         int16_t first = plan_.order.front();
         int32_t opening = music_.measureStart[first - 1];
         for (size_t t = 0; t < plan_.staves.size(); ++t)
             for (const ScoreNote& note : plan_.staves[t]->notes)
-                if (note.measure < first && note.onset < opening && note.onset + note.duration > opening)
-                    Add(t, note, 0, note.onset + note.duration - opening);
+                if (!note.cue && !note.joined && note.measure < first && note.onset < opening &&
+                    note.onset + note.duration > opening) {
+                    int64_t rest = note.onset + note.duration - opening;
+                    Strike(t, kBeforeThePlay, note, 0, rest, rest, note.tieStart);
+                }
     }
     void Measure(size_t t, size_t i) {
         const StaffMusic& staff = *plan_.staves[t];
         int32_t measureStart = music_.measureStart[plan_.order[i] - 1];
         for (size_t n : byMeasure_[t][plan_.order[i]]) {
             const ScoreNote& note = staff.notes[n];
-            Add(t, note, plan_.playedAt[i] + (note.onset - measureStart), note.duration);
+            int64_t at = plan_.playedAt[i] + (note.onset - measureStart);
+            if (note.cue || (note.tieStop && GoOn(t, i, note, at))) continue;
+            Strike(t, i, note, at, note.tieStart ? note.written : note.duration, note.duration, note.tieStart);
         }
     }
-    void Add(size_t t, const ScoreNote& note, int64_t on, int64_t length) {
-        if (note.cue || length <= 0) return;  // nothing to hear, and its end would sort before its start
-        on = std::max<int64_t>(0, on);         // a grace before the first beat of the play
+    // A tie's end goes on with the note it comes from, when that still sounds for it.
+    bool GoOn(size_t t, size_t i, const ScoreNote& note, int64_t at) {
+        std::vector<Tied>& tied = tied_[t];
+        auto from = tied.end();
+        for (auto it = tied.begin(); it != tied.end(); ++it)
+            if (it->key == note.pitch && (from == tied.end() || (it->layer == note.layer && from->layer != note.layer)))
+                from = it;
+        if (from == tied.end()) return false;
+        from->end = std::max(from->end, at + note.written);
+        from->fileEnd = std::max(from->fileEnd, at + note.duration);
+        from->measure = i;
+        if (!note.tieStart) {
+            Push(NoteEvent{from->end, false, from->key, 0, static_cast<uint32_t>(t), from->serial});
+            tied.erase(from);
+        }
+        return true;
+    }
+    // The ties of a staff that the measure just played did not go on with end where they are
+    // (all of them, at the end of the play, where the file's tie ends); the earliest tick a tie
+    // still open can end at.
+    int64_t LetGoTies(size_t t, size_t i, bool last) {
+        std::vector<Tied>& tied = tied_[t];
+        int64_t earliest = INT64_MAX;
+        for (size_t k = 0; k < tied.size();) {
+            if (!last && tied[k].measure == i) {
+                earliest = std::min(earliest, tied[k].end);
+                ++k;
+                continue;
+            }
+            int64_t end = last ? std::max(tied[k].end, tied[k].fileEnd) : tied[k].end;
+            Push(NoteEvent{end, false, tied[k].key, 0, static_cast<uint32_t>(t), tied[k].serial});
+            tied.erase(tied.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+        return earliest;
+    }
+    // A note struck, lasting `length` unless a tie goes on from it, then at least that and at most
+    // `fileLength` when the play ends while it sounds.
+    void Strike(size_t t, size_t i, const ScoreNote& note, int64_t on, int64_t length, int64_t fileLength, bool tiedOn) {
+        if (length <= 0) return;  // nothing to hear, and its end would sort before its start
+        on = std::max<int64_t>(0, on);  // a grace before the first beat of the play
         uint8_t velocity = note.velocity ? note.velocity : 80;
         uint32_t track = static_cast<uint32_t>(t);
         Push(NoteEvent{on, true, note.pitch, velocity, track, serial_[t]++});
-        Push(NoteEvent{on + length, false, note.pitch, 0, track, serial_[t]++});
+        uint64_t end = serial_[t]++;
+        if (tiedOn) tied_[t].push_back(Tied{note.pitch, note.layer, on + length, on + fileLength, i, end});
+        else Push(NoteEvent{on + length, false, note.pitch, 0, track, end});
     }
     void Push(const NoteEvent& e) {
         waiting_.push_back(e);
@@ -298,8 +360,9 @@ private:
     const ScoreMusic& music_;
     const PlayPlan& plan_;
     std::vector<std::vector<std::vector<size_t>>> byMeasure_;  // by staff, by measure: its notes
-    int64_t earliest_ = 0;          // the most any note starts before its measure
-    std::vector<uint64_t> serial_;  // by staff
+    int64_t earliest_ = 0;            // the most any note starts before its measure
+    std::vector<uint64_t> serial_;    // by staff
+    std::vector<std::vector<Tied>> tied_;  // by staff
     std::vector<NoteEvent> waiting_;  // a heap, the earliest first
 };
 

@@ -64,7 +64,7 @@ long long Gcd(long long a, long long b) {
 struct Placed {
     int staff = -1;
     int note = -1;
-    bool continuation = false;  // the end of a tie, sounding as part of an earlier note
+    bool continuation = false;  // the end of a tie, joined to an earlier note
     int32_t onset = 0, length = 0;  // as written, in ticks
 };
 
@@ -121,13 +121,15 @@ void PlaceGraces(const RawPart& part, const std::vector<Placed>& placed, int tic
                 for (size_t raw : slots[first + s].raw)
                     if (ScoreNote* note = Note(raw)) {
                         note->onset = start + s * each;
-                        note->duration = each;
+                        note->duration = note->written = each;
                     }
             if (before) {
                 for (size_t raw : prev->raw) {
                     ScoreNote* note = Note(raw);
-                    if (note && note->onset < start && note->onset + note->duration > start)
+                    if (note && note->onset < start && note->onset + note->duration > start) {
                         note->duration = start - note->onset;
+                        note->written = std::min(note->written, note->duration);
+                    }
                 }
             } else if (main) {
                 for (size_t raw : main->raw)
@@ -135,6 +137,7 @@ void PlaceGraces(const RawPart& part, const std::vector<Placed>& placed, int tic
                         if (!placed[raw].continuation) {
                             note->onset += k * each;
                             note->duration = std::max<int32_t>(1, note->duration - k * each);
+                            note->written = std::max<int32_t>(1, note->written - k * each);
                         }
             }
         }
@@ -154,6 +157,10 @@ void ApplyDynamics(std::vector<DynamicEvent> events, StaffMusic& staff) {
             if (events[e].level >= 0) level = events[e].level;
             accent = events[e].struck != events[e].level ? events[e].struck : -1;
             accentAt = -1;
+        }
+        if (note.joined) {  // heard as part of the note before, unless a play starts with it
+            if (note.velocity == 0) note.velocity = static_cast<uint8_t>(level);
+            continue;
         }
         if (accent >= 0 && accentAt < 0) accentAt = note.onset;
         if (accent >= 0 && note.onset != accentAt) accent = -1;
@@ -269,13 +276,19 @@ void GatherDynamics(const PartOnGrid& p, TickGrid& tick, std::vector<std::vector
     }
 }
 
-// The part's notes on their staves, tied notes joined into the first of them; where each raw note
+// The part's notes on their staves, each as written; a tie's end is marked joined to the note
+// before it in the file, whose duration then reaches to the end of the tie. Where each raw note
 // went, for the grace notes to take their time.
 std::vector<Placed> PlaceNotes(const PartOnGrid& p, const std::vector<int>& layerOfNote, TickGrid& tick,
                                std::vector<StaffMusic>& staves) {
     const RawPart& part = p.part;
-    // Open ties per staff: (voice, key) -> the note that started them.
+    // Open ties per staff: (voice, key) -> the note the tie goes on from.
     std::map<std::pair<int, std::pair<std::wstring, int>>, size_t> ties;
+    struct Link {
+        int staff;
+        size_t from, to;
+    };
+    std::vector<Link> links;  // in the file's order
     std::vector<Placed> placed(part.notes.size());
     for (size_t i = 0; i < part.notes.size(); ++i) {
         const RawNote& raw = part.notes[i];
@@ -287,34 +300,39 @@ std::vector<Placed> PlaceNotes(const PartOnGrid& p, const std::vector<int>& laye
         int staff = std::min(raw.partStaff, part.staves);
         int staffIndex = p.StaffIndex(raw.partStaff);
         StaffMusic& target = staves[staffIndex];
-        if (raw.tieStop && !raw.grace) {
+        ScoreNote note;
+        note.measure = static_cast<int16_t>(raw.measure);
+        note.onset = onset;
+        note.duration = note.written = end - onset;
+        note.pitch = static_cast<uint8_t>(raw.pitch);
+        note.layer = static_cast<int8_t>(layerOfNote[i]);
+        note.velocity = static_cast<uint8_t>(raw.dynamics >= 0 ? VelocityOfPercent(raw.dynamics) : 0);
+        note.grace = raw.grace;
+        note.cue = raw.cue;
+        note.tieStart = raw.tieStart && !raw.grace;
+        note.tieStop = raw.tieStop && !raw.grace;
+        note.joined = false;
+        size_t index = target.notes.size();
+        if (note.tieStop) {
             auto head = ties.find({staff, {raw.voice, raw.pitch}});
             if (head == ties.end()) {  // ties across voices happen in exported files
                 for (auto it = ties.begin(); it != ties.end(); ++it)
                     if (it->first.first == staff && it->first.second.second == raw.pitch) head = it;
             }
             if (head != ties.end()) {
-                ScoreNote& joined = target.notes[head->second];
-                joined.duration = std::max(joined.duration, end - joined.onset);
-                size_t index = head->second;
+                note.joined = true;
+                links.push_back(Link{staffIndex, head->second, index});
                 ties.erase(head);
-                if (raw.tieStart) ties[{staff, {raw.voice, raw.pitch}}] = index;
-                placed[i] = Placed{staffIndex, static_cast<int>(index), true, onset, end - onset};
-                continue;
             }
         }
-        ScoreNote note;
-        note.measure = static_cast<int16_t>(raw.measure);
-        note.onset = onset;
-        note.duration = end - onset;
-        note.pitch = static_cast<uint8_t>(raw.pitch);
-        note.layer = layerOfNote[i];
-        note.velocity = static_cast<uint8_t>(raw.dynamics >= 0 ? VelocityOfPercent(raw.dynamics) : 0);
-        note.grace = raw.grace;
-        note.cue = raw.cue;
         target.notes.push_back(note);
-        placed[i] = Placed{staffIndex, static_cast<int>(target.notes.size() - 1), false, onset, end - onset};
-        if (raw.tieStart && !raw.grace) ties[{staff, {raw.voice, raw.pitch}}] = target.notes.size() - 1;
+        placed[i] = Placed{staffIndex, static_cast<int>(index), note.joined, onset, end - onset};
+        if (note.tieStart) ties[{staff, {raw.voice, raw.pitch}}] = index;
+    }
+    for (auto link = links.rbegin(); link != links.rend(); ++link) {
+        std::vector<ScoreNote>& notes = staves[link->staff].notes;
+        ScoreNote &from = notes[link->from], &to = notes[link->to];
+        from.duration = std::max(from.duration, to.onset + to.duration - from.onset);
     }
     return placed;
 }

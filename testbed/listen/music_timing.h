@@ -13,16 +13,22 @@
 
 namespace testbed {
 
-// One sounding note, tied notes joined into the first of them.
+// One note as written. A tie joins notes as they are played, not as the file lists them: a note
+// tied into a first and a second ending holds into whichever is played, and one tied across a
+// backward repeat holds only on the pass that goes on.
 struct ScoreNote {
-    int16_t measure;   // 1..N, the measure the note starts in
     int32_t onset;     // ticks from the start of the score, on the common measure grid
-    int32_t duration;  // ticks, the whole tie chain
+    int32_t duration;  // ticks, with the notes tied on from it in the file's order
+    int32_t written;   // ticks, its own length
+    int16_t measure;   // 1..N, the measure the note starts in
     uint8_t pitch;     // MIDI key, alterations and the part's transposition applied
-    int layer;         // 0..3, as the document model has it
+    int8_t layer;      // 0..3, as the document model has it
     uint8_t velocity;  // 1..127: its own dynamics, else the staff's dynamics in force where it starts
-    bool grace;        // short, its time taken from the note it leads to or the one before
-    bool cue;          // printed small, not meant to sound
+    bool grace : 1;    // short, its time taken from the note it leads to or the one before
+    bool cue : 1;      // printed small, not meant to sound
+    bool tieStart : 1;  // a tie goes on from it
+    bool tieStop : 1;   // a tie comes into it
+    bool joined : 1;    // the end of a tie from a note before it in the file
 };
 
 struct TempoChange {

@@ -495,7 +495,11 @@ private:
             if (!flow.endingStart) flow.endingNumbers = number ? *number : std::wstring();
             flow.endingStart = true;
         }
-        if (name == L"ending" && type && (*type == L"stop" || *type == L"discontinue")) flow.endingEnd = true;
+        if (name == L"ending" && type && (*type == L"stop" || *type == L"discontinue")) {
+            const std::wstring* number = Find(attributes, L"number");
+            flow.endingEnd = true;
+            flow.endingStopNumbers = number ? *number : std::wstring();
+        }
     }
 
     void AddDirection() {

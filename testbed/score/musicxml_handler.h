@@ -47,6 +47,7 @@ struct RawFlow {
     bool backwardAfterJump = false;  // taken again after a da capo or dal segno
     bool endingStart = false, endingEnd = false;
     std::wstring endingNumbers;  // of the ending that starts here, "1, 2"
+    std::wstring endingStopNumbers;  // of the ending that stops here
     bool segno = false, coda = false, dacapo = false, dalsegno = false, tocoda = false, fine = false;
     std::wstring segnoName, codaName, dalsegnoName, tocodaName;
 };
