@@ -68,14 +68,16 @@ std::string ScoreXml(const std::vector<PartXml>& parts, int divisions = 1, int s
 
 class PlaybackTest : public ::testing::Test {
 protected:
-    // Imports the score and writes the play of measures first..last of these staves.
+    // Imports the score and writes the play of measures first..last of these staves: literal, the
+    // notes as written, unless the test is about what a player makes of the marks.
     MidiFile Play(const std::string& xml, int16_t first, int16_t last, const std::vector<int16_t>& staves,
-                  bool repeats = true) {
+                  bool repeats = true, bool literal = true) {
         Document doc;
         std::string error;
         EXPECT_TRUE(ImportMusic(temp.Write("score.musicxml", xml), ImportOptions(), &doc, &music, &error)) << error;
         MidiOptions options;
         options.repeats = repeats;
+        options.literal = literal;
         std::string path = temp.Path("play.mid");
         EXPECT_TRUE(WritePlayMidi(music, PlayOf(first, last, staves), options, path, &error)) << error;
         MidiFile midi = ReadMidi(ReadFileBytes(path));
@@ -276,7 +278,9 @@ TEST_F(PlaybackTest, AManyTimesRepeatedPlayIsWrittenWholeMeasureByMeasure) {
         << error;
     std::string path = temp.Path("play.mid");
     double end = 0;
-    ASSERT_TRUE(WritePlayMidi(music, PlayOf(1, measures, {1}), MidiOptions(), path, &error, &end)) << error;
+    MidiOptions literal;
+    literal.literal = true;
+    ASSERT_TRUE(WritePlayMidi(music, PlayOf(1, measures, {1}), literal, path, &error, &end)) << error;
     EXPECT_NEAR(measures * times * 4 * 0.5, end, 1e-6);
     std::string bytes = ReadFileBytes(path);
     EXPECT_GT(bytes.size(), 1u << 20);  // the megabyte a track holds before it waits in a file
@@ -355,6 +359,98 @@ TEST_F(PlaybackTest, GraceNotesAreHeardShortTakingTheirTimeFromANeighbour) {
         {72, 128, 4}, {76, 128, 4}, {79, 132, 28}, {74, 160, 16}, {81, 176, 16}, {83, 192, 24}, {86, 216, 8}, {84, 224, 32},
         {48, 256, 4}, {55, 260, 124}, {74, 288, 32}, {76, 320, 64},
     });
+}
+
+// ---- the marks as a player plays them ------------------------------------------------------------
+
+std::string Marked(int key, int duration, const std::string& notations, const std::string& more = "") {
+    return Note(key, duration, more + "<notations>" + notations + "</notations>");
+}
+std::string Articulated(int key, const std::string& articulations, const std::string& more = "") {
+    return Marked(key, 1, "<articulations>" + articulations + "</articulations>", more);
+}
+
+// Quarters at one division, written 480 ticks a quarter as played. A plain note sounds 0.9 of its
+// value, staccato 0.5, staccatissimo 0.25, spiccato 0.3, tenuto all of it, detached-legato (or
+// tenuto with staccato) 0.75, a breath mark leaves a quarter of a quarter before the next; under
+// a slur every note but the last sounds whole; a chord's staccato written on its first note
+// shortens all of it. The literal play keeps every note whole.
+TEST_F(PlaybackTest, ArticulationsAndSlursGiveEachNoteItsShareOfItsValue) {
+    PartXml part{"P1", "Violin", "", {
+        Note(60, 1) + Articulated(62, "<staccato/>") + Articulated(64, "<staccatissimo/>") + Articulated(65, "<spiccato/>"),
+        Articulated(67, "<tenuto/>") + Articulated(69, "<detached-legato/>") + Articulated(71, "<tenuto/><staccato/>") +
+            Articulated(72, "<breath-mark/>"),
+        Marked(74, 1, "<slur type=\"start\"/>") + Note(76, 1) + Marked(77, 1, "<slur type=\"stop\"/>") +
+            Articulated(79, "<staccato/>") + Note(83, 1, "<chord/>")}};
+    std::string xml = ScoreXml({part});
+    MidiFile played = Play(xml, 1, 3, {1}, true, false);
+    ASSERT_EQ(480, played.division);
+    ExpectNotes(played.tracks[1], {{60, 0, 432}, {62, 480, 240}, {64, 960, 120}, {65, 1440, 144},
+                                   {67, 1920, 480}, {69, 2400, 360}, {71, 2880, 360}, {72, 3360, 360},
+                                   {74, 3840, 480}, {76, 4320, 480}, {77, 4800, 432}, {79, 5280, 240}, {83, 5280, 240}});
+    MidiFile literal = Play(xml, 1, 3, {1});
+    ASSERT_EQ(1, literal.division);
+    for (const MidiNote& note : literal.tracks[1].notes) EXPECT_EQ(1u, note.duration) << "key " << note.key;
+}
+
+std::vector<int> Velocities(const MidiTrack& track) {
+    std::vector<int> velocities;
+    for (const MidiNote& note : track.notes) velocities.push_back(note.velocity);
+    return velocities;
+}
+
+// A crescendo wedge from p to f moves note by note (49, 61, 73, 84, then f's 96); a diminuendo
+// with no dynamic after it comes down a level (96 to 80 by its end) and stays there; the words
+// "cresc." go to the next dynamic as a wedge does; an accent adds 20 to the level, a strong accent
+// 32. The literal play keeps one level per dynamic.
+TEST_F(PlaybackTest, WedgesAndCrescendoWordsMoveTheLevelAndAccentsRaiseIt) {
+    std::string four = Note(60, 1) + Note(62, 1) + Note(64, 1) + Note(65, 1);
+    PartXml wedges{"P1", "Flute", "", {
+        Direction("<dynamics><p/></dynamics>") + Direction("<wedge type=\"crescendo\"/>") + four,
+        Direction("<wedge type=\"stop\"/>") + Direction("<dynamics><f/></dynamics>") + four,
+        Direction("<wedge type=\"diminuendo\"/>") + four,
+        Direction("<wedge type=\"stop\"/>") + Note(60, 1) + Articulated(62, "<accent/>") +
+            Articulated(64, "<strong-accent/>") + Note(65, 1)}};
+    PartXml words{"P2", "Oboe", "", {
+        Direction("<dynamics><p/></dynamics>") + Direction("<words>cresc.</words>") + four,
+        Direction("<dynamics><f/></dynamics>") + four, four, four}};
+    std::string xml = ScoreXml({wedges, words});
+    MidiFile played = Play(xml, 1, 4, {1, 2}, true, false);
+    EXPECT_EQ(std::vector<int>({49, 61, 73, 84, 96, 96, 96, 96, 96, 92, 88, 84, 80, 100, 112, 80}),
+              Velocities(played.tracks[1]));
+    EXPECT_EQ(std::vector<int>({49, 61, 73, 84, 96, 96, 96, 96, 96, 96, 96, 96, 96, 96, 96, 96}),
+              Velocities(played.tracks[2]));
+    MidiFile literal = Play(xml, 1, 4, {1});
+    EXPECT_EQ(std::vector<int>({49, 49, 49, 49, 96, 96, 96, 96, 96, 96, 96, 96, 96, 96, 96, 96}),
+              Velocities(literal.tracks[1]));
+}
+
+// At 120 a quarter lasts 500,000 microseconds. A fermata on the third quarter holds it 1.75 times
+// (875,000), on a rest as well, and what follows starts that much later. The words "MM 1/4=90" and
+// "\u2669=60" are tempos (666,667 and 1,000,000); "rit." slows a step a quarter, reaching 0.75 of
+// the tempo on the quarter before "a tempo", which restores it; "accel." speeds up likewise to the
+// next tempo mark, 160. The literal play has the marks' tempos alone.
+TEST_F(PlaybackTest, FermatasTempoWordsAndChangesOfPaceShapeTheTempo) {
+    std::string four = Note(60, 1) + Note(62, 1) + Note(64, 1) + Note(65, 1);
+    PartXml part{"P1", "Flute", "", {
+        "<sound tempo=\"120\"/>" + Note(60, 1) + Note(62, 1) + Marked(64, 1, "<fermata/>") +
+            "<note><rest/><duration>1</duration><notations><fermata/></notations></note>",
+        Direction("<words>Moderato MM 1/4=90</words>") + four,
+        Direction("<words>\u2669=60</words>") + four,
+        Direction("<words>Allegro</words>", "<sound tempo=\"120\"/>") + Direction("<words>poco rit.</words>") + four,
+        Direction("<words>a tempo</words>") + four,
+        Direction("<words>accel.</words>") + four,
+        "<sound tempo=\"160\"/>" + four}};
+    std::string xml = ScoreXml({part});
+    MidiFile played = Play(xml, 1, 7, {1}, true, false);
+    ASSERT_EQ(480, played.division);
+    EXPECT_EQ(std::vector<uint32_t>({0, 960, 1920, 3840, 5760, 6240, 6720, 7200, 7680, 9600, 10080, 10560, 11040}),
+              played.tracks[0].tempoTicks);
+    EXPECT_EQ(std::vector<uint32_t>({500000, 875000, 666667, 1000000, 533333, 571429, 615385, 666667, 500000, 461538,
+                                     428571, 400000, 375000}),
+              played.tracks[0].tempos);
+    MidiFile literal = Play(xml, 1, 7, {1});
+    EXPECT_EQ(std::vector<uint32_t>({500000, 375000}), literal.tracks[0].tempos);
 }
 
 // ---- notes held into the play -------------------------------------------------------------------------

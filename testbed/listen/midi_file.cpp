@@ -19,6 +19,7 @@ namespace {
 const int kPercussionChannel = 9;
 const int kChannels = 16;
 const int64_t kLongestTime = 0x0FFFFFFF;  // what four bytes of delta time can count
+const int kPlayedTicksPerQuarter = 480;    // a play with its marks is written this fine, or finer
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
@@ -181,14 +182,17 @@ uint32_t Microseconds(double perMinute) {
 }
 
 // The first tempo change after a tick of the score.
-std::vector<TempoChange>::const_iterator ChangeAfter(const ScoreMusic& music, int32_t tick) {
-    return std::upper_bound(music.tempos.begin(), music.tempos.end(), tick,
+std::vector<TempoChange>::const_iterator ChangeAfter(const std::vector<TempoChange>& tempos, int32_t tick) {
+    return std::upper_bound(tempos.begin(), tempos.end(), tick,
                             [](int32_t t, const TempoChange& change) { return t < change.tick; });
 }
 
 // What one play is made of: its staves, and its measures in the order they are played, each
 // where it starts in the file.
 struct PlayPlan {
+    bool literal = false;
+    int scale = 1;  // ticks of the file to one of the score: fine enough for a note's share as played
+    const std::vector<TempoChange>* tempos = nullptr;  // the score's, or as played
     std::vector<const StaffMusic*> staves;
     std::vector<int16_t> order;
     std::vector<int64_t> playedAt;
@@ -198,6 +202,8 @@ struct PlayPlan {
 bool PlanPlay(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options, PlayPlan* plan,
               std::string* error) {
     const int16_t firstMeasure = play.first, lastMeasure = play.last;
+    plan->literal = options.literal;
+    plan->tempos = options.literal ? &music.tempos : &music.playedTempos;
     int measures = static_cast<int>(music.measureStart.size()) - 1;
     if (firstMeasure < 1 || lastMeasure < firstMeasure || lastMeasure > measures) {
         *error = "measures " + std::to_string(firstMeasure) + "-" + std::to_string(lastMeasure) +
@@ -215,6 +221,7 @@ bool PlanPlay(const ScoreMusic& music, const PlayDescription& play, const MidiOp
         *error = "a tick resolution a MIDI file cannot carry";
         return false;
     }
+    if (!options.literal) plan->scale = std::max(1, kPlayedTicksPerQuarter / music.ticksPerQuarter);
     // The range in the order the whole score is played; a range that no pass plays is played once.
     if (options.repeats)
         for (int16_t m : music.playedOrder)
@@ -223,7 +230,7 @@ bool PlanPlay(const ScoreMusic& music, const PlayDescription& play, const MidiOp
         for (int m = firstMeasure; m <= lastMeasure; ++m) plan->order.push_back(static_cast<int16_t>(m));
     for (int16_t m : plan->order) {
         plan->playedAt.push_back(plan->length);
-        plan->length += music.measureStart[m] - music.measureStart[m - 1];
+        plan->length += static_cast<int64_t>(music.measureStart[m] - music.measureStart[m - 1]) * plan->scale;
     }
     return true;
 }
@@ -245,7 +252,7 @@ public:
                 const ScoreNote& note = staff->notes[n];
                 if (note.measure < 1 || note.measure > measures) continue;
                 byMeasure_.back()[note.measure].push_back(n);
-                earliest_ = std::max<int64_t>(earliest_, music.measureStart[note.measure - 1] - note.onset);
+                earliest_ = std::max<int64_t>(earliest_, (music.measureStart[note.measure - 1] - note.onset) * plan.scale);
             }
         }
     }
@@ -282,6 +289,11 @@ private:
     };
 
     static bool After(const NoteEvent& a, const NoteEvent& b) { return Before(b, a); }
+    int64_t Ticks(int32_t scoreTicks) const { return static_cast<int64_t>(scoreTicks) * plan_.scale; }
+    // What a note sounds of its own length as a player plays its marks.
+    int64_t Sounding(const ScoreNote& note) const {
+        return std::max<int64_t>(1, (Ticks(note.written) * note.share + 50) / 100);
+    }
     static const size_t kBeforeThePlay = SIZE_MAX;  // the entry of a note held into the play
 
     void HeldIntoThePlay() {
@@ -291,7 +303,7 @@ private:
             for (const ScoreNote& note : plan_.staves[t]->notes)
                 if (!note.cue && !note.joined && note.measure < first && note.onset < opening &&
                     note.onset + note.duration > opening) {
-                    int64_t rest = note.onset + note.duration - opening;
+                    int64_t rest = static_cast<int64_t>(note.onset + note.duration - opening) * plan_.scale;
                     Strike(t, kBeforeThePlay, note, 0, rest, rest, note.tieStart);
                 }
     }
@@ -300,9 +312,10 @@ private:
         int32_t measureStart = music_.measureStart[plan_.order[i] - 1];
         for (size_t n : byMeasure_[t][plan_.order[i]]) {
             const ScoreNote& note = staff.notes[n];
-            int64_t at = plan_.playedAt[i] + (note.onset - measureStart);
+            int64_t at = plan_.playedAt[i] + static_cast<int64_t>(note.onset - measureStart) * plan_.scale;
             if (note.cue || (note.tieStop && GoOn(t, i, note, at))) continue;
-            Strike(t, i, note, at, note.tieStart ? note.written : note.duration, note.duration, note.tieStart);
+            int64_t length = note.tieStart ? Ticks(note.written) : plan_.literal ? Ticks(note.duration) : Sounding(note);
+            Strike(t, i, note, at, length, Ticks(note.duration), note.tieStart);
         }
     }
     // A tie's end goes on with the note it comes from, when that still sounds for it.
@@ -313,8 +326,8 @@ private:
             if (it->key == note.pitch && (from == tied.end() || (it->layer == note.layer && from->layer != note.layer)))
                 from = it;
         if (from == tied.end()) return false;
-        from->end = std::max(from->end, at + note.written);
-        from->fileEnd = std::max(from->fileEnd, at + note.duration);
+        from->end = std::max(from->end, at + (plan_.literal || note.tieStart ? Ticks(note.written) : Sounding(note)));
+        from->fileEnd = std::max(from->fileEnd, at + Ticks(note.duration));
         from->measure = i;
         if (!note.tieStart) {
             Push(NoteEvent{from->end, false, from->key, 0, static_cast<uint32_t>(t), from->serial});
@@ -345,7 +358,8 @@ private:
     void Strike(size_t t, size_t i, const ScoreNote& note, int64_t on, int64_t length, int64_t fileLength, bool tiedOn) {
         if (length <= 0) return;  // nothing to hear, and its end would sort before its start
         on = std::max<int64_t>(0, on);  // a grace before the first beat of the play
-        uint8_t velocity = note.velocity ? note.velocity : 80;
+        uint8_t velocity = plan_.literal ? note.velocity : note.shade;
+        if (velocity == 0) velocity = 80;
         uint32_t track = static_cast<uint32_t>(t);
         Push(NoteEvent{on, true, note.pitch, velocity, track, serial_[t]++});
         uint64_t end = serial_[t]++;
@@ -453,10 +467,11 @@ std::vector<TempoPoint> TempoPoints(const ScoreMusic& music, const PlayPlan& pla
     };
     for (size_t i = 0; i < plan.order.size(); ++i) {
         int32_t from = music.measureStart[plan.order[i] - 1], to = music.measureStart[plan.order[i]];
-        auto change = ChangeAfter(music, from);
-        Set(plan.playedAt[i], change == music.tempos.begin() ? 120 : (change - 1)->perMinute);
-        for (; change != music.tempos.end() && change->tick < to; ++change)
-            Set(plan.playedAt[i] + (change->tick - from), change->perMinute);
+        const std::vector<TempoChange>& tempos = *plan.tempos;
+        auto change = ChangeAfter(tempos, from);
+        Set(plan.playedAt[i], change == tempos.begin() ? 120 : (change - 1)->perMinute);
+        for (; change != tempos.end() && change->tick < to; ++change)
+            Set(plan.playedAt[i] + static_cast<int64_t>(change->tick - from) * plan.scale, change->perMinute);
     }
     return points;
 }
@@ -522,10 +537,11 @@ bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const M
     }
     tracks.Finish();
     std::vector<TempoPoint> tempos = TempoPoints(music, plan);
-    if (endSeconds) *endSeconds = SecondsAt(tempos, music.ticksPerQuarter, tracks.last());
+    int division = music.ticksPerQuarter * plan.scale;
+    if (endSeconds) *endSeconds = SecondsAt(tempos, division, tracks.last());
     Track tempo;
     FillTempoTrack(tempos, tempo);
-    return WriteMidiFile(path, music.ticksPerQuarter, tempo, tracks.tracks(), error);
+    return WriteMidiFile(path, division, tempo, tracks.tracks(), error);
 }
 
 }  // namespace testbed

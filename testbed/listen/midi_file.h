@@ -13,6 +13,9 @@ namespace testbed {
 
 struct MidiOptions {
     bool repeats = true;  // false: each measure of the range once, in order
+    // Every note as written and one level per dynamic, at the tempo marks alone: the marks a
+    // player plays (articulations, slurs, accents, wedges, fermatas, tempo words) left out.
+    bool literal = false;
 };
 
 // Writes track 0 with the tempo map, then one track per played staff in the play's order, named

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 
+#include "listen/play_marks.h"
 #include "listen/play_order.h"
 
 namespace testbed {
@@ -304,9 +305,11 @@ std::vector<Placed> PlaceNotes(const PartOnGrid& p, const std::vector<int>& laye
         note.measure = static_cast<int16_t>(raw.measure);
         note.onset = onset;
         note.duration = note.written = end - onset;
+        note.share = 100;
         note.pitch = static_cast<uint8_t>(raw.pitch);
         note.layer = static_cast<int8_t>(layerOfNote[i]);
         note.velocity = static_cast<uint8_t>(raw.dynamics >= 0 ? VelocityOfPercent(raw.dynamics) : 0);
+        note.shade = 0;
         note.grace = raw.grace;
         note.cue = raw.cue;
         note.tieStart = raw.tieStart && !raw.grace;
@@ -353,6 +356,189 @@ std::vector<TempoChange> TempoMap(std::vector<Tempo> tempos) {
     return map;
 }
 
+// ---- the marks as a player plays them (the literal play leaves them out) ----
+
+int Clamp(double velocity) { return static_cast<int>(std::max(1L, std::min(127L, std::lround(velocity)))); }
+
+// The share of its value a note sounds: the shortest of its articulations, full under a slur
+// (but for the slur's last note), a little less than full with no mark.
+double LengthShare(uint16_t marks, bool slurred) {
+    if (marks & kStaccatissimo) return Amount(Taste::kStaccatissimoLength);
+    if (marks & kSpiccato) return Amount(Taste::kSpiccatoLength);
+    if ((marks & kDetachedLegato) || ((marks & kStaccato) && (marks & kTenuto))) return Amount(Taste::kDetachedLegatoLength);
+    if (marks & kStaccato) return Amount(Taste::kStaccatoLength);
+    if (marks & kTenuto) return Amount(Taste::kTenutoLength);
+    if (slurred) return Amount(Taste::kSlurredLength);
+    return Amount(Taste::kPlainLength);
+}
+
+// How much of its length each of the part's notes sounds, and how much its accent adds (kept in shade until the
+// levels are known). A note a tie goes on from holds; a grace note is short already.
+void ShapeNotes(const PartOnGrid& p, const std::vector<Placed>& placed, int ticksPerQuarter,
+                std::vector<StaffMusic>& staves) {
+    std::map<std::pair<int, std::wstring>, int> slurs;  // open slurs by staff and voice
+    bool slurred = false;                                // the chord's first note's
+    double breath = Amount(Taste::kBreathGap) * ticksPerQuarter;
+    for (size_t i = 0; i < p.part.notes.size(); ++i) {
+        const RawNote& raw = p.part.notes[i];
+        if (!raw.chord) {
+            int& open = slurs[{raw.partStaff, raw.voice}];
+            int after = open + ((raw.marks & kSlurStart) ? 1 : 0) - ((raw.marks & kSlurStop) ? 1 : 0);
+            slurred = after > 0;
+            open = std::max(0, after);
+        }
+        if (placed[i].staff < 0 || raw.rest) continue;
+        ScoreNote& note = staves[placed[i].staff].notes[placed[i].note];
+        note.shade = static_cast<uint8_t>((raw.marks & kStrongAccent) ? Amount(Taste::kStrongAccent)
+                                          : (raw.marks & kAccent) ? Amount(Taste::kAccent) : 0);
+        if (note.grace || note.tieStart) continue;
+        double share = LengthShare(raw.marks, slurred);
+        if ((raw.marks & kBreath) && note.written > 0)
+            share = std::min(share, 1 - std::min(breath, note.written / 2.0) / note.written);
+        note.share = static_cast<uint8_t>(std::max(1L, std::min(100L, std::lround(share * 100))));
+    }
+}
+
+struct WedgeEvent {
+    int32_t tick;
+    int direction;  // +1, -1; 0 the end of a wedge
+    bool words;
+};
+
+void GatherWedges(const PartOnGrid& p, TickGrid& tick, std::vector<std::vector<WedgeEvent>>& wedges) {
+    const RawPart& part = p.part;
+    std::vector<bool> own(static_cast<size_t>(part.staves) + 1, false);
+    for (const RawWedge& w : part.wedges)
+        if (w.partStaff > 0) own[std::min(w.partStaff, part.staves)] = true;
+    for (const RawWedge& w : part.wedges)
+        for (int s = 1; s <= part.staves; ++s)
+            if (w.partStaff == 0 || std::min(w.partStaff, part.staves) == s || !own[s])
+                wedges[p.firstStaff + s - 1].push_back(WedgeEvent{tick(p.At(w.measure, w.onset)), w.direction, w.words});
+}
+
+// The level the staff's dynamics hold at a tick (an accent on one note aside).
+int LevelAt(const std::vector<DynamicEvent>& dynamics, int32_t tick) {
+    int level = kDefaultVelocity;
+    for (const DynamicEvent& d : dynamics) {
+        if (d.tick > tick) break;
+        if (d.level >= 0) level = d.level;
+    }
+    return level;
+}
+
+// Each note's level as played: through a crescendo or diminuendo the level moves note by note from
+// the dynamic before it toward the one after it (a wedge with none after its way moves a step),
+// and stays there until the next dynamic; an accent adds to it.
+void ShadeStaff(std::vector<WedgeEvent> wedges, const std::vector<DynamicEvent>& dynamics, StaffMusic& staff) {
+    std::stable_sort(wedges.begin(), wedges.end(), [](const WedgeEvent& a, const WedgeEvent& b) { return a.tick < b.tick; });
+    struct Ramp {
+        int32_t from, to, until;  // the change from..to, held until the next dynamic
+        double low, high;
+    };
+    std::vector<Ramp> ramps;
+    for (size_t w = 0; w < wedges.size(); ++w) {
+        if (wedges[w].direction == 0) continue;
+        int32_t from = wedges[w].tick, to = -1;
+        auto next = std::upper_bound(dynamics.begin(), dynamics.end(), from,
+                                     [](int32_t t, const DynamicEvent& d) { return t < d.tick; });
+        if (wedges[w].words) {
+            if (next == dynamics.end()) continue;
+            to = next->tick;
+        } else {
+            for (size_t e = w + 1; e < wedges.size() && to < 0; ++e)
+                if (wedges[e].direction == 0 && !wedges[e].words) to = wedges[e].tick;
+            if (to <= from) continue;
+            next = std::lower_bound(dynamics.begin(), dynamics.end(), to,
+                                    [](const DynamicEvent& d, int32_t t) { return d.tick < t; });
+        }
+        double start = LevelAt(dynamics, from), end = start + wedges[w].direction * Amount(Taste::kWedgeStep);
+        if (next != dynamics.end()) {
+            double target = next->level >= 0 ? next->level : next->struck;
+            if ((target - start) * wedges[w].direction > 0) end = target;
+        }
+        int32_t until = next != dynamics.end() ? next->tick : INT32_MAX;
+        ramps.push_back(Ramp{from, std::max(to, from + 1), until, start, end});
+    }
+    for (ScoreNote& note : staff.notes) {
+        double level = note.velocity;
+        for (const Ramp& r : ramps)
+            if (note.onset >= r.from && note.onset < r.until)
+                level = note.onset >= r.to ? r.high : r.low + (r.high - r.low) * (note.onset - r.from) / (r.to - r.from);
+        note.shade = static_cast<uint8_t>(Clamp(level + note.shade));
+    }
+}
+
+struct Span {
+    int32_t from, to;
+};
+struct Pace {
+    int32_t tick;
+    TempoKind kind;
+    double perMinute;  // of a mark or a tempo in words
+};
+
+// The tempo as played: the marks and the tempos written only as words; rit. and rall. slow down
+// (accel. speeds up) a step each quarter to the next tempo mark, reaching its tempo (or a share of
+// the tempo, before "a tempo" or nothing), and "a tempo" or a new tempo ends the change of pace;
+// under a fermata the beat stretches, so that what follows starts as much later.
+std::vector<TempoChange> PlayedTempoMap(std::vector<Tempo> marks, std::vector<Pace> paces,
+                                        const std::vector<Span>& fermatas, int ticksPerQuarter) {
+    std::vector<TempoChange> base = TempoMap(std::move(marks));
+    auto BaseAt = [&](int32_t t) {
+        auto after = std::upper_bound(base.begin(), base.end(), t,
+                                      [](int32_t tick, const TempoChange& c) { return tick < c.tick; });
+        return after == base.begin() ? base.front().perMinute : (after - 1)->perMinute;
+    };
+    std::stable_sort(paces.begin(), paces.end(), [](const Pace& a, const Pace& b) { return a.tick < b.tick; });
+    std::map<int32_t, double> pace;  // the share of the tempo from a tick on
+    for (size_t i = 0; i < paces.size(); ++i) {
+        int32_t from = paces[i].tick;
+        if (paces[i].kind != TempoKind::kSlower && paces[i].kind != TempoKind::kFaster) {
+            pace[from] = 1;
+            continue;
+        }
+        bool slower = paces[i].kind == TempoKind::kSlower;
+        double goal = Amount(slower ? Taste::kSlowerTo : Taste::kFasterTo);
+        int32_t to = from + static_cast<int32_t>(Amount(Taste::kPaceQuarters) * ticksPerQuarter);
+        for (size_t j = i + 1; j < paces.size(); ++j)
+            if (paces[j].tick > from) {
+                to = paces[j].tick;
+                double ratio = paces[j].perMinute > 0 ? paces[j].perMinute / BaseAt(from) : 0;
+                if (ratio > 0 && (slower ? ratio < 1 : ratio > 1)) goal = ratio;
+                break;
+            }
+        int32_t steps = std::min<int32_t>(32, std::max<int32_t>(1, (to - from) / std::max(1, ticksPerQuarter)));
+        for (int32_t k = 0; k < steps; ++k)
+            pace[from + static_cast<int32_t>(static_cast<int64_t>(to - from) * k / steps)] =
+                1 + (goal - 1) * (k + 1) / steps;
+    }
+    auto PaceAt = [&](int32_t t) {
+        auto after = pace.upper_bound(t);
+        return after == pace.begin() ? 1.0 : std::prev(after)->second;
+    };
+    std::vector<int32_t> ticks;
+    for (const TempoChange& c : base) ticks.push_back(c.tick);
+    for (const auto& p : pace) ticks.push_back(p.first);
+    for (const Span& f : fermatas) {
+        ticks.push_back(f.from);
+        ticks.push_back(f.to);
+    }
+    std::sort(ticks.begin(), ticks.end());
+    ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
+    std::vector<TempoChange> played;
+    for (int32_t t : ticks) {
+        double tempo = BaseAt(t) * PaceAt(t);
+        for (const Span& f : fermatas)
+            if (f.from <= t && t < f.to) {
+                tempo /= Amount(Taste::kFermata);
+                break;
+            }
+        if (played.empty() || tempo != played.back().perMinute) played.push_back(TempoChange{t, tempo});
+    }
+    if (played.empty() || played.front().tick != 0) played.insert(played.begin(), TempoChange{0, BaseAt(0)});
+    return played;
+}
+
 }  // namespace
 
 bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* music, std::string* error) {
@@ -363,17 +549,30 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
     music->measureStart.clear();
     for (double q : start) music->measureStart.push_back(tick(q));
 
-    std::vector<Tempo> tempos;
+    std::vector<Tempo> tempos, playedTempos;
+    std::vector<Pace> paces;
+    std::vector<Span> fermatas;
     std::vector<std::vector<DynamicEvent>> dynamics(doc.staves.size());
+    std::vector<std::vector<WedgeEvent>> wedges(doc.staves.size());
     music->staves.clear();
     for (const Staff& staff : doc.staves) music->staves.push_back(StaffMusic{staff.name, -1, -1, false, {}});
     for (size_t k = 0; k < notes.order.size(); ++k) {
         PartOnGrid p{score.parts[notes.order[k]], start, notes.firstStaff[k] - 1};
         SetInstrument(p, music->staves);
-        for (const RawTempo& t : p.part.tempos) tempos.push_back(Tempo{tick(p.At(t.measure, t.onset)), t.measure, t.perMinute});
+        for (const RawTempo& t : p.part.tempos) {
+            Tempo at{tick(p.At(t.measure, t.onset)), t.measure, t.perMinute};
+            if (t.kind == TempoKind::kMark) tempos.push_back(at);
+            if (t.kind == TempoKind::kMark || t.kind == TempoKind::kText) playedTempos.push_back(at);
+            paces.push_back(Pace{at.tick, t.kind, t.kind == TempoKind::kMark || t.kind == TempoKind::kText ? t.perMinute : 0});
+        }
         GatherDynamics(p, tick, dynamics);
+        GatherWedges(p, tick, wedges);
         std::vector<Placed> placed = PlaceNotes(p, notes.layerOfNote[k], tick, music->staves);
         PlaceGraces(p.part, placed, music->ticksPerQuarter, music->staves);
+        ShapeNotes(p, placed, music->ticksPerQuarter, music->staves);
+        for (size_t i = 0; i < p.part.notes.size(); ++i)
+            if ((p.part.notes[i].marks & kFermata) && !p.part.notes[i].grace && placed[i].length > 0)
+                fermatas.push_back(Span{placed[i].onset, placed[i].onset + placed[i].length});
     }
     if (tick.tooLong()) {
         *error = "note times beyond what the importer can count";
@@ -383,9 +582,13 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
         StaffMusic& staff = music->staves[s];
         std::stable_sort(staff.notes.begin(), staff.notes.end(),
                          [](const ScoreNote& a, const ScoreNote& b) { return a.onset < b.onset; });
+        std::stable_sort(dynamics[s].begin(), dynamics[s].end(),
+                         [](const DynamicEvent& a, const DynamicEvent& b) { return a.tick < b.tick; });
         ApplyDynamics(dynamics[s], staff);
+        ShadeStaff(std::move(wedges[s]), dynamics[s], staff);
     }
     music->tempos = TempoMap(std::move(tempos));
+    music->playedTempos = PlayedTempoMap(std::move(playedTempos), std::move(paces), fermatas, music->ticksPerQuarter);
     music->playedOrder = PlayedOrder(score.flow, notes.measures);
     return true;
 }

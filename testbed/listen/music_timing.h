@@ -24,6 +24,8 @@ struct ScoreNote {
     uint8_t pitch;     // MIDI key, alterations and the part's transposition applied
     int8_t layer;      // 0..3, as the document model has it
     uint8_t velocity;  // 1..127: its own dynamics, else the staff's dynamics in force where it starts
+    uint8_t shade;     // 1..127: the velocity as played, through wedges and accents
+    uint8_t share;     // percent of its own length it sounds as played (its articulation, a slur)
     bool grace : 1;    // short, its time taken from the note it leads to or the one before
     bool cue : 1;      // printed small, not meant to sound
     bool tieStart : 1;  // a tie goes on from it
@@ -48,6 +50,8 @@ struct ScoreMusic {
     int ticksPerQuarter = 480;
     // By tick, the first at tick 0 (120 when the score gives no tempo in its first measure).
     std::vector<TempoChange> tempos;
+    // The same as played: tempos written only as words, rit. and accel., fermatas.
+    std::vector<TempoChange> playedTempos;
     // Tick of measure m at index m - 1, one more for the end. Every part starts a measure at the
     // same tick, and a measure lasts as long as its longest part.
     std::vector<int32_t> measureStart;

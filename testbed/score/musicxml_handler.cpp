@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cwchar>
+#include <cwctype>
 #include <utility>
 
 #include "model/limits.h"
@@ -60,6 +61,7 @@ struct NoteFields {
     double alter;
     double dynamics, stealPrevious, stealFollowing;  // -1 when absent
     std::wstring dynamicsMark;                        // a <dynamics> among its notations
+    uint16_t marks;                                   // NoteMark bits
 };
 
 // What a <direction> says for playback, kept until it ends: its staff and offset may follow its marks.
@@ -73,6 +75,8 @@ struct DirectionFields {
     int beatUnits = 0, dots = 0;     // of the <metronome>
     std::wstring beatUnit;
     double perMinute = -1;
+    int wedge = -2;                  // a <wedge>: +1 crescendo, -1 diminuendo, 0 stop; -2 none
+    std::wstring words;              // its <words>, one after the other
 };
 
 // A number attribute (a tempo, a percentage); -1 when absent or not a number of zero or more.
@@ -104,6 +108,48 @@ double QuartersPerBeat(const std::wstring& unit, int dots) {
 double LeadingNumber(const std::wstring& text) {
     size_t digit = text.find_first_of(L"0123456789");
     return digit == std::wstring::npos ? 0 : Number(text.substr(digit));
+}
+
+// Words as a player reads them: lower case, so that "Cresc." and "cresc." are one.
+std::wstring Lower(const std::wstring& text) {
+    std::wstring out = text;
+    for (wchar_t& c : out)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return out;
+}
+// A word that starts where a word of the text starts: "rit." in "poco rit.", not in "spirito".
+bool HasWord(const std::wstring& lower, const wchar_t* word) {
+    for (size_t at = lower.find(word); at != std::wstring::npos; at = lower.find(word, at + 1))
+        if (at == 0 || !std::iswalpha(lower[at - 1])) return true;
+    return false;
+}
+
+// A tempo written as words: a beat unit, "=", a number ("MM 1/4=90", "\u2669=60", "\u2669. = 72");
+// quarter notes a minute, 0 when the words give none.
+double TempoInWords(const std::wstring& text) {
+    size_t equals = text.find(L'=');
+    if (equals == std::wstring::npos) return 0;
+    double perMinute = LeadingNumber(text.substr(equals + 1));
+    size_t end = text.find_last_not_of(L" \t", equals == 0 ? std::wstring::npos : equals - 1);
+    std::wstring unit = end == std::wstring::npos || equals == 0 ? std::wstring() : text.substr(0, end + 1);
+    bool dotted = !unit.empty() && unit.back() == L'.';
+    if (dotted) unit.pop_back();
+    static const struct {
+        const wchar_t* ending;
+        double quarters;
+    } units[] = {{L"1/2", 2}, {L"1/4", 1}, {L"1/8", 0.5}, {L"1/16", 0.25}, {L"\u2669", 1}, {L"\u266A", 0.5},
+                 {L"\U0001D15E", 2}, {L"\U0001D15F", 1}, {L"\U0001D160", 0.5}, {L"mm", 1}, {L"m.m", 1}};
+    double quarters = 0;
+    std::wstring lower = Lower(unit);
+    for (const auto& u : units) {
+        std::wstring ending = u.ending;
+        if (lower.size() >= ending.size() && lower.compare(lower.size() - ending.size(), ending.size(), ending) == 0) {
+            quarters = u.quarters;
+            break;
+        }
+    }
+    if (quarters == 0 || !(perMinute > 0 && perMinute < 1000)) return 0;
+    return perMinute * quarters * (dotted ? 1.5 : 1);
 }
 
 int StepSemitone(const std::wstring& step) {
@@ -356,6 +402,26 @@ private:
     void Tied(const ElementName& name, const Attributes& attributes) {
         if (Within(L"note")) Tie(name, attributes);
     }
+    void Articulation(const ElementName& name, const Attributes&) {
+        static const struct {
+            const wchar_t* name;
+            uint16_t mark;
+        } marks[] = {{L"staccato", kStaccato}, {L"staccatissimo", kStaccatissimo}, {L"spiccato", kSpiccato},
+                     {L"tenuto", kTenuto}, {L"detached-legato", kDetachedLegato}, {L"accent", kAccent},
+                     {L"strong-accent", kStrongAccent}, {L"breath-mark", kBreath}, {L"caesura", kBreath}};
+        if (!Within(L"note")) return;
+        for (const auto& m : marks)
+            if (name == m.name) note_.marks |= m.mark;
+    }
+    void Fermata(const ElementName&, const Attributes&) {
+        if (Within(L"note")) note_.marks |= kFermata;
+    }
+    void Slur(const ElementName&, const Attributes& attributes) {
+        const std::wstring* type = Find(attributes, L"type");
+        if (!type || !Within(L"note")) return;
+        if (*type == L"start") note_.marks |= kSlurStart;
+        if (*type == L"stop") note_.marks |= kSlurStop;
+    }
     void Step(const ElementName&, const std::wstring& text) { note_.step = Collapse(text); }
     void Alter(const ElementName&, const std::wstring& text) {
         note_.alter = std::max(-1000.0, std::min(1000.0, Number(text)));
@@ -400,6 +466,16 @@ private:
     }
     void PerMinute(const ElementName&, const std::wstring& text) {
         if (Within(L"direction")) direction_.perMinute = LeadingNumber(text);
+    }
+    void Wedge(const ElementName&, const Attributes& attributes) {
+        const std::wstring* type = Find(attributes, L"type");
+        if (!type || !InMeasure()) return;
+        if (*type == L"crescendo") direction_.wedge = 1;
+        if (*type == L"diminuendo") direction_.wedge = -1;
+        if (*type == L"stop") direction_.wedge = 0;
+    }
+    void Words(const ElementName&, const std::wstring& text) {
+        if (InMeasure() && direction_.words.size() < 256) direction_.words += text + L" ";
     }
 
 private:
@@ -475,7 +551,7 @@ private:
         }
         RawPart& part = parts[part_];
         int measure = static_cast<int>(part.measureStart.size());
-        if (tempo > 0) part.tempos.push_back(RawTempo{measure, position_, tempo});
+        if (tempo > 0) part.tempos.push_back(RawTempo{measure, position_, tempo, TempoKind::kMark});
         if (dynamics >= 0) part.dynamics.push_back(RawDynamic{measure, position_, 0, std::wstring(), dynamics});
     }
 
@@ -511,10 +587,35 @@ private:
         double tempo = direction_.soundTempo;
         if (tempo <= 0 && direction_.beatUnits == 1 && direction_.perMinute > 0)
             tempo = direction_.perMinute * QuartersPerBeat(direction_.beatUnit, direction_.dots);
-        if (tempo > 0) part.tempos.push_back(RawTempo{measure, at, tempo});
+        if (tempo > 0) part.tempos.push_back(RawTempo{measure, at, tempo, TempoKind::kMark});
         std::wstring mark = direction_.marks.empty() ? std::wstring() : direction_.marks.front();
         if (!mark.empty() || direction_.soundDynamics >= 0)
             part.dynamics.push_back(RawDynamic{measure, at, direction_.staff, mark, direction_.soundDynamics});
+        AddDirectionWords(measure, at, tempo > 0);
+        if (direction_.wedge > -2 && Charge(sizeof(RawWedge)))
+            part.wedges.push_back(RawWedge{measure, at, direction_.staff, direction_.wedge, false});
+    }
+
+    // What words say for playback: a tempo written only as text, a change of pace, or a crescendo
+    // or diminuendo to the next dynamic.
+    void AddDirectionWords(int measure, double at, bool tempoGiven) {
+        if (direction_.words.empty()) return;
+        RawPart& part = parts[part_];
+        std::wstring lower = Lower(direction_.words);
+        double text = tempoGiven ? 0 : TempoInWords(direction_.words);
+        auto Tempo = [&](TempoKind kind, double perMinute) {
+            if (Charge(sizeof(RawTempo))) part.tempos.push_back(RawTempo{measure, at, perMinute, kind});
+        };
+        if (text > 0) Tempo(TempoKind::kText, text);
+        if (HasWord(lower, L"a tempo") || HasWord(lower, L"tempo i") || HasWord(lower, L"tempo primo"))
+            Tempo(TempoKind::kAsBefore, 0);
+        else if (HasWord(lower, L"rit") || HasWord(lower, L"rall"))
+            Tempo(TempoKind::kSlower, 0);
+        else if (HasWord(lower, L"accel"))
+            Tempo(TempoKind::kFaster, 0);
+        int direction = HasWord(lower, L"cresc") ? 1 : HasWord(lower, L"dim") || HasWord(lower, L"decresc") ? -1 : 0;
+        if (direction != 0 && Charge(sizeof(RawWedge)))
+            part.wedges.push_back(RawWedge{measure, at, direction_.staff, direction, true});
     }
 
     void AddNote() {
@@ -534,6 +635,9 @@ private:
         note.dynamics = note_.dynamics;
         note.stealPrevious = note_.stealPrevious;
         note.stealFollowing = note_.stealFollowing;
+        note.marks = note_.marks;
+        if (note_.chord && !part.notes.empty() && !(note.marks & kChordMarks))
+            note.marks = static_cast<uint16_t>(note.marks | (part.notes.back().marks & kChordMarks));
         if (note_.chord) {
             note.onset = chordOnset_;
         } else {
@@ -605,6 +709,10 @@ const StartRow ScoreHandler::kStartRows[] = {
     {L"note", L"tie", &ScoreHandler::Tie},
     {L"note", L"instrument", &ScoreHandler::NoteInstrument},
     {L"notations", L"tied", &ScoreHandler::Tied},
+    {L"articulations", nullptr, &ScoreHandler::Articulation},
+    {L"notations", L"fermata", &ScoreHandler::Fermata},
+    {L"notations", L"slur", &ScoreHandler::Slur},
+    {L"direction-type", L"wedge", &ScoreHandler::Wedge},
 };
 
 const EndRow ScoreHandler::kEndRows[] = {
@@ -635,6 +743,7 @@ const EndRow ScoreHandler::kEndRows[] = {
     {L"metronome", L"beat-unit", &ScoreHandler::BeatUnit},
     {L"metronome", L"beat-unit-dot", &ScoreHandler::BeatUnitDot},
     {L"metronome", L"per-minute", &ScoreHandler::PerMinute},
+    {L"direction-type", L"words", &ScoreHandler::Words},
     {L"backup", L"duration", &ScoreHandler::MoveDuration},
     {L"forward", L"duration", &ScoreHandler::MoveDuration},
     {L"measure", L"backup", &ScoreHandler::Backup},
