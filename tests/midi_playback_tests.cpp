@@ -453,6 +453,43 @@ TEST_F(PlaybackTest, FermatasTempoWordsAndChangesOfPaceShapeTheTempo) {
     EXPECT_EQ(std::vector<uint32_t>({500000, 375000}), literal.tracks[0].tempos);
 }
 
+// In G major, quarters sounding 432 of their 480 ticks. A trill alternates the note above in the
+// key and the note, evenly, from the note above (E5: F-sharp 5); a mordent plays the note, the one
+// below and the note (B4: A4), an inverted mordent the one above, a turn above, the note, below,
+// the note, each a 32nd (60 ticks) and the last holding the rest; a delayed turn holds the note
+// first and turns at its end; an accidental mark names the trill's upper note (B4 to C-sharp 5);
+// a tremolo of two beams strikes 16ths (three, evenly, in 432 ticks); a wavy line trills. The
+// literal play strikes each note once.
+TEST_F(PlaybackTest, OrnamentsAndTremolosStrikeTheirNotes) {
+    auto Ornament = [](int key, const std::string& ornaments, const std::string& more = "") {
+        return Marked(key, 1, "<ornaments>" + ornaments + "</ornaments>", more);
+    };
+    PartXml part{"P1", "Violin", "", {
+        "<attributes><key><fifths>1</fifths></key></attributes>" + Ornament(76, "<trill-mark/>") +
+            Ornament(71, "<mordent/>") + Ornament(72, "<inverted-mordent/>") + Ornament(66, "<turn/>"),
+        Ornament(67, "<delayed-turn/>") + Ornament(71, "<trill-mark/><accidental-mark>sharp</accidental-mark>") +
+            Ornament(72, "<tremolo type=\"single\">2</tremolo>") + Ornament(74, "<wavy-line type=\"start\"/>")}};
+    std::string xml = ScoreXml({part});
+    MidiFile played = Play(xml, 1, 2, {1}, true, false);
+    std::vector<ExpectedNote> expected;
+    auto Trill = [&](int upper, int key, uint32_t at) {
+        for (uint32_t k = 0; k < 7; ++k) expected.push_back({k % 2 ? key : upper, at + 61 * k, k == 6 ? 66u : 61u});
+    };
+    Trill(78, 76, 0);
+    for (ExpectedNote n : std::vector<ExpectedNote>{{71, 480, 60}, {69, 540, 60}, {71, 600, 312},
+                                                    {72, 960, 60}, {74, 1020, 60}, {72, 1080, 312},
+                                                    {67, 1440, 60}, {66, 1500, 60}, {64, 1560, 60}, {66, 1620, 252},
+                                                    {67, 1920, 192}, {69, 2112, 60}, {67, 2172, 60}, {66, 2232, 60},
+                                                    {67, 2292, 60}})
+        expected.push_back(n);
+    Trill(73, 71, 2400);
+    for (uint32_t k = 0; k < 3; ++k) expected.push_back({72, 2880 + 144 * k, 144});
+    Trill(76, 74, 3360);
+    ExpectNotes(played.tracks[1], expected);
+    MidiFile literal = Play(xml, 1, 2, {1});
+    EXPECT_EQ(8u, literal.tracks[1].notes.size());
+}
+
 // ---- notes held into the play -------------------------------------------------------------------------
 
 // A piccolo holds B5 tied from measure 1 to measure 4 under a chord tied from measure 1 into 2; the

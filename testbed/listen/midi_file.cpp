@@ -12,6 +12,8 @@
 #include <cmath>
 #include <set>
 
+#include "listen/play_marks.h"
+
 namespace testbed {
 
 namespace {
@@ -361,10 +363,55 @@ private:
         uint8_t velocity = plan_.literal ? note.velocity : note.shade;
         if (velocity == 0) velocity = 80;
         uint32_t track = static_cast<uint32_t>(t);
+        if (!plan_.literal && !tiedOn && (note.ornament != kNoOrnament || note.tremolo > 0))
+            return Ornamented(t, note, on, length, velocity);
         Push(NoteEvent{on, true, note.pitch, velocity, track, serial_[t]++});
         uint64_t end = serial_[t]++;
         if (tiedOn) tied_[t].push_back(Tied{note.pitch, note.layer, on + length, on + fileLength, i, end});
         else Push(NoteEvent{on + length, false, note.pitch, 0, track, end});
+    }
+    // The strikes a player makes of an ornamented note, filling its sounding length: a trill
+    // alternates the note above and the note from the start; a mordent or turn plays its notes
+    // short at the start (a delayed turn at the end), the note itself holding the rest; a
+    // tremolo strikes the note again at the value of its beams.
+    void Ornamented(size_t t, const ScoreNote& note, int64_t on, int64_t length, uint8_t velocity) {
+        static const struct {
+            uint8_t ornament;
+            const char* notes;  // u above, m the note, l below
+            bool holdsFirst;    // the first note holds the rest, else the last
+        } kOrnamentNotes[] = {{kMordent, "mlm", false},   {kInvertedMordent, "mum", false}, {kTurn, "umlm", false},
+                              {kInvertedTurn, "lmum", false}, {kDelayedTurn, "mumlm", true}};
+        int64_t quarter = static_cast<int64_t>(music_.ticksPerQuarter) * plan_.scale;
+        std::string notes;
+        bool holdsFirst = false;
+        int64_t unit = std::max<int64_t>(1, std::llround(Amount(Taste::kOrnamentNote) * quarter));
+        if (note.tremolo > 0) {
+            unit = std::max<int64_t>(1, quarter >> note.tremolo);
+            notes.assign(static_cast<size_t>(std::max<int64_t>(1, length / unit)), 'm');
+        } else if (note.ornament == kTrill) {
+            for (int64_t n = std::max<int64_t>(2, length / unit); n > 0; --n) notes += notes.size() % 2 ? 'm' : 'u';
+        } else {
+            for (const auto& o : kOrnamentNotes)
+                if (o.ornament == note.ornament) {
+                    notes = o.notes;
+                    holdsFirst = o.holdsFirst;
+                }
+        }
+        int64_t n = static_cast<int64_t>(notes.size());
+        if (n * unit > length) unit = std::max<int64_t>(1, length / n);
+        bool even = note.tremolo > 0 || note.ornament == kTrill;
+        if (even) unit = std::max<int64_t>(1, length / n);
+        int64_t at = on;
+        for (int64_t k = 0; k < n && at < on + length; ++k) {
+            bool holds = !even && (holdsFirst ? k == 0 : k == n - 1);
+            int64_t piece = holds ? length - (n - 1) * unit : (even && k == n - 1 ? on + length - at : unit);
+            int offset = notes[static_cast<size_t>(k)] == 'u' ? note.upper : notes[static_cast<size_t>(k)] == 'l' ? note.lower : 0;
+            uint8_t key = static_cast<uint8_t>(std::max(0, std::min(127, note.pitch + offset)));
+            uint32_t track = static_cast<uint32_t>(t);
+            Push(NoteEvent{at, true, key, velocity, track, serial_[t]++});
+            Push(NoteEvent{at + std::max<int64_t>(1, piece), false, key, 0, track, serial_[t]++});
+            at += std::max<int64_t>(1, piece);
+        }
     }
     void Push(const NoteEvent& e) {
         waiting_.push_back(e);

@@ -310,6 +310,10 @@ std::vector<Placed> PlaceNotes(const PartOnGrid& p, const std::vector<int>& laye
         note.layer = static_cast<int8_t>(layerOfNote[i]);
         note.velocity = static_cast<uint8_t>(raw.dynamics >= 0 ? VelocityOfPercent(raw.dynamics) : 0);
         note.shade = 0;
+        note.ornament = raw.ornament;
+        note.tremolo = raw.tremolo;
+        note.upper = raw.upper;
+        note.lower = raw.lower;
         note.grace = raw.grace;
         note.cue = raw.cue;
         note.tieStart = raw.tieStart && !raw.grace;

@@ -26,6 +26,9 @@ struct ScoreNote {
     uint8_t velocity;  // 1..127: its own dynamics, else the staff's dynamics in force where it starts
     uint8_t shade;     // 1..127: the velocity as played, through wedges and accents
     uint8_t share;     // percent of its own length it sounds as played (its articulation, a slur)
+    uint8_t ornament;  // as the file's Ornament: a trill, mordent or turn played on it
+    uint8_t tremolo;   // beams of a tremolo on it, 0 none
+    int8_t upper, lower;  // semitones to its neighbours in the key, for its ornament
     bool grace : 1;    // short, its time taken from the note it leads to or the one before
     bool cue : 1;      // printed small, not meant to sound
     bool tieStart : 1;  // a tie goes on from it

@@ -21,6 +21,7 @@ enum class Taste {
     kSlowerTo,
     kFasterTo,
     kPaceQuarters,
+    kOrnamentNote,
     kCount
 };
 
@@ -47,6 +48,7 @@ constexpr TasteRow kTaste[] = {
     {Taste::kSlowerTo, "rit., rall. before a tempo", 0.75, "of the tempo by the next tempo mark"},
     {Taste::kFasterTo, "accel. before a tempo", 1.25, "of the tempo by the next tempo mark"},
     {Taste::kPaceQuarters, "rit., rall., accel. with no tempo mark after", 8, "quarters to reach it, one step a quarter"},
+    {Taste::kOrnamentNote, "a note of a trill, mordent or turn", 0.125, "quarters (a 32nd), shorter on a short note"},
 };
 
 constexpr bool RowsInOrder() {

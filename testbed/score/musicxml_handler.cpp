@@ -62,7 +62,13 @@ struct NoteFields {
     double dynamics, stealPrevious, stealFollowing;  // -1 when absent
     std::wstring dynamicsMark;                        // a <dynamics> among its notations
     uint16_t marks;                                   // NoteMark bits
+    uint8_t ornament, tremolo;
+    bool singleTremolo;
+    int accidentalAbove, accidentalBelow;             // of its <accidental-mark>s; kNoAccidental when none
 };
+
+const int kNoAccidental = 99;
+
 
 // What a <direction> says for playback, kept until it ends: its staff and offset may follow its marks.
 struct DirectionFields {
@@ -156,6 +162,31 @@ int StepSemitone(const std::wstring& step) {
     static const int semitones[] = {9, 11, 0, 2, 4, 5, 7};  // A..G
     if (step.size() != 1 || step[0] < L'A' || step[0] > L'G') return -1;
     return semitones[step[0] - L'A'];
+}
+
+// The alteration a key signature of `fifths` gives a step.
+int KeyAlter(wchar_t step, int fifths) {
+    const wchar_t* sharps = L"FCGDAEB";
+    const wchar_t* flats = L"BEADGCF";
+    for (int i = 0; i < 7; ++i) {
+        if (fifths > i && sharps[i] == step) return 1;
+        if (-fifths > i && flats[i] == step) return -1;
+    }
+    return 0;
+}
+
+// Semitones from a written note to its neighbour a step above (or below) in the key, or as an
+// accidental mark says.
+int Neighbour(const std::wstring& step, double alter, int fifths, bool above, int accidental) {
+    static const wchar_t kSteps[] = L"CDEFGAB";
+    if (step.size() != 1) return above ? 2 : -2;
+    const wchar_t* at = std::wcschr(kSteps, step[0]);
+    if (!at || !*at) return above ? 2 : -2;
+    int index = static_cast<int>(at - kSteps), next = (index + (above ? 1 : 6)) % 7;
+    int octave = above ? (next < index ? 12 : 0) : (next > index ? -12 : 0);
+    int semitones = StepSemitone(std::wstring(1, kSteps[next])) + octave - StepSemitone(step);
+    int nextAlter = accidental != kNoAccidental ? accidental : KeyAlter(kSteps[next], fifths);
+    return semitones + nextAlter - static_cast<int>(std::lround(alter));
 }
 
 // What the root has for a parent: an lvalue, so that naming the parent never copies a name.
@@ -279,6 +310,7 @@ private:
         position_ = 0;
         divisions_ = 1;
         transpose_ = 0;
+        fifths_ = 0;
     }
     void BeginMeasure(const ElementName&, const Attributes&) {
         if (path_.size() != 3) return;
@@ -379,6 +411,7 @@ private:
         note_.octave = note_.displayOctave = 4;
         note_.dynamics = NonNegative(attributes, L"dynamics");
         note_.stealPrevious = note_.stealFollowing = -1;
+        note_.accidentalAbove = note_.accidentalBelow = kNoAccidental;
     }
     void Rest(const ElementName&, const Attributes&) { note_.rest = true; }
     void Grace(const ElementName&, const Attributes& attributes) {
@@ -412,6 +445,45 @@ private:
         if (!Within(L"note")) return;
         for (const auto& m : marks)
             if (name == m.name) note_.marks |= m.mark;
+    }
+    void OrnamentMark(const ElementName& name, const Attributes& attributes) {
+        static const struct {
+            const wchar_t* name;
+            uint8_t ornament;
+        } ornaments[] = {{L"trill-mark", kTrill}, {L"wavy-line", kTrill}, {L"mordent", kMordent},
+                         {L"inverted-mordent", kInvertedMordent}, {L"turn", kTurn}, {L"inverted-turn", kInvertedTurn},
+                         {L"delayed-turn", kDelayedTurn}};
+        if (!Within(L"note")) return;
+        const std::wstring* type = Find(attributes, L"type");
+        if (name == L"tremolo") {
+            note_.singleTremolo = !type || *type == L"single";
+            return;
+        }
+        if (name == L"accidental-mark") {
+            const std::wstring* placement = Find(attributes, L"placement");
+            accidentalBelow_ = placement && *placement == L"below";
+            return;
+        }
+        if (name == L"wavy-line" && (!type || *type != L"start")) return;
+        for (const auto& o : ornaments)
+            if (name == o.name && note_.ornament == kNoOrnament) note_.ornament = o.ornament;
+    }
+    void TremoloBeams(const ElementName&, const std::wstring& text) {
+        if (Within(L"note") && note_.singleTremolo) note_.tremolo = static_cast<uint8_t>(Whole(text, 1, 4));
+    }
+    void AccidentalMark(const ElementName&, const std::wstring& text) {
+        static const struct {
+            const wchar_t* name;
+            int alter;
+        } accidentals[] = {{L"sharp", 1}, {L"flat", -1}, {L"natural", 0}, {L"double-sharp", 2}, {L"sharp-sharp", 2},
+                           {L"flat-flat", -2}, {L"double-flat", -2}};
+        if (!Within(L"note")) return;
+        std::wstring name = Collapse(text);
+        for (const auto& a : accidentals)
+            if (name == a.name) (accidentalBelow_ ? note_.accidentalBelow : note_.accidentalAbove) = a.alter;
+    }
+    void Fifths(const ElementName&, const std::wstring& text) {
+        if (InMeasure()) fifths_ = Whole(text, -7, 7);
     }
     void Fermata(const ElementName&, const Attributes&) {
         if (Within(L"note")) note_.marks |= kFermata;
@@ -636,6 +708,14 @@ private:
         note.stealPrevious = note_.stealPrevious;
         note.stealFollowing = note_.stealFollowing;
         note.marks = note_.marks;
+        note.ornament = note_.ornament;
+        note.tremolo = note_.tremolo;
+        // A mordent's accidental is its lower note's, wherever it stands.
+        int below = note_.ornament == kMordent && note_.accidentalBelow == kNoAccidental ? note_.accidentalAbove
+                                                                                         : note_.accidentalBelow;
+        note.upper = static_cast<int8_t>(Neighbour(note_.step, note_.alter, fifths_, true,
+                                                   note_.ornament == kMordent ? kNoAccidental : note_.accidentalAbove));
+        note.lower = static_cast<int8_t>(Neighbour(note_.step, note_.alter, fifths_, false, below));
         if (note_.chord && !part.notes.empty() && !(note.marks & kChordMarks))
             note.marks = static_cast<uint16_t>(note.marks | (part.notes.back().marks & kChordMarks));
         if (note_.chord) {
@@ -687,6 +767,8 @@ private:
     double position_ = 0, measureStart_ = 0, measureEnd_ = 0, chordOnset_ = 0, move_ = 0;
     double divisions_ = 1;
     int transpose_ = 0, transposeChromatic_ = 0, transposeOctave_ = 0;
+    int fifths_ = 0;                 // the key signature in force
+    bool accidentalBelow_ = false;   // the accidental mark being read stands below
 };
 
 const StartRow ScoreHandler::kStartRows[] = {
@@ -711,6 +793,7 @@ const StartRow ScoreHandler::kStartRows[] = {
     {L"notations", L"tied", &ScoreHandler::Tied},
     {L"articulations", nullptr, &ScoreHandler::Articulation},
     {L"notations", L"fermata", &ScoreHandler::Fermata},
+    {L"ornaments", nullptr, &ScoreHandler::OrnamentMark},
     {L"notations", L"slur", &ScoreHandler::Slur},
     {L"direction-type", L"wedge", &ScoreHandler::Wedge},
 };
@@ -744,6 +827,9 @@ const EndRow ScoreHandler::kEndRows[] = {
     {L"metronome", L"beat-unit-dot", &ScoreHandler::BeatUnitDot},
     {L"metronome", L"per-minute", &ScoreHandler::PerMinute},
     {L"direction-type", L"words", &ScoreHandler::Words},
+    {L"ornaments", L"tremolo", &ScoreHandler::TremoloBeams},
+    {L"ornaments", L"accidental-mark", &ScoreHandler::AccidentalMark},
+    {L"key", L"fifths", &ScoreHandler::Fifths},
     {L"backup", L"duration", &ScoreHandler::MoveDuration},
     {L"forward", L"duration", &ScoreHandler::MoveDuration},
     {L"measure", L"backup", &ScoreHandler::Backup},

@@ -25,7 +25,12 @@ struct RawNote {
     double dynamics;     // the note's own dynamics attribute, percent of forte; -1 when absent
     double stealPrevious, stealFollowing;  // a grace note's steal-time attributes, percent; -1 when absent
     uint16_t marks;      // NoteMark bits of its notations
+    uint8_t ornament;    // an Ornament
+    uint8_t tremolo;     // beams of a single-note tremolo, 1..4; 0 none
+    int8_t upper, lower; // semitones to the notes above and below it in the key (or as its accidental marks say)
 };
+
+enum Ornament : uint8_t { kNoOrnament, kTrill, kMordent, kInvertedMordent, kTurn, kInvertedTurn, kDelayedTurn };
 
 // What a note's notations ask of the player, as bits of RawNote::marks.
 enum NoteMark : uint16_t {
