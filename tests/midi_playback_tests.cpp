@@ -490,6 +490,60 @@ TEST_F(PlaybackTest, OrnamentsAndTremolosStrikeTheirNotes) {
     EXPECT_EQ(8u, literal.tracks[1].notes.size());
 }
 
+// A piano at 80 percent volume panned half left (CC7 102, CC10 33 before its first note) holds its
+// pedal (CC64) from measure 1, changes it on the third beat of measure 2 and lets it go at measure 3.
+// A violin turns to the pizzicato program (45) at "pizz.", back to its own (40) at "arco", and to
+// the viola's (41) where a <sound> names it. The literal play has none of them but the programs
+// the tracks start with.
+TEST_F(PlaybackTest, PedalVolumePanAndProgramsChangeWhereTheScoreSays) {
+    std::string four = Note(60, 1) + Note(62, 1) + Note(64, 1) + Note(65, 1);
+    PartXml piano{"P1", "Piano", "<midi-program>1</midi-program><volume>80</volume><pan>-45</pan>", {
+        Direction("<pedal type=\"start\"/>") + four,
+        Note(60, 1) + Note(62, 1) + Direction("<pedal type=\"change\"/>") + Note(64, 1) + Note(65, 1),
+        Direction("<pedal type=\"stop\"/>") + four}};
+    PartXml violin{"P2", "Violin", "<midi-program>41</midi-program>", {
+        four, Direction("<words>pizz.</words>") + four,
+        Direction("<words>arco</words>") + Note(60, 1) + Note(62, 1) +
+            "<sound><midi-instrument id=\"P2-I1\"><midi-program>42</midi-program></midi-instrument></sound>" +
+            Note(64, 1) + Note(65, 1)}};
+    std::string xml = ScoreXml({piano, violin});
+    struct Change {
+        uint32_t tick;
+        int track, kind, data, value;
+        bool operator==(const Change& o) const {
+            return tick == o.tick && track == o.track && kind == o.kind && data == o.data && value == o.value;
+        }
+    };
+    auto Changes = [](const MidiFile& midi) {
+        std::vector<Change> changes;
+        for (const MidiEvent& e : midi.events)
+            if (e.kind == 0xB0 || e.kind == 0xC0) changes.push_back(Change{e.tick, e.track, e.kind, e.data, e.velocity});
+        return changes;
+    };
+    std::vector<Change> played = Changes(Play(xml, 1, 3, {1, 2}, true, false));
+    std::vector<Change> expected = {
+        {0, 1, 0xC0, 0, 0},      {0, 1, 0xB0, 7, 102},  {0, 1, 0xB0, 10, 33}, {0, 1, 0xB0, 64, 127},
+        {0, 2, 0xC0, 40, 0},     {1920, 2, 0xC0, 45, 0}, {2880, 1, 0xB0, 64, 0}, {2880, 1, 0xB0, 64, 127},
+        {3840, 1, 0xB0, 64, 0},  {3840, 2, 0xC0, 40, 0}, {4800, 2, 0xC0, 41, 0}};
+    ASSERT_EQ(expected.size(), played.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("change " + std::to_string(i));
+        EXPECT_TRUE(expected[i] == played[i]) << played[i].tick << " track " << played[i].track << " kind "
+                                              << played[i].kind << " " << played[i].data << " " << played[i].value;
+    }
+    // A play of measure 3 starts with what is in force there: the volume, the pan, the pedal held
+    // since measure 2 (let go at once), the pizzicato program.
+    played = Changes(Play(xml, 3, 3, {1, 2}, true, false));
+    expected = {{0, 1, 0xC0, 0, 0},  {0, 1, 0xB0, 7, 102}, {0, 1, 0xB0, 10, 33}, {0, 1, 0xB0, 64, 127},
+                {0, 1, 0xB0, 64, 0}, {0, 2, 0xC0, 40, 0},  {0, 2, 0xC0, 45, 0},  {0, 2, 0xC0, 40, 0},
+                {960, 2, 0xC0, 41, 0}};
+    ASSERT_EQ(expected.size(), played.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(expected[i] == played[i]) << "measure 3, change " << i;
+    std::vector<Change> literal = Changes(Play(xml, 1, 3, {1, 2}));
+    ASSERT_EQ(2u, literal.size());
+    EXPECT_TRUE((literal[0] == Change{0, 1, 0xC0, 0, 0}) && (literal[1] == Change{0, 2, 0xC0, 40, 0}));
+}
+
 // ---- notes held into the play -------------------------------------------------------------------------
 
 // A piccolo holds B5 tied from measure 1 to measure 4 under a chord tied from measure 1 into 2; the

@@ -140,14 +140,17 @@ private:
 struct NoteEvent {
     int64_t tick;
     bool on;
-    uint8_t key, velocity;
+    uint8_t key, velocity;  // of a control: its controller (or kProgramChange) and value
     uint32_t track;
     uint64_t serial;  // in its track: keeps notes of one tick in the order they were found
+    bool control = false;
 };
-// Ends before starts at one tick, so a note that ends where the next begins lets go first; then
-// the staves in the play's order.
+// Controls first at one tick, so that a note starts with its program and pedal; then ends before
+// starts, so a note that ends where the next begins lets go first; then the staves in the play's
+// order.
 bool Before(const NoteEvent& a, const NoteEvent& b) {
     if (a.tick != b.tick) return a.tick < b.tick;
+    if (a.control != b.control) return a.control;
     if (a.on != b.on) return !a.on;
     if (a.track != b.track) return a.track < b.track;
     return a.serial < b.serial;
@@ -250,6 +253,15 @@ public:
         int measures = static_cast<int>(music.measureStart.size()) - 1;
         for (const StaffMusic* staff : plan.staves) {
             byMeasure_.emplace_back(static_cast<size_t>(measures) + 1);
+            controls_.emplace_back(static_cast<size_t>(measures) + 1);
+            if (!plan.literal)
+                for (size_t c = 0; c < music.controls.size(); ++c) {
+                    const StaffControl& control = music.controls[c];
+                    if (&music.staves[static_cast<size_t>(control.staff)] != staff) continue;
+                    auto after = std::upper_bound(music.measureStart.begin(), music.measureStart.end(), control.tick);
+                    int m = std::max(1, std::min(measures, static_cast<int>(after - music.measureStart.begin())));
+                    controls_.back()[m].push_back(c);
+                }
             for (size_t n = 0; n < staff->notes.size(); ++n) {
                 const ScoreNote& note = staff->notes[n];
                 if (note.measure < 1 || note.measure > measures) continue;
@@ -301,6 +313,13 @@ private:
     void HeldIntoThePlay() {
         int16_t first = plan_.order.front();
         int32_t opening = music_.measureStart[first - 1];
+        // The pedal, volume, pan and program in force where the play starts.
+        for (size_t t = 0; t < plan_.staves.size(); ++t) {
+            std::map<uint8_t, uint8_t> inForce;
+            for (int m = 1; m < first; ++m)
+                for (size_t c : controls_[t][m]) inForce[music_.controls[c].controller] = music_.controls[c].value;
+            for (const auto& c : inForce) PushControl(t, 0, c.first, c.second);
+        }
         for (size_t t = 0; t < plan_.staves.size(); ++t)
             for (const ScoreNote& note : plan_.staves[t]->notes)
                 if (!note.cue && !note.joined && note.measure < first && note.onset < opening &&
@@ -312,6 +331,11 @@ private:
     void Measure(size_t t, size_t i) {
         const StaffMusic& staff = *plan_.staves[t];
         int32_t measureStart = music_.measureStart[plan_.order[i] - 1];
+        for (size_t c : controls_[t][plan_.order[i]]) {
+            const StaffControl& control = music_.controls[c];
+            PushControl(t, plan_.playedAt[i] + static_cast<int64_t>(control.tick - measureStart) * plan_.scale,
+                        control.controller, control.value);
+        }
         for (size_t n : byMeasure_[t][plan_.order[i]]) {
             const ScoreNote& note = staff.notes[n];
             int64_t at = plan_.playedAt[i] + static_cast<int64_t>(note.onset - measureStart) * plan_.scale;
@@ -413,6 +437,11 @@ private:
             at += std::max<int64_t>(1, piece);
         }
     }
+    void PushControl(size_t t, int64_t at, uint8_t controller, uint8_t value) {
+        NoteEvent e{std::max<int64_t>(0, at), false, controller, value, static_cast<uint32_t>(t), serial_[t]++};
+        e.control = true;
+        Push(e);
+    }
     void Push(const NoteEvent& e) {
         waiting_.push_back(e);
         std::push_heap(waiting_.begin(), waiting_.end(), After);
@@ -421,6 +450,7 @@ private:
     const ScoreMusic& music_;
     const PlayPlan& plan_;
     std::vector<std::vector<std::vector<size_t>>> byMeasure_;  // by staff, by measure: its notes
+    std::vector<std::vector<std::vector<size_t>>> controls_;   // by staff, by measure: its controls
     int64_t earliest_ = 0;            // the most any note starts before its measure
     std::vector<uint64_t> serial_;    // by staff
     std::vector<std::vector<Tied>> tied_;  // by staff
@@ -438,6 +468,7 @@ public:
         : staves_(staves), channel_(AssignChannels(staves)), tracks_(staves.size()), programs_(kChannels),
           sounding_(kChannels * 128, 0), endingTrack_(kChannels * 128, -1) {
         for (size_t t = 0; t < staves.size(); ++t) programs_[channel_[t]].insert(std::max(0, staves[t]->program));
+        for (const StaffMusic* staff : staves) program_.push_back(staff->program);
         for (size_t t = 0; t < staves.size(); ++t) {
             tracks_[t].AddName(staves[t]->name);
             if (staves[t]->program >= 0)
@@ -449,6 +480,7 @@ public:
         if (e.tick != tick_) Flush();
         tick_ = e.tick;
         uint8_t channel = static_cast<uint8_t>(channel_[e.track]);
+        if (e.control) return Control(e, channel);
         int ck = channel * 128 + e.key;
         last_ = e.tick;
         if (!e.on) {
@@ -463,7 +495,7 @@ public:
         if (sounding_[ck] > 0 || endingTrack_[ck] >= 0) track.Add(at, {static_cast<uint8_t>(0x80 | channel), e.key, 0});
         endingTrack_[ck] = -1;
         if (Mixed(channel)) {
-            uint8_t program = static_cast<uint8_t>(std::max(0, staves_[e.track]->program));
+            uint8_t program = static_cast<uint8_t>(std::max(0, program_[e.track]));
             track.Add(at, {static_cast<uint8_t>(0xC0 | channel), program});
         }
         track.Add(at, {static_cast<uint8_t>(0x90 | channel), e.key, e.velocity});
@@ -476,6 +508,13 @@ public:
     int64_t last() const { return last_; }  // the tick of the last note event
 
 private:
+    void Control(const NoteEvent& e, uint8_t channel) {
+        uint32_t at = static_cast<uint32_t>(e.tick);
+        if (e.key != kProgramChange) return tracks_[e.track].Add(at, {static_cast<uint8_t>(0xB0 | channel), e.key, e.velocity});
+        if (channel == kPercussionChannel) return;
+        program_[e.track] = e.velocity;
+        tracks_[e.track].Add(at, {static_cast<uint8_t>(0xC0 | channel), e.velocity});
+    }
     bool Mixed(int c) const { return c != kPercussionChannel && programs_[c].size() > 1; }
     void Flush() {
         for (int ck : waiting_)
@@ -491,6 +530,7 @@ private:
     std::vector<int> channel_;
     std::vector<Track> tracks_;
     std::vector<std::set<int>> programs_;
+    std::vector<int> program_;  // by track, the program it plays now
     std::vector<int> sounding_;
     std::vector<int> endingTrack_;  // a let-go waiting for the end of its tick
     std::vector<int> waiting_;

@@ -559,6 +559,7 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
     std::vector<std::vector<DynamicEvent>> dynamics(doc.staves.size());
     std::vector<std::vector<WedgeEvent>> wedges(doc.staves.size());
     music->staves.clear();
+    music->controls.clear();
     for (const Staff& staff : doc.staves) music->staves.push_back(StaffMusic{staff.name, -1, -1, false, {}});
     for (size_t k = 0; k < notes.order.size(); ++k) {
         PartOnGrid p{score.parts[notes.order[k]], start, notes.firstStaff[k] - 1};
@@ -571,6 +572,11 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
         }
         GatherDynamics(p, tick, dynamics);
         GatherWedges(p, tick, wedges);
+        // A pedal, like a part's volume and program, is the whole part's: both hands of a piano.
+        for (const RawControl& c : p.part.controls)
+            for (int st = 0; st < p.part.staves; ++st)
+                music->controls.push_back(StaffControl{tick(p.At(c.measure, c.onset)), static_cast<int16_t>(p.firstStaff + st),
+                                                       c.controller, c.value});
         std::vector<Placed> placed = PlaceNotes(p, notes.layerOfNote[k], tick, music->staves);
         PlaceGraces(p.part, placed, music->ticksPerQuarter, music->staves);
         ShapeNotes(p, placed, music->ticksPerQuarter, music->staves);
@@ -591,6 +597,8 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
         ApplyDynamics(dynamics[s], staff);
         ShadeStaff(std::move(wedges[s]), dynamics[s], staff);
     }
+    std::stable_sort(music->controls.begin(), music->controls.end(),
+                     [](const StaffControl& a, const StaffControl& b) { return a.tick < b.tick; });
     music->tempos = TempoMap(std::move(tempos));
     music->playedTempos = PlayedTempoMap(std::move(playedTempos), std::move(paces), fermatas, music->ticksPerQuarter);
     music->playedOrder = PlayedOrder(score.flow, notes.measures);

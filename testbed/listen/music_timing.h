@@ -41,6 +41,15 @@ struct TempoChange {
     double perMinute;   // quarter notes, from here on
 };
 
+// A controller or a program a staff changes to as played (the sustain pedal, volume, pan, a
+// program from a <sound> or from pizz. and arco).
+struct StaffControl {
+    int32_t tick;
+    int16_t staff;       // index in ScoreMusic::staves
+    uint8_t controller;  // 64, 7, 10, or kProgramChange
+    uint8_t value;
+};
+
 struct StaffMusic {
     std::string name;  // as the document's staff name
     int program = -1;  // 0..127 from the part's midi-instrument, -1 when the file gives none
@@ -61,6 +70,7 @@ struct ScoreMusic {
     // Measures in the order a player plays them: repeats taken, endings chosen, jumps followed.
     std::vector<int16_t> playedOrder;
     std::vector<StaffMusic> staves;    // staff n at index n - 1
+    std::vector<StaffControl> controls;  // by tick
 };
 
 // The imported notes of the document `doc` in time; false with a reason when a time is beyond what

@@ -68,6 +68,7 @@ struct NoteFields {
 };
 
 const int kNoAccidental = 99;
+const int kPizzicatoProgram = 45;  // General MIDI's pizzicato strings, from 0
 
 
 // What a <direction> says for playback, kept until it ends: its staff and offset may follow its marks.
@@ -82,6 +83,8 @@ struct DirectionFields {
     std::wstring beatUnit;
     double perMinute = -1;
     int wedge = -2;                  // a <wedge>: +1 crescendo, -1 diminuendo, 0 stop; -2 none
+    std::vector<uint8_t> pedal;      // the sustain pedal's values, in order
+    bool soundProgram = false;       // its <sound> names a program
     std::wstring words;              // its <words>, one after the other
 };
 
@@ -270,6 +273,27 @@ private:
         int value = Whole(text, 0, 1000);
         RawPart& part = parts[part_];
         if (InListedPart() && value >= 1 && value <= 128 && part.program < 0) part.program = value - 1;
+        if (InMeasure() && Within(L"sound") && value >= 1 && value <= 128) {
+            Control(kProgramChange, value - 1);
+            if (Within(L"direction")) direction_.soundProgram = true;
+        }
+    }
+    // <volume> in percent, <pan> in degrees from -90 (left) to 90 (right), in the part list for
+    // the whole part or in a <sound> where it stands.
+    void MidiVolume(const ElementName&, const std::wstring& text) {
+        double percent = std::max(0.0, std::min(100.0, Number(text)));
+        Control(7, static_cast<int>(std::lround(percent * 127 / 100)));
+    }
+    void MidiPan(const ElementName&, const std::wstring& text) {
+        double degrees = std::max(-90.0, std::min(90.0, Number(text)));
+        Control(10, static_cast<int>(std::lround(64 + degrees * 63 / 90)));
+    }
+    void Control(uint8_t controller, int value) {
+        bool listed = InListedPart();
+        if ((!listed && !InMeasure()) || !Charge(sizeof(RawControl))) return;
+        int measure = listed ? 1 : static_cast<int>(parts[part_].measureStart.size());
+        parts[part_].controls.push_back(
+            RawControl{measure, listed ? 0 : position_, controller, static_cast<uint8_t>(std::max(0, std::min(127, value)))});
     }
     void MidiChannel(const ElementName&, const std::wstring& text) {
         int value = Whole(text, 0, 1000);
@@ -546,6 +570,13 @@ private:
         if (*type == L"diminuendo") direction_.wedge = -1;
         if (*type == L"stop") direction_.wedge = 0;
     }
+    void Pedal(const ElementName&, const Attributes& attributes) {
+        const std::wstring* type = Find(attributes, L"type");
+        if (!type || !InMeasure()) return;
+        if (*type == L"start" || *type == L"resume") direction_.pedal.push_back(127);
+        if (*type == L"stop" || *type == L"discontinue") direction_.pedal.push_back(0);
+        if (*type == L"change") direction_.pedal.insert(direction_.pedal.end(), {0, 127});
+    }
     void Words(const ElementName&, const std::wstring& text) {
         if (InMeasure() && direction_.words.size() < 256) direction_.words += text + L" ";
     }
@@ -664,6 +695,8 @@ private:
         if (!mark.empty() || direction_.soundDynamics >= 0)
             part.dynamics.push_back(RawDynamic{measure, at, direction_.staff, mark, direction_.soundDynamics});
         AddDirectionWords(measure, at, tempo > 0);
+        for (uint8_t value : direction_.pedal)
+            if (Charge(sizeof(RawControl))) part.controls.push_back(RawControl{measure, at, 64, value});
         if (direction_.wedge > -2 && Charge(sizeof(RawWedge)))
             part.wedges.push_back(RawWedge{measure, at, direction_.staff, direction_.wedge, false});
     }
@@ -685,6 +718,12 @@ private:
             Tempo(TempoKind::kSlower, 0);
         else if (HasWord(lower, L"accel"))
             Tempo(TempoKind::kFaster, 0);
+        // On a string part, pizz. to arco is the pizzicato program, unless the score's <sound> says.
+        bool strings = (part.program >= 40 && part.program <= 44) || (part.program >= 48 && part.program <= 51);
+        if (strings && !direction_.soundProgram && (HasWord(lower, L"pizz") || HasWord(lower, L"arco")) &&
+            Charge(sizeof(RawControl)))
+            part.controls.push_back(RawControl{measure, at, kProgramChange,
+                                               static_cast<uint8_t>(HasWord(lower, L"pizz") ? kPizzicatoProgram : part.program)});
         int direction = HasWord(lower, L"cresc") ? 1 : HasWord(lower, L"dim") || HasWord(lower, L"decresc") ? -1 : 0;
         if (direction != 0 && Charge(sizeof(RawWedge)))
             part.wedges.push_back(RawWedge{measure, at, direction_.staff, direction, true});
@@ -796,6 +835,7 @@ const StartRow ScoreHandler::kStartRows[] = {
     {L"ornaments", nullptr, &ScoreHandler::OrnamentMark},
     {L"notations", L"slur", &ScoreHandler::Slur},
     {L"direction-type", L"wedge", &ScoreHandler::Wedge},
+    {L"direction-type", L"pedal", &ScoreHandler::Pedal},
 };
 
 const EndRow ScoreHandler::kEndRows[] = {
@@ -805,6 +845,8 @@ const EndRow ScoreHandler::kEndRows[] = {
     {L"midi-instrument", L"midi-program", &ScoreHandler::MidiProgram},
     {L"midi-instrument", L"midi-channel", &ScoreHandler::MidiChannel},
     {L"midi-instrument", L"midi-unpitched", &ScoreHandler::MidiUnpitched},
+    {L"midi-instrument", L"volume", &ScoreHandler::MidiVolume},
+    {L"midi-instrument", L"pan", &ScoreHandler::MidiPan},
     {L"part-group", L"group-name", &ScoreHandler::GroupName},
     {L"part-list", L"score-part", &ScoreHandler::PartListed},
     {L"part-list", L"part-group", &ScoreHandler::GroupListed},

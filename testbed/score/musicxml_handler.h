@@ -92,6 +92,16 @@ struct RawFlow {
     std::wstring segnoName, codaName, dalsegnoName, tocodaName;
 };
 
+// A controller or program a part's sound changes to at its place: the sustain pedal, the volume and
+// pan of a <midi-instrument>, a program from a <sound> or from pizz. and arco.
+const uint8_t kProgramChange = 128;  // as the controller number: value is the program
+struct RawControl {
+    int measure;
+    double onset;
+    uint8_t controller;  // 64 the sustain pedal, 7 volume, 10 pan, or kProgramChange
+    uint8_t value;
+};
+
 struct RawPart {
     std::wstring id;
     std::wstring name;
@@ -106,6 +116,7 @@ struct RawPart {
     std::vector<RawTempo> tempos;              // in file order
     std::vector<RawDynamic> dynamics;          // in file order
     std::vector<RawWedge> wedges;              // in file order
+    std::vector<RawControl> controls;          // in file order; the part list's at measure 1, onset 0
 };
 
 struct GroupMark {
