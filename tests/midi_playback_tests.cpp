@@ -544,6 +544,20 @@ TEST_F(PlaybackTest, PedalVolumePanAndProgramsChangeWhereTheScoreSays) {
     EXPECT_TRUE((literal[0] == Change{0, 1, 0xC0, 0, 0}) && (literal[1] == Change{0, 2, 0xC0, 40, 0}));
 }
 
+// A grace note without slash before a quarter is an appoggiatura: as played it takes half the
+// time the two were written to fill (240 of 480 ticks) and its note the rest, at 0.9 of it; one
+// with a slash stays a 32nd on the beat. The literal play keeps both a 32nd (4 of 32 ticks).
+TEST_F(PlaybackTest, AnAppoggiaturaTakesHalfItsNoteAndAnAcciaccaturaStaysShort) {
+    PartXml part{"P1", "Flute", "", {Grace(74) + Note(72, 1) + Grace(74, "<grace slash=\"yes\"/>") + Note(72, 1) + Rest(2)}};
+    std::string xml = ScoreXml({part});
+    MidiFile played = Play(xml, 1, 1, {1}, true, false);
+    ASSERT_EQ(480, played.division);
+    ExpectNotes(played.tracks[1], {{74, 0, 240}, {72, 240, 216}, {74, 480, 60}, {72, 540, 378}});
+    MidiFile literal = Play(xml, 1, 1, {1});
+    ASSERT_EQ(32, literal.division);
+    ExpectNotes(literal.tracks[1], {{74, 0, 4}, {72, 4, 28}, {74, 32, 4}, {72, 36, 28}});
+}
+
 // ---- notes held into the play -------------------------------------------------------------------------
 
 // A piccolo holds B5 tied from measure 1 to measure 4 under a chord tied from measure 1 into 2; the

@@ -341,8 +341,39 @@ private:
             int64_t at = plan_.playedAt[i] + static_cast<int64_t>(note.onset - measureStart) * plan_.scale;
             if (note.cue || (note.tieStop && GoOn(t, i, note, at))) continue;
             int64_t length = note.tieStart ? Ticks(note.written) : plan_.literal ? Ticks(note.duration) : Sounding(note);
+            if (!plan_.literal && (note.appoggiatura || note.leadIn)) {
+                // The appoggiatura takes its share of the time the two were written to fill.
+                int32_t grace = note.appoggiatura ? note.written : AppoggiaturaBefore(staff, n);
+                int32_t main = note.appoggiatura ? NoteAfterAppoggiatura(staff, n) : note.written;
+                int64_t taken = std::llround(Ticks(grace + main) * Amount(Taste::kAppoggiatura));
+                if (note.appoggiatura) {
+                    length = std::max<int64_t>(1, taken);
+                } else if (grace > 0) {
+                    int64_t shift = std::min(taken - Ticks(grace), length - 1);
+                    at += shift;
+                    length = note.tieStart ? length - shift : std::max<int64_t>(1, (Ticks(note.written) - shift) * note.share / 100);
+                }
+            }
             Strike(t, i, note, at, length, Ticks(note.duration), note.tieStart);
         }
+    }
+    // The written lengths of an appoggiatura's note and of the appoggiatura before a note: the
+    // neighbour in the same layer where the one ends and the other begins (0 when there is none).
+    static const size_t kChordLook = 64;  // notes of the chords between, at most
+    static int32_t NoteAfterAppoggiatura(const StaffMusic& staff, size_t n) {
+        const ScoreNote& grace = staff.notes[n];
+        for (size_t m = n + 1; m < staff.notes.size() && staff.notes[m].onset <= grace.onset + grace.written; ++m)
+            if (staff.notes[m].leadIn && staff.notes[m].layer == grace.layer && staff.notes[m].onset == grace.onset + grace.written)
+                return staff.notes[m].written;
+        return 0;
+    }
+    static int32_t AppoggiaturaBefore(const StaffMusic& staff, size_t n) {
+        const ScoreNote& main = staff.notes[n];
+        for (size_t m = n, looked = 0; m-- > 0 && looked++ < kChordLook;)
+            if (staff.notes[m].appoggiatura && staff.notes[m].layer == main.layer &&
+                staff.notes[m].onset + staff.notes[m].written == main.onset)
+                return staff.notes[m].written;
+        return 0;
     }
     // A tie's end goes on with the note it comes from, when that still sounds for it.
     bool GoOn(size_t t, size_t i, const ScoreNote& note, int64_t at) {

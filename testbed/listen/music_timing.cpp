@@ -118,11 +118,15 @@ void PlaceGraces(const RawPart& part, const std::vector<Placed>& placed, int tic
             }
             int32_t each = std::max<int32_t>(1, total / k);
             int32_t start = before ? at - k * each : at;
+            // As played, one grace note written plainly before its note takes a share of it.
+            bool appoggiatura = k == 1 && main && !before && !lead.slash && lead.stealPrevious < 0 &&
+                                lead.stealFollowing < 0 && !placed[main->raw[0]].continuation;
             for (int32_t s = 0; s < k; ++s)
                 for (size_t raw : slots[first + s].raw)
                     if (ScoreNote* note = Note(raw)) {
                         note->onset = start + s * each;
                         note->duration = note->written = each;
+                        note->appoggiatura = appoggiatura;
                     }
             if (before) {
                 for (size_t raw : prev->raw) {
@@ -136,6 +140,7 @@ void PlaceGraces(const RawPart& part, const std::vector<Placed>& placed, int tic
                 for (size_t raw : main->raw)
                     if (ScoreNote* note = Note(raw))
                         if (!placed[raw].continuation) {
+                            note->leadIn = appoggiatura;
                             note->onset += k * each;
                             note->duration = std::max<int32_t>(1, note->duration - k * each);
                             note->written = std::max<int32_t>(1, note->written - k * each);
@@ -319,6 +324,7 @@ std::vector<Placed> PlaceNotes(const PartOnGrid& p, const std::vector<int>& laye
         note.tieStart = raw.tieStart && !raw.grace;
         note.tieStop = raw.tieStop && !raw.grace;
         note.joined = false;
+        note.appoggiatura = note.leadIn = false;
         size_t index = target.notes.size();
         if (note.tieStop) {
             auto head = ties.find({staff, {raw.voice, raw.pitch}});

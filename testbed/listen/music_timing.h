@@ -34,6 +34,8 @@ struct ScoreNote {
     bool tieStart : 1;  // a tie goes on from it
     bool tieStop : 1;   // a tie comes into it
     bool joined : 1;    // the end of a tie from a note before it in the file
+    bool appoggiatura : 1;  // a grace note alone before its note, no slash, no time stolen: played longer
+    bool leadIn : 1;        // the note an appoggiatura leads to
 };
 
 struct TempoChange {

@@ -22,6 +22,7 @@ enum class Taste {
     kFasterTo,
     kPaceQuarters,
     kOrnamentNote,
+    kAppoggiatura,
     kCount
 };
 
@@ -49,6 +50,7 @@ constexpr TasteRow kTaste[] = {
     {Taste::kFasterTo, "accel. before a tempo", 1.25, "of the tempo by the next tempo mark"},
     {Taste::kPaceQuarters, "rit., rall., accel. with no tempo mark after", 8, "quarters to reach it, one step a quarter"},
     {Taste::kOrnamentNote, "a note of a trill, mordent or turn", 0.125, "quarters (a 32nd), shorter on a short note"},
+    {Taste::kAppoggiatura, "an appoggiatura (a grace note without slash)", 0.5, "of its note, which starts as much later"},
 };
 
 constexpr bool RowsInOrder() {

@@ -63,7 +63,7 @@ struct NoteFields {
     std::wstring dynamicsMark;                        // a <dynamics> among its notations
     uint16_t marks;                                   // NoteMark bits
     uint8_t ornament, tremolo;
-    bool singleTremolo;
+    bool singleTremolo, slash;
     int accidentalAbove, accidentalBelow;             // of its <accidental-mark>s; kNoAccidental when none
 };
 
@@ -440,6 +440,7 @@ private:
     void Rest(const ElementName&, const Attributes&) { note_.rest = true; }
     void Grace(const ElementName&, const Attributes& attributes) {
         note_.grace = true;
+        note_.slash = IsYes(attributes, L"slash");
         note_.stealPrevious = NonNegative(attributes, L"steal-time-previous");
         note_.stealFollowing = NonNegative(attributes, L"steal-time-following");
     }
@@ -747,6 +748,7 @@ private:
         note.stealPrevious = note_.stealPrevious;
         note.stealFollowing = note_.stealFollowing;
         note.marks = note_.marks;
+        note.slash = note_.slash;
         note.ornament = note_.ornament;
         note.tremolo = note_.tremolo;
         // A mordent's accidental is its lower note's, wherever it stands.

@@ -25,6 +25,7 @@ struct RawNote {
     double dynamics;     // the note's own dynamics attribute, percent of forte; -1 when absent
     double stealPrevious, stealFollowing;  // a grace note's steal-time attributes, percent; -1 when absent
     uint16_t marks;      // NoteMark bits of its notations
+    bool slash;          // a grace note written with a slash: an acciaccatura
     uint8_t ornament;    // an Ornament
     uint8_t tremolo;     // beams of a single-note tremolo, 1..4; 0 none
     int8_t upper, lower; // semitones to the notes above and below it in the key (or as its accidental marks say)
