@@ -298,6 +298,19 @@ TEST_F(PlaybackTest, AManyTimesRepeatedPlayIsWrittenWholeMeasureByMeasure) {
     EXPECT_EQ(0, midi.tracks[1].hangingNotes);
 }
 
+// As played a play is written finer, but never finer than the file can count: 4,096 measures of
+// a whole note repeated 64 times (1,048,576 quarters) take 127 ticks a quarter, not 480.
+TEST_F(PlaybackTest, APlayAsPlayedTooLongForFineTicksIsWrittenCoarser) {
+    PartXml part{"P1", "Piano", "", {}};
+    for (int m = 0; m < 4096; ++m) part.measures.push_back(kForward + Note(60 + m % 12, 4) + Backward(64));
+    MidiFile midi = Play(ScoreXml({part}), 1, 4096, {1}, true, false);
+    ASSERT_EQ(127, midi.division);
+    ASSERT_EQ(4096u * 64, midi.tracks[1].notes.size());
+    const MidiNote& last = midi.tracks[1].notes.back();
+    EXPECT_EQ(60 + 4095 % 12, last.key);
+    EXPECT_EQ((4096u * 64 - 1) * 4 * 127, last.onset);
+}
+
 // ---- dynamics ----------------------------------------------------------------------------------------
 
 // A piano of two staves. Staff 1: p, a note of its own dynamics, ff whose <sound> says 100 percent,

@@ -21,7 +21,7 @@ namespace {
 const int kPercussionChannel = 9;
 const int kChannels = 16;
 const int64_t kLongestTime = 0x0FFFFFFF;  // what four bytes of delta time can count
-const int kPlayedTicksPerQuarter = 480;    // a play with its marks is written this fine, or finer
+const int kPlayedTicksPerQuarter = 480;    // a play with its marks is written this fine (or finer), if it fits
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
@@ -226,7 +226,6 @@ bool PlanPlay(const ScoreMusic& music, const PlayDescription& play, const MidiOp
         *error = "a tick resolution a MIDI file cannot carry";
         return false;
     }
-    if (!options.literal) plan->scale = std::max(1, kPlayedTicksPerQuarter / music.ticksPerQuarter);
     // The range in the order the whole score is played; a range that no pass plays is played once.
     if (options.repeats)
         for (int16_t m : music.playedOrder)
@@ -235,8 +234,16 @@ bool PlanPlay(const ScoreMusic& music, const PlayDescription& play, const MidiOp
         for (int m = firstMeasure; m <= lastMeasure; ++m) plan->order.push_back(static_cast<int16_t>(m));
     for (int16_t m : plan->order) {
         plan->playedAt.push_back(plan->length);
-        plan->length += static_cast<int64_t>(music.measureStart[m] - music.measureStart[m - 1]) * plan->scale;
+        plan->length += music.measureStart[m] - music.measureStart[m - 1];
     }
+    // As played, finer ticks while the file can still count the play twice over (room for notes
+    // held past its end).
+    if (!options.literal) {
+        int64_t room = kLongestTime / std::max<int64_t>(1, 2 * plan->length);
+        plan->scale = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(kPlayedTicksPerQuarter / music.ticksPerQuarter, room)));
+    }
+    for (int64_t& at : plan->playedAt) at *= plan->scale;
+    plan->length *= plan->scale;
     return true;
 }
 
