@@ -415,7 +415,8 @@ std::vector<int> Velocities(const MidiTrack& track) {
 // A crescendo wedge from p to f moves note by note (49, 61, 73, 84, then f's 96); a diminuendo
 // with no dynamic after it comes down a level (96 to 80 by its end) and stays there; the words
 // "cresc." go to the next dynamic as a wedge does; an accent adds 20 to the level, a strong accent
-// 32. The literal play keeps one level per dynamic.
+// 32, and a sforzando or fp stands at least 20 above the level before it. The literal play keeps
+// one level per dynamic.
 TEST_F(PlaybackTest, WedgesAndCrescendoWordsMoveTheLevelAndAccentsRaiseIt) {
     std::string four = Note(60, 1) + Note(62, 1) + Note(64, 1) + Note(65, 1);
     PartXml wedges{"P1", "Flute", "", {
@@ -427,8 +428,18 @@ TEST_F(PlaybackTest, WedgesAndCrescendoWordsMoveTheLevelAndAccentsRaiseIt) {
     PartXml words{"P2", "Oboe", "", {
         Direction("<dynamics><p/></dynamics>") + Direction("<words>cresc.</words>") + four,
         Direction("<dynamics><f/></dynamics>") + four, four, four}};
-    std::string xml = ScoreXml({wedges, words});
-    MidiFile played = Play(xml, 1, 4, {1, 2}, true, false);
+    PartXml loud{"P3", "Horn", "", {
+        Direction("<dynamics><ff/></dynamics>") + Note(60, 1) + Direction("<dynamics><sfz/></dynamics>") +
+            Note(62, 1) + Note(64, 1) + Direction("<dynamics><fp/></dynamics>") + Note(65, 1),
+        four, four, four}};
+    std::string xml = ScoreXml({wedges, words, loud});
+    MidiFile played = Play(xml, 1, 4, {1, 2, 3}, true, false);
+    // After ff (112) a sforzando still stands out (127 rather than its table's 112); fp is loud,
+    // then piano.
+    std::vector<int> horn = Velocities(played.tracks[3]);
+    horn.resize(4);
+    EXPECT_EQ(std::vector<int>({112, 127, 112, 127}), horn);
+    EXPECT_EQ(49, played.tracks[3].notes[4].velocity);
     EXPECT_EQ(std::vector<int>({49, 61, 73, 84, 96, 96, 96, 96, 96, 92, 88, 84, 80, 100, 112, 80}),
               Velocities(played.tracks[1]));
     EXPECT_EQ(std::vector<int>({49, 61, 73, 84, 96, 96, 96, 96, 96, 96, 96, 96, 96, 96, 96, 96}),

@@ -171,6 +171,7 @@ void ApplyDynamics(std::vector<DynamicEvent> events, StaffMusic& staff) {
         if (accent >= 0 && accentAt < 0) accentAt = note.onset;
         if (accent >= 0 && note.onset != accentAt) accent = -1;
         if (note.velocity == 0) note.velocity = static_cast<uint8_t>(accent >= 0 ? accent : level);
+        note.sforzando = accent >= 0;
     }
 }
 
@@ -324,7 +325,7 @@ std::vector<Placed> PlaceNotes(const PartOnGrid& p, const std::vector<int>& laye
         note.tieStart = raw.tieStart && !raw.grace;
         note.tieStop = raw.tieStop && !raw.grace;
         note.joined = false;
-        note.appoggiatura = note.leadIn = false;
+        note.appoggiatura = note.leadIn = note.sforzando = false;
         size_t index = target.notes.size();
         if (note.tieStop) {
             auto head = ties.find({staff, {raw.voice, raw.pitch}});
@@ -438,7 +439,8 @@ int LevelAt(const std::vector<DynamicEvent>& dynamics, int32_t tick) {
 
 // Each note's level as played: through a crescendo or diminuendo the level moves note by note from
 // the dynamic before it toward the one after it (a wedge with none after its way moves a step),
-// and stays there until the next dynamic; an accent adds to it.
+// and stays there until the next dynamic; an accent adds to it, and a sforzando is at least an
+// accent above the level before it.
 void ShadeStaff(std::vector<WedgeEvent> wedges, const std::vector<DynamicEvent>& dynamics, StaffMusic& staff) {
     std::stable_sort(wedges.begin(), wedges.end(), [](const WedgeEvent& a, const WedgeEvent& b) { return a.tick < b.tick; });
     struct Ramp {
@@ -474,6 +476,8 @@ void ShadeStaff(std::vector<WedgeEvent> wedges, const std::vector<DynamicEvent>&
         for (const Ramp& r : ramps)
             if (note.onset >= r.from && note.onset < r.until)
                 level = note.onset >= r.to ? r.high : r.low + (r.high - r.low) * (note.onset - r.from) / (r.to - r.from);
+        // A sforzando is louder than its neighbours, however loud they are.
+        if (note.sforzando) level = std::max<double>(note.velocity, LevelAt(dynamics, note.onset - 1) + Amount(Taste::kAccent));
         note.shade = static_cast<uint8_t>(Clamp(level + note.shade));
     }
 }

@@ -36,6 +36,7 @@ struct ScoreNote {
     bool joined : 1;    // the end of a tie from a note before it in the file
     bool appoggiatura : 1;  // a grace note alone before its note, no slash, no time stolen: played longer
     bool leadIn : 1;        // the note an appoggiatura leads to
+    bool sforzando : 1;     // struck by a sforzando (or fp) on it
 };
 
 struct TempoChange {
