@@ -355,9 +355,9 @@ render_and_listen() {
     # shellcheck disable=SC2086
     install_packages "audio" $audio_packages
     [ -d /dev/snd ] && ls /dev/snd/pcmC*p >/dev/null 2>&1 && sound=1
-    while IFS=$'\t' read -r kind midi wav; do
+    while IFS=$'\t' read -r kind midi wav end; do
         [ "$kind" = render ] || continue
-        "$here/testbed/listen/midi_to_wav.sh" "$midi" "$wav"
+        "$here/testbed/listen/midi_to_wav.sh" "$midi" "$wav" "$end"
         echo "wav: $wav ($(soxi -D "$wav") s)"
         if [ $listen = 1 ] && [ $sound = 1 ]; then
             install_packages "listening" alsa-utils

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Plays heard: the host writes each play's MIDI file, FluidSynth renders it, and sox measures it.
-# A WAV lasts as long as the music by its tempo map, plus the synthesizer's release of 2 s, within
-# a beat; its peak is normalised to -1 dB of full scale (0.891).
+# Plays heard: the host writes each play's MIDI file and lists it to be rendered with the second
+# its last note lets go, FluidSynth renders it, and sox measures it. A WAV lasts as long as the
+# music by its tempo map, plus the synthesizer's release of 2 s, within a beat; its peak is
+# normalised to -1 dB of full scale (0.891).
 #   audio_render_test.sh WINE_RUN PREFIX HOST_EXE SCORES_DIR SOURCE_DIR
 set -euo pipefail
 wine_run=$1 prefix=$2 host=$3 scores=$4 source=$5
@@ -9,10 +10,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 
-# render_and_check NAME SECONDS BEAT: renders $work/NAME.mid and checks its length and level.
+# The host lists its audio in the folder the run command would give it.
+export ORVO_AUDIO_FOLDER=$work
+
+# render_and_check NAME SECONDS BEAT: renders $work/NAME.mid as the host listed it and checks its
+# length and level.
 render_and_check() {
-    local name=$1 expected=$2 beat=$3 seconds peak
-    "$source/testbed/listen/midi_to_wav.sh" "$work/$name.mid" "$work/$name.wav"
+    local name=$1 expected=$2 beat=$3 seconds peak kind midi wav end
+    IFS=$'\t' read -r kind midi wav end < <(grep '^render' "$work/jobs.txt")
+    [ "$kind" = render ] && [ "$midi" = "Z:$work/$name.mid" ] ||
+        { echo "FAIL: the host listed '$kind $midi' to render, not $work/$name.mid"; failed=1; return; }
+    "$source/testbed/listen/midi_to_wav.sh" "$work/$name.mid" "$work/$name.wav" "$end"
     seconds=$(soxi -D "$work/$name.wav")
     peak=$(sox "$work/$name.wav" -n stat 2>&1 |
            awk '/^Maximum amplitude/ {m = $3} /^Minimum amplitude/ {if (-$3 > m) m = -$3} END {print m}')
@@ -40,7 +48,8 @@ $(note G 4 2)$(note E 4 2)<barline location="right"><repeat direction="backward"
 $(note C 4 4)</measure>
 </part></score-partwise>
 EOF
-out=$("$wine_run" "$prefix" "$host" "Z:$work/written.musicxml" --headless --midi "Z:$work/written.mid")
+out=$("$wine_run" "$prefix" "$host" "Z:$work/written.musicxml" --headless --midi "Z:$work/written.mid" \
+    --wav "$work/written.wav")
 echo "$out"
 grep -qx 'play 1-3 staves 1 (Piano) list 0' <<<"$out" || { echo "FAIL: play line of the written score"; exit 1; }
 render_and_check written 16 0.5
@@ -48,7 +57,8 @@ render_and_check written 16 0.5
 # A real score: Après un rêve is in 3/4 at crotchet = 60, so measures 2 to 4 last 9 seconds.
 score="$scores/tutorial-apres-un-reve.musicxml"
 if [ -f "$score" ]; then
-    out=$("$wine_run" "$prefix" "$host" "Z:$score" --headless --do "scope full; start 2; stop 4; play" --midi "Z:$work/song.mid")
+    out=$("$wine_run" "$prefix" "$host" "Z:$score" --headless --do "scope full; start 2; stop 4; play" --midi "Z:$work/song.mid" \
+        --wav "$work/song.wav")
     echo "$out"
     grep -qx 'play 2-4 staves 1,2,3 (Voice, Piano (1), Piano (2)) list 0' <<<"$out" || { echo "FAIL: play line"; exit 1; }
     render_and_check song 11 1

@@ -68,7 +68,7 @@ MidiFile ReadMidi(const std::string& text) {
             int kind = status & 0xF0, channel = status & 0x0F;
             if (kind == 0xC0 || kind == 0xD0) {
                 if (kind == 0xC0) {
-                    track.program = b[at];
+                    if (track.program < 0) track.program = b[at];
                     file.events.push_back(MidiEvent{now, t, 0xC0, channel, b[at], 0});
                 }
                 at += 1;
@@ -76,7 +76,9 @@ MidiFile ReadMidi(const std::string& text) {
             }
             int key = b[at], velocity = b[at + 1];
             at += 2;
-            if (kind == 0x90 && velocity > 0) {
+            if (kind == 0xB0) {
+                file.events.push_back(MidiEvent{now, t, 0xB0, channel, key, velocity});
+            } else if (kind == 0x90 && velocity > 0) {
                 track.notes.push_back(MidiNote{now, 0, key, channel, velocity});
                 sounding.push_back({track.notes.size() - 1, key + 128 * channel});
                 file.events.push_back(MidiEvent{now, t, 0x90, channel, key, velocity});

@@ -19,14 +19,14 @@ struct MidiNote {
 struct MidiEvent {
     uint32_t tick;
     int track;
-    int kind;  // 0x80 note-off (also a note-on of velocity 0), 0x90 note-on, 0xC0 program change
+    int kind;  // 0x80 note-off (also a note-on of velocity 0), 0x90 note-on, 0xB0 controller, 0xC0 program change
     int channel;
-    int data;  // key or program
-    int velocity;
+    int data;  // key, controller or program
+    int velocity;  // or the controller's value
 };
 struct MidiTrack {
     std::string name;
-    int program = -1;
+    int program = -1;  // the first it sets
     std::vector<uint32_t> tempos;      // microseconds per quarter note
     std::vector<uint32_t> tempoTicks;  // where each of them is set
     std::vector<MidiNote> notes;       // in the order they start

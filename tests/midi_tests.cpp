@@ -13,6 +13,13 @@
 namespace testbed {
 namespace {
 
+// These check the notes as written: the literal play, without what a player makes of the marks.
+MidiOptions Literal() {
+    MidiOptions options;
+    options.literal = true;
+    return options;
+}
+
 // ---- played ranges of real scores ----------------------------------------------------------------
 
 struct PlayedRange {
@@ -55,7 +62,7 @@ TEST_F(MidiTest, APlayedRangeGivesOneTrackPerStaffWithExactlyItsNotes) {
         std::string error;
         ASSERT_TRUE(ImportMusic(ScorePath(range.file), ImportOptions(), &doc, &music, &error)) << error;
         std::string path = temp.Path("play.mid");
-        ASSERT_TRUE(WritePlayMidi(music, PlayOf(range.first, range.last, range.staves), MidiOptions(), path, &error)) << error;
+        ASSERT_TRUE(WritePlayMidi(music, PlayOf(range.first, range.last, range.staves), Literal(), path, &error)) << error;
         MidiFile midi = ReadMidi(ReadFileBytes(path));
         ASSERT_EQ("", midi.problem);
         EXPECT_EQ(1, midi.format);
@@ -87,7 +94,7 @@ TEST_F(MidiTest, ATiedNoteSoundsOnceWithItsPitchAndJoinedDuration) {
     ASSERT_TRUE(ImportMusic(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
     ASSERT_EQ(24, music.ticksPerQuarter);
     std::string path = temp.Path("voice.mid");
-    ASSERT_TRUE(WritePlayMidi(music, PlayOf(2, 3, {1}), MidiOptions(), path, &error)) << error;
+    ASSERT_TRUE(WritePlayMidi(music, PlayOf(2, 3, {1}), Literal(), path, &error)) << error;
     MidiFile midi = ReadMidi(ReadFileBytes(path));
     ASSERT_EQ("", midi.problem);
     ASSERT_EQ(2u, midi.tracks.size());
@@ -110,7 +117,7 @@ TEST_F(MidiTest, ANoteTiedPastTheRangeKeepsItsWholeLength) {
     ASSERT_TRUE(ImportMusic(ScorePath("schumann_robert-opus41no1-movement1.xml"), ImportOptions(), &doc, &music, &error))
         << error;
     std::string path = temp.Path("viola.mid");
-    ASSERT_TRUE(WritePlayMidi(music, PlayOf(22, 24, {3}), MidiOptions(), path, &error)) << error;
+    ASSERT_TRUE(WritePlayMidi(music, PlayOf(22, 24, {3}), Literal(), path, &error)) << error;
     MidiFile midi = ReadMidi(ReadFileBytes(path));
     ASSERT_EQ("", midi.problem);
     ASSERT_EQ(2u, midi.tracks.size());
@@ -119,6 +126,26 @@ TEST_F(MidiTest, ANoteTiedPastTheRangeKeepsItsWholeLength) {
     uint32_t rangeEnd = static_cast<uint32_t>(music.measureStart[24] - music.measureStart[21]);
     EXPECT_GT(last.onset + last.duration, rangeEnd);
     EXPECT_LT(last.onset, rangeEnd);
+}
+
+// The shared score whose only tempo is the words "Moderato MM 1/4=90" plays at 90; the literal
+// play, at the marks' tempo alone, at 120.
+TEST_F(MidiTest, ATempoWrittenOnlyAsWordsIsPlayed) {
+    Document doc;
+    ScoreMusic music;
+    std::string error;
+    ASSERT_TRUE(ImportMusic(ScorePath("NR_01_XML_01.xml"), ImportOptions(), &doc, &music, &error)) << error;
+    std::string path = temp.Path("nr.mid");
+    for (bool literal : {false, true}) {
+        SCOPED_TRACE(literal ? "literal" : "played");
+        MidiOptions options;
+        options.literal = literal;
+        ASSERT_TRUE(WritePlayMidi(music, PlayOf(1, 2, {1}), options, path, &error)) << error;
+        MidiFile midi = ReadMidi(ReadFileBytes(path));
+        ASSERT_EQ("", midi.problem);
+        ASSERT_FALSE(midi.tracks[0].tempos.empty());
+        EXPECT_EQ(literal ? 500000u : 666667u, midi.tracks[0].tempos[0]);
+    }
 }
 
 TEST_F(MidiTest, StavesOrMeasuresOutsideTheScoreWriteNothing) {
@@ -140,7 +167,7 @@ TEST_F(MidiTest, StavesOrMeasuresOutsideTheScoreWriteNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
         std::string path = temp.Path("never.mid");
-        EXPECT_FALSE(WritePlayMidi(music, PlayOf(c.first, c.last, c.staves), MidiOptions(), path, &error));
+        EXPECT_FALSE(WritePlayMidi(music, PlayOf(c.first, c.last, c.staves), Literal(), path, &error));
         EXPECT_EQ(c.reason, error);
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
     }
@@ -192,7 +219,7 @@ TEST(MidiTimingTest, ChordsBackupForwardTiesAndTranspositionGiveTheseNotes) {
     ASSERT_EQ(std::vector<int32_t>({0, 96, 192}), music.measureStart);
 
     std::string path = temp.Path("all.mid");
-    ASSERT_TRUE(WritePlayMidi(music, PlayOf(1, 2, {1, 2}), MidiOptions(), path, &error)) << error;
+    ASSERT_TRUE(WritePlayMidi(music, PlayOf(1, 2, {1, 2}), Literal(), path, &error)) << error;
     MidiFile midi = ReadMidi(ReadFileBytes(path));
     ASSERT_EQ("", midi.problem);
     ASSERT_EQ(3u, midi.tracks.size());
@@ -207,7 +234,7 @@ TEST(MidiTimingTest, ChordsBackupForwardTiesAndTranspositionGiveTheseNotes) {
 
     // Measure 2 alone: the end of the tie belongs to the note that began in measure 1, which is
     // held from the start of the play.
-    ASSERT_TRUE(WritePlayMidi(music, PlayOf(2, 2, {1}), MidiOptions(), path, &error)) << error;
+    ASSERT_TRUE(WritePlayMidi(music, PlayOf(2, 2, {1}), Literal(), path, &error)) << error;
     midi = ReadMidi(ReadFileBytes(path));
     ASSERT_EQ("", midi.problem);
     ASSERT_EQ(2u, midi.tracks.size());

@@ -429,7 +429,7 @@ TEST_F(PlayRunTest, HelpListsEveryOptionAndEveryAction) {
     for (const char* word :
          {"--do", "--script", "--staff-set", "--select", "--leftmost", "--page-view", "--current-page",
           "--system-measures", "--host-version", "--language", "--midi", "--wav", "--listen", "--no-repeats",
-          "--keep-settings", "--headless", "--interactive", "--help", "  open", "  scope", "  row K", "  rows K",
+          "--literal", "--keep-settings", "--headless", "--interactive", "--help", "  open", "  scope", "  row K", "  rows K",
           "all|none|invert", "start N", "stop N", "system N", "spin start", "  play", "  close",
           "activate|deactivate", "event N", "screenshot FILE",
           "Exit status: 0 done, 1 a failed run or action, 2 a usage error."})
@@ -875,6 +875,38 @@ TEST_F(PlayRunTest, NoRepeatsReachesTheMidiFile) {
         ASSERT_EQ(2u, file.tracks.size());
         EXPECT_EQ(once ? 1u : 2u, file.tracks[1].notes.size());
     }
+    for (const std::string& p : {score, midi}) DeleteFileA(p.c_str());
+}
+
+// A staccato quarter is heard short, and at its written length with --literal.
+TEST_F(PlayRunTest, LiteralKeepsTheNotesAsWrittenInTheMidiFile) {
+    std::string score = TempPath("staccato.musicxml"), midi = TempPath("staccato.mid");
+    FILE* f = fopen(score.c_str(), "wb");
+    ASSERT_TRUE(f);
+    fputs("<?xml version=\"1.0\"?><score-partwise><part-list><score-part id=\"P1\"><part-name>Flute</part-name>"
+          "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions>"
+          "</attributes><note><pitch><step>A</step><octave>4</octave></pitch><duration>1</duration>"
+          "<notations><articulations><staccato/></articulations></notations></note>"
+          "<note><rest/><duration>3</duration></note></measure></part></score-partwise>",
+          f);
+    fclose(f);
+    uint32_t lengths[2] = {0, 0};
+    int quarter = 0;
+    for (size_t literal = 0; literal <= 1; ++literal) {
+        SCOPED_TRACE(literal ? "--literal" : "as played");
+        std::vector<std::string> args = {score, "--midi", midi};
+        if (literal) args.push_back("--literal");
+        RunResult r = RunHost(args);
+        EXPECT_EQ(0u, r.status) << r.err;
+        MidiFile file = ReadMidi(ReadWhole(midi));
+        ASSERT_EQ("", file.problem);
+        ASSERT_EQ(2u, file.tracks.size());
+        ASSERT_EQ(1u, file.tracks[1].notes.size());
+        lengths[literal] = file.tracks[1].notes[0].duration;
+        quarter = file.division;
+    }
+    EXPECT_EQ(static_cast<uint32_t>(quarter), lengths[1]);
+    EXPECT_LT(lengths[0], lengths[1] * 3 / 4) << "a staccato note sounds well short of its value";
     for (const std::string& p : {score, midi}) DeleteFileA(p.c_str());
 }
 

@@ -50,7 +50,8 @@ const char kSampleScreenshot[] = "play-sample.png";
 const char kFullScoreScript[] = "scope full; start 1; stop end; play";
 
 // Audio is rendered on the Linux side by the run command, which names a folder of its own here;
-// the host writes there the list of what to render, one "render MIDI WAV" line per play.
+// the host writes there the list of what to render, one "render MIDI WAV END" line per play
+// (END: the seconds where its last note lets go).
 const wchar_t kAudioFolderVariable[] = L"ORVO_AUDIO_FOLDER";
 const char kAudioJobs[] = "jobs.txt";
 
@@ -206,15 +207,16 @@ bool WritePlayOutputs(const PlayedRequest& request, std::string* error) {
     ++gOutputs.plays;
     // The writer takes plain Windows names; the file goes where the user named it afterwards.
     std::string path = MidiPathForPlay(gOutputs.midi, gOutputs.plays), scratch = ScratchFile(".mid"), reason;
-    if (!WritePlayMidi(*gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions, scratch, &reason) ||
+    double end = 0;
+    if (!WritePlayMidi(*gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions, scratch, &reason, &end) ||
         !MoveIntoPlace(scratch, path, &reason)) {
         DeleteFileA(scratch.c_str());
         *error = path + ": " + reason;
         return false;
     }
     if (gOutputs.audioJobs) {
-        fprintf(gOutputs.audioJobs, "render\t%s\t%s\n", path.c_str(),
-                MidiPathForPlay(gOutputs.wav, gOutputs.plays).c_str());
+        fprintf(gOutputs.audioJobs, "render\t%s\t%s\t%.3f\n", path.c_str(),
+                MidiPathForPlay(gOutputs.wav, gOutputs.plays).c_str(), end);
         fflush(gOutputs.audioJobs);
     }
     return true;
@@ -302,6 +304,7 @@ int Run(PlayOptions& o) {
     if (o.languageGiven) Host().userLanguage = o.language;
     MidiOptions midi;
     midi.repeats = !o.noRepeats;
+    midi.literal = o.literal;
     gOutputs = PlayOutputs{&music, o.midi, o.wav, midi, "", nullptr, 0};
     if (!OpenAudioOutputs(o, &error)) return Refuse(error, kExitUsage);
 

@@ -429,6 +429,7 @@ const OptionRow<PlayOptions> kOptions[] = {
     {"--wav", "FILE.wav", "FILE.wav", "render each play to audio: FILE.wav, FILE-2.wav, ...", ApplyWav},
     Flag("--listen", &PlayOptions::listen, "also play it (needs a sound device; says so when there is none)"),
     Flag("--no-repeats", &PlayOptions::noRepeats, "play each measure once, in order, without repeats or jumps"),
+    Flag("--literal", &PlayOptions::literal, "every note as written, one level per dynamic: no marks played"),
     Flag("--keep-settings", &PlayOptions::keepSettings,
          "start from the dialog settings the last such run ended with, keep this run's"),
     Flag("--headless", &PlayOptions::headless, "never open the interactive window"),

@@ -57,6 +57,7 @@ struct PlayOptions {
     std::string wav;                 // empty: no audio files, unless listening
     bool listen = false;             // the run command plays each audio file
     bool noRepeats = false;          // MIDI files play each measure once, in order
+    bool literal = false;            // MIDI files hold the notes as written, the marks not played
     bool keepSettings = false;       // start from, and keep, the run command's copy of the settings
     bool headless = false;
     bool interactive = false;

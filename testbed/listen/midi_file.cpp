@@ -1,6 +1,9 @@
 // The MIDI writer: the header, a tempo track, and one track per played staff with its notes as
 // note-on and note-off events in time order. Every staff gets a channel of its own while there are
 // any, and a key struck again while it sounds is counted, so that no note-off cuts a note short.
+// The notes are made measure by measure in the order they are played and written as soon as
+// nothing later can come before them, and a long track waits in a temporary file, so that a play
+// of many repeats takes no more memory than a few of its measures.
 #include "listen/midi_file.h"
 
 #include <windows.h>
@@ -9,6 +12,8 @@
 #include <cmath>
 #include <set>
 
+#include "listen/play_marks.h"
+
 namespace testbed {
 
 namespace {
@@ -16,6 +21,7 @@ namespace {
 const int kPercussionChannel = 9;
 const int kChannels = 16;
 const int64_t kLongestTime = 0x0FFFFFFF;  // what four bytes of delta time can count
+const int kPlayedTicksPerQuarter = 480;    // a play with its marks is written this fine (or finer), if it fits
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
@@ -35,6 +41,61 @@ void PutDelta(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(bytes[0]);
 }
 
+// Bytes to a file, remembering the first failure.
+class OutFile {
+public:
+    OutFile() = default;
+    explicit OutFile(HANDLE handle) { Open(handle); }
+    ~OutFile() { Close(); }
+    // A file to write; INVALID_HANDLE_VALUE as a failure to open one.
+    void Open(HANDLE handle) {
+        handle_ = handle;
+        if (handle == INVALID_HANDLE_VALUE) error_ = GetLastError() ? GetLastError() : ERROR_OPEN_FAILED;
+    }
+    OutFile(const OutFile&) = delete;
+    OutFile& operator=(const OutFile&) = delete;
+    bool open() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void Write(const void* data, size_t size) {
+        DWORD written = 0;
+        if (ok() && size > 0 && !(WriteFile(handle_, data, static_cast<DWORD>(size), &written, nullptr) && written == size))
+            error_ = GetLastError();
+    }
+    void Write(const std::vector<uint8_t>& bytes) { Write(bytes.data(), bytes.size()); }
+    // Everything written so far, from the start, to another file.
+    void CopyTo(OutFile& to) {
+        if (!ok() || SetFilePointer(handle_, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return Failed();
+        std::vector<uint8_t> chunk(1 << 16);
+        DWORD got = 0;
+        while (ok() && to.ok()) {
+            if (!ReadFile(handle_, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) return Failed();
+            if (got == 0) break;
+            to.Write(chunk.data(), got);
+        }
+    }
+    bool Close() {
+        if (open() && !CloseHandle(handle_) && ok()) error_ = GetLastError();
+        handle_ = INVALID_HANDLE_VALUE;
+        return ok();
+    }
+    bool ok() const { return error_ == 0; }
+    DWORD error() const { return error_; }
+
+private:
+    void Failed() { error_ = GetLastError() ? GetLastError() : ERROR_READ_FAULT; }
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    DWORD error_ = 0;
+};
+
+// A file of the temporary folder that goes when it is closed, however the program ends.
+HANDLE TemporaryFile() {
+    char folder[MAX_PATH], name[MAX_PATH];
+    if (!GetTempPathA(MAX_PATH, folder) || !GetTempFileNameA(folder, "mid", 0, name)) return INVALID_HANDLE_VALUE;
+    return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+}
+
+const size_t kTrackBytesHeld = 1 << 20;  // beyond this a track's events wait in a temporary file
+
 // A track's events as they are written: each at its tick, in the order they were added.
 class Track {
 public:
@@ -42,31 +103,58 @@ public:
         PutDelta(events_, tick - now_);
         now_ = tick;
         events_.insert(events_.end(), bytes);
+        if (events_.size() >= kTrackBytesHeld) Spill();
     }
     void AddName(const std::string& name) {
         events_.insert(events_.end(), {0x00, 0xFF, 0x03});
         PutDelta(events_, static_cast<uint32_t>(name.size()));
         events_.insert(events_.end(), name.begin(), name.end());
     }
-    void AppendTo(std::vector<uint8_t>& file) const {
-        file.insert(file.end(), {'M', 'T', 'r', 'k'});
-        Put32(file, static_cast<uint32_t>(events_.size() + 4));
-        file.insert(file.end(), events_.begin(), events_.end());
-        file.insert(file.end(), {0x00, 0xFF, 0x2F, 0x00});
+    // The chunk's bytes, with its length and end of track; false when they could not be kept or
+    // are more than a chunk can count.
+    bool AppendTo(OutFile& file) {
+        uint64_t size = spilled_ + events_.size() + 4;
+        if (!spill_.ok() || size > 0xFFFFFFFFu) return false;
+        std::vector<uint8_t> head = {'M', 'T', 'r', 'k'};
+        Put32(head, static_cast<uint32_t>(size));
+        file.Write(head);
+        if (spill_.open()) spill_.CopyTo(file);
+        file.Write(events_);
+        file.Write({0x00, 0xFF, 0x2F, 0x00});
+        return spill_.ok();
     }
 
 private:
+    void Spill() {
+        if (!spill_.open() && spill_.ok()) spill_.Open(TemporaryFile());
+        spill_.Write(events_);
+        spilled_ += events_.size();
+        events_.clear();
+    }
     std::vector<uint8_t> events_;
     uint32_t now_ = 0;
+    OutFile spill_;  // none until the events are too many to hold
+    uint64_t spilled_ = 0;
 };
 
 struct NoteEvent {
     int64_t tick;
     bool on;
-    uint8_t channel, key, velocity;
-    size_t track;
-    size_t serial;  // keeps notes of one tick in the order they were found
+    uint8_t key, velocity;  // of a control: its controller (or kProgramChange) and value
+    uint32_t track;
+    uint64_t serial;  // in its track: keeps notes of one tick in the order they were found
+    bool control = false;
 };
+// Controls first at one tick, so that a note starts with its program and pedal; then ends before
+// starts, so a note that ends where the next begins lets go first; then the staves in the play's
+// order.
+bool Before(const NoteEvent& a, const NoteEvent& b) {
+    if (a.tick != b.tick) return a.tick < b.tick;
+    if (a.control != b.control) return a.control;
+    if (a.on != b.on) return !a.on;
+    if (a.track != b.track) return a.track < b.track;
+    return a.serial < b.serial;
+}
 
 // Percussion on the drum channel; every other staff a channel of its own while the fifteen last,
 // then one that already plays its program, or the next in turn.
@@ -99,182 +187,486 @@ uint32_t Microseconds(double perMinute) {
 }
 
 // The first tempo change after a tick of the score.
-std::vector<TempoChange>::const_iterator ChangeAfter(const ScoreMusic& music, int32_t tick) {
-    return std::upper_bound(music.tempos.begin(), music.tempos.end(), tick,
+std::vector<TempoChange>::const_iterator ChangeAfter(const std::vector<TempoChange>& tempos, int32_t tick) {
+    return std::upper_bound(tempos.begin(), tempos.end(), tick,
                             [](int32_t t, const TempoChange& change) { return t < change.tick; });
 }
 
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& file, std::string* error) {
-    HANDLE out = CreateFileA(WindowsPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (out == INVALID_HANDLE_VALUE) {
-        *error = "cannot be written (Windows error " + std::to_string(GetLastError()) + ")";
-        return false;
-    }
-    DWORD written = 0;
-    bool ok = WriteFile(out, file.data(), static_cast<DWORD>(file.size()), &written, nullptr) && written == file.size();
-    ok = CloseHandle(out) && ok;
-    if (!ok) *error = "cannot be written (Windows error " + std::to_string(GetLastError()) + ")";
-    return ok;
-}
+// What one play is made of: its staves, and its measures in the order they are played, each
+// where it starts in the file.
+struct PlayPlan {
+    bool literal = false;
+    int scale = 1;  // ticks of the file to one of the score: fine enough for a note's share as played
+    const std::vector<TempoChange>* tempos = nullptr;  // the score's, or as played
+    std::vector<const StaffMusic*> staves;
+    std::vector<int16_t> order;
+    std::vector<int64_t> playedAt;
+    int64_t length = 0;  // ticks, to the end of the last measure played
+};
 
-}  // namespace
-
-bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options,
-                   const std::string& path, std::string* error) {
+bool PlanPlay(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options, PlayPlan* plan,
+              std::string* error) {
     const int16_t firstMeasure = play.first, lastMeasure = play.last;
+    plan->literal = options.literal;
+    plan->tempos = options.literal ? &music.tempos : &music.playedTempos;
     int measures = static_cast<int>(music.measureStart.size()) - 1;
     if (firstMeasure < 1 || lastMeasure < firstMeasure || lastMeasure > measures) {
         *error = "measures " + std::to_string(firstMeasure) + "-" + std::to_string(lastMeasure) +
                  " are not in the score";
         return false;
     }
-    std::vector<const StaffMusic*> staves;
     for (const PlayedStaff& staff : play.staves) {
         if (staff.number < 1 || staff.number > static_cast<int>(music.staves.size())) {
             *error = "staff " + std::to_string(staff.number) + " is not in the score";
             return false;
         }
-        staves.push_back(&music.staves[staff.number - 1]);
+        plan->staves.push_back(&music.staves[staff.number - 1]);
     }
     if (music.ticksPerQuarter < 1 || music.ticksPerQuarter > 0x7FFF) {
         *error = "a tick resolution a MIDI file cannot carry";
         return false;
     }
-
     // The range in the order the whole score is played; a range that no pass plays is played once.
-    std::vector<int16_t> order;
     if (options.repeats)
         for (int16_t m : music.playedOrder)
-            if (m >= firstMeasure && m <= lastMeasure) order.push_back(m);
-    if (order.empty())
-        for (int m = firstMeasure; m <= lastMeasure; ++m) order.push_back(static_cast<int16_t>(m));
-    std::vector<int64_t> playedAt;  // where each entry of the order starts in the file
-    int64_t now = 0;
-    for (int16_t m : order) {
-        playedAt.push_back(now);
-        now += music.measureStart[m] - music.measureStart[m - 1];
+            if (m >= firstMeasure && m <= lastMeasure) plan->order.push_back(m);
+    if (plan->order.empty())
+        for (int m = firstMeasure; m <= lastMeasure; ++m) plan->order.push_back(static_cast<int16_t>(m));
+    for (int16_t m : plan->order) {
+        plan->playedAt.push_back(plan->length);
+        plan->length += music.measureStart[m] - music.measureStart[m - 1];
     }
+    // As played, finer ticks while the file can still count the play twice over (room for notes
+    // held past its end).
+    if (!options.literal) {
+        int64_t room = kLongestTime / std::max<int64_t>(1, 2 * plan->length);
+        plan->scale = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(kPlayedTicksPerQuarter / music.ticksPerQuarter, room)));
+    }
+    for (int64_t& at : plan->playedAt) at *= plan->scale;
+    plan->length *= plan->scale;
+    return true;
+}
 
-    std::vector<NoteEvent> events;
-    for (size_t t = 0; t < staves.size(); ++t) {
-        const StaffMusic& staff = *staves[t];
-        std::vector<std::vector<size_t>> byMeasure(static_cast<size_t>(measures) + 1);
-        for (size_t n = 0; n < staff.notes.size(); ++n) {
-            int16_t m = staff.notes[n].measure;
-            if (m >= 1 && m <= measures) byMeasure[m].push_back(n);
-        }
-        auto Add = [&](const ScoreNote& note, int64_t on, int64_t length) {
-            if (note.cue || length <= 0) return;  // nothing to hear, and its end would sort before its start
-            on = std::max<int64_t>(0, on);         // a grace before the first beat of the play
-            uint8_t velocity = note.velocity ? note.velocity : 80;
-            events.push_back(NoteEvent{on, true, 0, note.pitch, velocity, t, events.size()});
-            events.push_back(NoteEvent{on + length, false, 0, note.pitch, 0, t, events.size()});
-        };
-        // Held into the play: a player starting here keeps holding it for the rest of its length.
-        int32_t opening = music.measureStart[order.front() - 1];
-        for (const ScoreNote& note : staff.notes)
-            if (note.measure < order.front() && note.onset < opening && note.onset + note.duration > opening)
-                Add(note, 0, note.onset + note.duration - opening);
-        for (size_t i = 0; i < order.size(); ++i) {
-            int32_t measureStart = music.measureStart[order[i] - 1];
-            for (size_t n : byMeasure[order[i]]) {
-                const ScoreNote& note = staff.notes[n];
-                Add(note, playedAt[i] + (note.onset - measureStart), note.duration);
+// Every note of the play as a start and an end, in time order, made measure by measure in the
+// order they are played; a note that began before the play and still sounds at its start is held
+// from there. Ties are joined as the measures are played: a note tied on holds while the measure
+// played next goes on with it, and a tie the play leaves ends the note where it is written to end
+// (at the end of the play, where the file's tie ends). What is made waits only until nothing made
+// later can come before it.
+class PlayedNotes {
+public:
+    PlayedNotes(const ScoreMusic& music, const PlayPlan& plan)
+        : music_(music), plan_(plan), serial_(plan.staves.size()), tied_(plan.staves.size()) {
+        int measures = static_cast<int>(music.measureStart.size()) - 1;
+        for (const StaffMusic* staff : plan.staves) {
+            byMeasure_.emplace_back(static_cast<size_t>(measures) + 1);
+            controls_.emplace_back(static_cast<size_t>(measures) + 1);
+            if (!plan.literal)
+                for (size_t c = 0; c < music.controls.size(); ++c) {
+                    const StaffControl& control = music.controls[c];
+                    if (&music.staves[static_cast<size_t>(control.staff)] != staff) continue;
+                    auto after = std::upper_bound(music.measureStart.begin(), music.measureStart.end(), control.tick);
+                    int m = std::max(1, std::min(measures, static_cast<int>(after - music.measureStart.begin())));
+                    controls_.back()[m].push_back(c);
+                }
+            for (size_t n = 0; n < staff->notes.size(); ++n) {
+                const ScoreNote& note = staff->notes[n];
+                if (note.measure < 1 || note.measure > measures) continue;
+                byMeasure_.back()[note.measure].push_back(n);
+                earliest_ = std::max<int64_t>(earliest_, (music.measureStart[note.measure - 1] - note.onset) * plan.scale);
             }
         }
     }
-    for (const NoteEvent& e : events)
-        if (e.tick > kLongestTime || now > kLongestTime) {
-            *error = "the play is longer than a MIDI file can count";
-            return false;
-        }
 
-    std::vector<int> channel = AssignChannels(staves);
-    for (NoteEvent& e : events) e.channel = static_cast<uint8_t>(channel[e.track]);
-    // A channel that staves of different programs share changes program before each note.
-    std::vector<std::set<int>> programs(kChannels);
-    for (size_t t = 0; t < staves.size(); ++t) programs[channel[t]].insert(std::max(0, staves[t]->program));
-    auto Mixed = [&](int c) { return c != kPercussionChannel && programs[c].size() > 1; };
-
-    std::vector<Track> tracks(staves.size());
-    for (size_t t = 0; t < staves.size(); ++t) {
-        tracks[t].AddName(staves[t]->name);
-        if (staves[t]->program >= 0)
-            tracks[t].Add(0, {static_cast<uint8_t>(0xC0 | channel[t]), static_cast<uint8_t>(staves[t]->program)});
-    }
-    // Ends before starts at one tick, so a note that ends where the next begins lets go first. A
-    // key already sounding on its channel is struck again rather than started twice, and lets go
-    // only when its last note ends; an end that meets a start of the same key at the same tick is
-    // written in the starting note's track, just before it, so that no track order can cut it.
-    std::sort(events.begin(), events.end(), [](const NoteEvent& a, const NoteEvent& b) {
-        if (a.tick != b.tick) return a.tick < b.tick;
-        if (a.on != b.on) return !a.on;
-        return a.serial < b.serial;
-    });
-    std::vector<int> sounding(kChannels * 128, 0);
-    std::vector<int> endingTrack(kChannels * 128, -1);  // a let-go waiting for the end of its tick
-    std::vector<int> waiting;
-    int64_t tick = 0;
-    auto Flush = [&]() {
-        for (int ck : waiting)
-            if (endingTrack[ck] >= 0) {
-                tracks[endingTrack[ck]].Add(static_cast<uint32_t>(tick),
-                                            {static_cast<uint8_t>(0x80 | ck / 128), static_cast<uint8_t>(ck % 128), 0});
-                endingTrack[ck] = -1;
+    // Calls play(event) for every event, in time order.
+    template <typename Play>
+    void Each(Play play) {
+        HeldIntoThePlay();
+        for (size_t i = 0; i < plan_.order.size(); ++i) {
+            for (size_t t = 0; t < plan_.staves.size(); ++t) Measure(t, i);
+            bool last = i + 1 == plan_.order.size();
+            // A note of a later measure starts no earlier than its measure, less what a grace
+            // before the beat takes from the measure before; a tie still open ends no earlier
+            // than it reaches now.
+            int64_t settled = last ? INT64_MAX : plan_.playedAt[i + 1] - earliest_;
+            for (size_t t = 0; t < tied_.size(); ++t) settled = std::min(settled, LetGoTies(t, i, last));
+            while (!waiting_.empty() && waiting_.front().tick < settled) {
+                std::pop_heap(waiting_.begin(), waiting_.end(), After);
+                play(waiting_.back());
+                waiting_.pop_back();
             }
-        waiting.clear();
+        }
+    }
+
+private:
+    // A note a tie goes on from, its end still to come.
+    struct Tied {
+        uint8_t key;
+        int8_t layer;
+        int64_t end;       // as far as it has been played
+        int64_t fileEnd;   // where the file's tie ends
+        size_t measure;    // the entry of the order that last went on with it
+        uint64_t serial;   // of its end
     };
-    for (const NoteEvent& e : events) {
-        if (e.tick != tick) Flush();
-        tick = e.tick;
-        int ck = e.channel * 128 + e.key;
-        uint32_t at = static_cast<uint32_t>(e.tick);
-        Track& track = tracks[e.track];
+
+    static bool After(const NoteEvent& a, const NoteEvent& b) { return Before(b, a); }
+    int64_t Ticks(int32_t scoreTicks) const { return static_cast<int64_t>(scoreTicks) * plan_.scale; }
+    // What a note sounds of its own length as a player plays its marks.
+    int64_t Sounding(const ScoreNote& note) const {
+        return std::max<int64_t>(1, (Ticks(note.written) * note.share + 50) / 100);
+    }
+    static const size_t kBeforeThePlay = SIZE_MAX;  // the entry of a note held into the play
+
+    void HeldIntoThePlay() {
+        int16_t first = plan_.order.front();
+        int32_t opening = music_.measureStart[first - 1];
+        // The pedal, volume, pan and program in force where the play starts.
+        for (size_t t = 0; t < plan_.staves.size(); ++t) {
+            std::map<uint8_t, uint8_t> inForce;
+            for (int m = 1; m < first; ++m)
+                for (size_t c : controls_[t][m]) inForce[music_.controls[c].controller] = music_.controls[c].value;
+            for (const auto& c : inForce) PushControl(t, 0, c.first, c.second);
+        }
+        for (size_t t = 0; t < plan_.staves.size(); ++t)
+            for (const ScoreNote& note : plan_.staves[t]->notes)
+                if (!note.cue && !note.joined && note.measure < first && note.onset < opening &&
+                    note.onset + note.duration > opening) {
+                    int64_t rest = static_cast<int64_t>(note.onset + note.duration - opening) * plan_.scale;
+                    Strike(t, kBeforeThePlay, note, 0, rest, rest, note.tieStart);
+                }
+    }
+    void Measure(size_t t, size_t i) {
+        const StaffMusic& staff = *plan_.staves[t];
+        int32_t measureStart = music_.measureStart[plan_.order[i] - 1];
+        for (size_t c : controls_[t][plan_.order[i]]) {
+            const StaffControl& control = music_.controls[c];
+            PushControl(t, plan_.playedAt[i] + static_cast<int64_t>(control.tick - measureStart) * plan_.scale,
+                        control.controller, control.value);
+        }
+        for (size_t n : byMeasure_[t][plan_.order[i]]) {
+            const ScoreNote& note = staff.notes[n];
+            int64_t at = plan_.playedAt[i] + static_cast<int64_t>(note.onset - measureStart) * plan_.scale;
+            if (note.cue || (note.tieStop && GoOn(t, i, note, at))) continue;
+            int64_t length = note.tieStart ? Ticks(note.written) : plan_.literal ? Ticks(note.duration) : Sounding(note);
+            if (!plan_.literal && (note.appoggiatura || note.leadIn)) {
+                // The appoggiatura takes its share of the time the two were written to fill.
+                int32_t grace = note.appoggiatura ? note.written : AppoggiaturaBefore(staff, n);
+                int32_t main = note.appoggiatura ? NoteAfterAppoggiatura(staff, n) : note.written;
+                int64_t taken = std::llround(Ticks(grace + main) * Amount(Taste::kAppoggiatura));
+                if (note.appoggiatura) {
+                    length = std::max<int64_t>(1, taken);
+                } else if (grace > 0) {
+                    int64_t shift = std::min(taken - Ticks(grace), length - 1);
+                    at += shift;
+                    length = note.tieStart ? length - shift : std::max<int64_t>(1, (Ticks(note.written) - shift) * note.share / 100);
+                }
+            }
+            Strike(t, i, note, at, length, Ticks(note.duration), note.tieStart);
+        }
+    }
+    // The written lengths of an appoggiatura's note and of the appoggiatura before a note: the
+    // neighbour in the same layer where the one ends and the other begins (0 when there is none).
+    static const size_t kChordLook = 64;  // notes of the chords between, at most
+    static int32_t NoteAfterAppoggiatura(const StaffMusic& staff, size_t n) {
+        const ScoreNote& grace = staff.notes[n];
+        for (size_t m = n + 1; m < staff.notes.size() && staff.notes[m].onset <= grace.onset + grace.written; ++m)
+            if (staff.notes[m].leadIn && staff.notes[m].layer == grace.layer && staff.notes[m].onset == grace.onset + grace.written)
+                return staff.notes[m].written;
+        return 0;
+    }
+    static int32_t AppoggiaturaBefore(const StaffMusic& staff, size_t n) {
+        const ScoreNote& main = staff.notes[n];
+        for (size_t m = n, looked = 0; m-- > 0 && looked++ < kChordLook;)
+            if (staff.notes[m].appoggiatura && staff.notes[m].layer == main.layer &&
+                staff.notes[m].onset + staff.notes[m].written == main.onset)
+                return staff.notes[m].written;
+        return 0;
+    }
+    // A tie's end goes on with the note it comes from, when that still sounds for it.
+    bool GoOn(size_t t, size_t i, const ScoreNote& note, int64_t at) {
+        std::vector<Tied>& tied = tied_[t];
+        auto from = tied.end();
+        for (auto it = tied.begin(); it != tied.end(); ++it)
+            if (it->key == note.pitch && (from == tied.end() || (it->layer == note.layer && from->layer != note.layer)))
+                from = it;
+        if (from == tied.end()) return false;
+        from->end = std::max(from->end, at + (plan_.literal || note.tieStart ? Ticks(note.written) : Sounding(note)));
+        from->fileEnd = std::max(from->fileEnd, at + Ticks(note.duration));
+        from->measure = i;
+        if (!note.tieStart) {
+            Push(NoteEvent{from->end, false, from->key, 0, static_cast<uint32_t>(t), from->serial});
+            tied.erase(from);
+        }
+        return true;
+    }
+    // The ties of a staff that the measure just played did not go on with end where they are
+    // (all of them, at the end of the play, where the file's tie ends); the earliest tick a tie
+    // still open can end at.
+    int64_t LetGoTies(size_t t, size_t i, bool last) {
+        std::vector<Tied>& tied = tied_[t];
+        int64_t earliest = INT64_MAX;
+        for (size_t k = 0; k < tied.size();) {
+            if (!last && tied[k].measure == i) {
+                earliest = std::min(earliest, tied[k].end);
+                ++k;
+                continue;
+            }
+            int64_t end = last ? std::max(tied[k].end, tied[k].fileEnd) : tied[k].end;
+            Push(NoteEvent{end, false, tied[k].key, 0, static_cast<uint32_t>(t), tied[k].serial});
+            tied.erase(tied.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+        return earliest;
+    }
+    // A note struck, lasting `length` unless a tie goes on from it, then at least that and at most
+    // `fileLength` when the play ends while it sounds.
+    void Strike(size_t t, size_t i, const ScoreNote& note, int64_t on, int64_t length, int64_t fileLength, bool tiedOn) {
+        if (length <= 0) return;  // nothing to hear, and its end would sort before its start
+        on = std::max<int64_t>(0, on);  // a grace before the first beat of the play
+        uint8_t velocity = plan_.literal ? note.velocity : note.shade;
+        if (velocity == 0) velocity = 80;
+        uint32_t track = static_cast<uint32_t>(t);
+        if (!plan_.literal && !tiedOn && (note.ornament != kNoOrnament || note.tremolo > 0))
+            return Ornamented(t, note, on, length, velocity);
+        Push(NoteEvent{on, true, note.pitch, velocity, track, serial_[t]++});
+        uint64_t end = serial_[t]++;
+        if (tiedOn) tied_[t].push_back(Tied{note.pitch, note.layer, on + length, on + fileLength, i, end});
+        else Push(NoteEvent{on + length, false, note.pitch, 0, track, end});
+    }
+    // The strikes a player makes of an ornamented note, filling its sounding length: a trill
+    // alternates the note above and the note from the start; a mordent or turn plays its notes
+    // short at the start (a delayed turn at the end), the note itself holding the rest; a
+    // tremolo strikes the note again at the value of its beams.
+    void Ornamented(size_t t, const ScoreNote& note, int64_t on, int64_t length, uint8_t velocity) {
+        static const struct {
+            uint8_t ornament;
+            const char* notes;  // u above, m the note, l below
+            bool holdsFirst;    // the first note holds the rest, else the last
+        } kOrnamentNotes[] = {{kMordent, "mlm", false},   {kInvertedMordent, "mum", false}, {kTurn, "umlm", false},
+                              {kInvertedTurn, "lmum", false}, {kDelayedTurn, "mumlm", true}};
+        int64_t quarter = static_cast<int64_t>(music_.ticksPerQuarter) * plan_.scale;
+        std::string notes;
+        bool holdsFirst = false;
+        int64_t unit = std::max<int64_t>(1, std::llround(Amount(Taste::kOrnamentNote) * quarter));
+        if (note.tremolo > 0) {
+            unit = std::max<int64_t>(1, quarter >> note.tremolo);
+            notes.assign(static_cast<size_t>(std::max<int64_t>(1, length / unit)), 'm');
+        } else if (note.ornament == kTrill) {
+            for (int64_t n = std::max<int64_t>(2, length / unit); n > 0; --n) notes += notes.size() % 2 ? 'm' : 'u';
+        } else {
+            for (const auto& o : kOrnamentNotes)
+                if (o.ornament == note.ornament) {
+                    notes = o.notes;
+                    holdsFirst = o.holdsFirst;
+                }
+        }
+        int64_t n = static_cast<int64_t>(notes.size());
+        if (n * unit > length) unit = std::max<int64_t>(1, length / n);
+        bool even = note.tremolo > 0 || note.ornament == kTrill;
+        if (even) unit = std::max<int64_t>(1, length / n);
+        int64_t at = on;
+        for (int64_t k = 0; k < n && at < on + length; ++k) {
+            bool holds = !even && (holdsFirst ? k == 0 : k == n - 1);
+            int64_t piece = holds ? length - (n - 1) * unit : (even && k == n - 1 ? on + length - at : unit);
+            int offset = notes[static_cast<size_t>(k)] == 'u' ? note.upper : notes[static_cast<size_t>(k)] == 'l' ? note.lower : 0;
+            uint8_t key = static_cast<uint8_t>(std::max(0, std::min(127, note.pitch + offset)));
+            uint32_t track = static_cast<uint32_t>(t);
+            Push(NoteEvent{at, true, key, velocity, track, serial_[t]++});
+            Push(NoteEvent{at + std::max<int64_t>(1, piece), false, key, 0, track, serial_[t]++});
+            at += std::max<int64_t>(1, piece);
+        }
+    }
+    void PushControl(size_t t, int64_t at, uint8_t controller, uint8_t value) {
+        NoteEvent e{std::max<int64_t>(0, at), false, controller, value, static_cast<uint32_t>(t), serial_[t]++};
+        e.control = true;
+        Push(e);
+    }
+    void Push(const NoteEvent& e) {
+        waiting_.push_back(e);
+        std::push_heap(waiting_.begin(), waiting_.end(), After);
+    }
+
+    const ScoreMusic& music_;
+    const PlayPlan& plan_;
+    std::vector<std::vector<std::vector<size_t>>> byMeasure_;  // by staff, by measure: its notes
+    std::vector<std::vector<std::vector<size_t>>> controls_;   // by staff, by measure: its controls
+    int64_t earliest_ = 0;            // the most any note starts before its measure
+    std::vector<uint64_t> serial_;    // by staff
+    std::vector<std::vector<Tied>> tied_;  // by staff
+    std::vector<NoteEvent> waiting_;  // a heap, the earliest first
+};
+
+// The staves' tracks, fed the notes in time order. A channel that staves of different programs
+// share changes program before each note. A key already sounding on its channel is struck again
+// rather than started twice, and lets go only when its last note ends; an end that meets a start
+// of the same key at the same tick is written in the starting note's track, just before it, so
+// that no track order can cut it.
+class StaffTracks {
+public:
+    explicit StaffTracks(const std::vector<const StaffMusic*>& staves)
+        : staves_(staves), channel_(AssignChannels(staves)), tracks_(staves.size()), programs_(kChannels),
+          sounding_(kChannels * 128, 0), endingTrack_(kChannels * 128, -1) {
+        for (size_t t = 0; t < staves.size(); ++t) programs_[channel_[t]].insert(std::max(0, staves[t]->program));
+        for (const StaffMusic* staff : staves) program_.push_back(staff->program);
+        for (size_t t = 0; t < staves.size(); ++t) {
+            tracks_[t].AddName(staves[t]->name);
+            if (staves[t]->program >= 0)
+                tracks_[t].Add(0, {static_cast<uint8_t>(0xC0 | channel_[t]), static_cast<uint8_t>(staves[t]->program)});
+        }
+    }
+
+    void Play(const NoteEvent& e) {
+        if (e.tick != tick_) Flush();
+        tick_ = e.tick;
+        uint8_t channel = static_cast<uint8_t>(channel_[e.track]);
+        if (e.control) return Control(e, channel);
+        int ck = channel * 128 + e.key;
+        last_ = e.tick;
         if (!e.on) {
-            if (--sounding[ck] == 0) {
-                endingTrack[ck] = static_cast<int>(e.track);
-                waiting.push_back(ck);
+            if (--sounding_[ck] == 0) {
+                endingTrack_[ck] = static_cast<int>(e.track);
+                waiting_.push_back(ck);
             }
-            continue;
+            return;
         }
-        if (sounding[ck] > 0 || endingTrack[ck] >= 0) track.Add(at, {static_cast<uint8_t>(0x80 | e.channel), e.key, 0});
-        endingTrack[ck] = -1;
-        if (Mixed(e.channel)) {
-            uint8_t program = static_cast<uint8_t>(std::max(0, staves[e.track]->program));
-            track.Add(at, {static_cast<uint8_t>(0xC0 | e.channel), program});
+        uint32_t at = static_cast<uint32_t>(e.tick);
+        Track& track = tracks_[e.track];
+        if (sounding_[ck] > 0 || endingTrack_[ck] >= 0) track.Add(at, {static_cast<uint8_t>(0x80 | channel), e.key, 0});
+        endingTrack_[ck] = -1;
+        if (Mixed(channel)) {
+            uint8_t program = static_cast<uint8_t>(std::max(0, program_[e.track]));
+            track.Add(at, {static_cast<uint8_t>(0xC0 | channel), program});
         }
-        track.Add(at, {static_cast<uint8_t>(0x90 | e.channel), e.key, e.velocity});
-        ++sounding[ck];
+        track.Add(at, {static_cast<uint8_t>(0x90 | channel), e.key, e.velocity});
+        ++sounding_[ck];
     }
-    Flush();
 
-    // The tempo in force where each played measure starts, and every change inside it.
-    Track tempo;
-    uint32_t current = 0;
-    auto SetTempo = [&](int64_t at, double perMinute) {
+    // The let-goes still waiting; the tracks are complete after it.
+    void Finish() { Flush(); }
+    std::vector<Track>& tracks() { return tracks_; }
+    int64_t last() const { return last_; }  // the tick of the last note event
+
+private:
+    void Control(const NoteEvent& e, uint8_t channel) {
+        uint32_t at = static_cast<uint32_t>(e.tick);
+        if (e.key != kProgramChange) return tracks_[e.track].Add(at, {static_cast<uint8_t>(0xB0 | channel), e.key, e.velocity});
+        if (channel == kPercussionChannel) return;
+        program_[e.track] = e.velocity;
+        tracks_[e.track].Add(at, {static_cast<uint8_t>(0xC0 | channel), e.velocity});
+    }
+    bool Mixed(int c) const { return c != kPercussionChannel && programs_[c].size() > 1; }
+    void Flush() {
+        for (int ck : waiting_)
+            if (endingTrack_[ck] >= 0) {
+                tracks_[endingTrack_[ck]].Add(static_cast<uint32_t>(tick_), {static_cast<uint8_t>(0x80 | ck / 128),
+                                                                             static_cast<uint8_t>(ck % 128), 0});
+                endingTrack_[ck] = -1;
+            }
+        waiting_.clear();
+    }
+
+    const std::vector<const StaffMusic*>& staves_;
+    std::vector<int> channel_;
+    std::vector<Track> tracks_;
+    std::vector<std::set<int>> programs_;
+    std::vector<int> program_;  // by track, the program it plays now
+    std::vector<int> sounding_;
+    std::vector<int> endingTrack_;  // a let-go waiting for the end of its tick
+    std::vector<int> waiting_;
+    int64_t tick_ = 0, last_ = 0;
+};
+
+// Where the tempo track sets each tempo, in ticks of the file, and microseconds per quarter.
+struct TempoPoint {
+    int64_t tick;
+    uint32_t microseconds;
+};
+
+// The tempo in force where each played measure starts, and every change inside it; a change to
+// the tempo already in force is left out.
+std::vector<TempoPoint> TempoPoints(const ScoreMusic& music, const PlayPlan& plan) {
+    std::vector<TempoPoint> points;
+    auto Set = [&](int64_t at, double perMinute) {
         uint32_t us = Microseconds(perMinute);
-        if (us == current) return;
-        current = us;
-        tempo.Add(static_cast<uint32_t>(at), {0xFF, 0x51, 0x03, static_cast<uint8_t>(us >> 16),
-                                              static_cast<uint8_t>(us >> 8), static_cast<uint8_t>(us)});
+        if (points.empty() ? us == 0 : us == points.back().microseconds) return;
+        points.push_back(TempoPoint{at, us});
     };
-    for (size_t i = 0; i < order.size(); ++i) {
-        int32_t from = music.measureStart[order[i] - 1], to = music.measureStart[order[i]];
-        auto change = ChangeAfter(music, from);
-        SetTempo(playedAt[i], change == music.tempos.begin() ? 120 : (change - 1)->perMinute);
-        for (; change != music.tempos.end() && change->tick < to; ++change)
-            SetTempo(playedAt[i] + (change->tick - from), change->perMinute);
+    for (size_t i = 0; i < plan.order.size(); ++i) {
+        int32_t from = music.measureStart[plan.order[i] - 1], to = music.measureStart[plan.order[i]];
+        const std::vector<TempoChange>& tempos = *plan.tempos;
+        auto change = ChangeAfter(tempos, from);
+        Set(plan.playedAt[i], change == tempos.begin() ? 120 : (change - 1)->perMinute);
+        for (; change != tempos.end() && change->tick < to; ++change)
+            Set(plan.playedAt[i] + static_cast<int64_t>(change->tick - from) * plan.scale, change->perMinute);
     }
+    return points;
+}
 
-    std::vector<uint8_t> file = {'M', 'T', 'h', 'd'};
-    Put32(file, 6);
-    Put16(file, 1);
-    Put16(file, static_cast<uint16_t>(staves.size() + 1));
-    Put16(file, static_cast<uint16_t>(music.ticksPerQuarter));
-    tempo.AppendTo(file);
-    for (const Track& track : tracks) track.AppendTo(file);
-    return WriteFileBytes(path, file, error);
+void FillTempoTrack(const std::vector<TempoPoint>& points, Track& tempo) {
+    for (const TempoPoint& p : points) {
+        uint32_t us = p.microseconds;
+        tempo.Add(static_cast<uint32_t>(p.tick), {0xFF, 0x51, 0x03, static_cast<uint8_t>(us >> 16),
+                                                  static_cast<uint8_t>(us >> 8), static_cast<uint8_t>(us)});
+    }
+}
+
+// Seconds from the start of the file to a tick, by the tempo points (a quarter is half a second
+// before the first of them).
+double SecondsAt(const std::vector<TempoPoint>& points, int ticksPerQuarter, int64_t tick) {
+    double seconds = 0, perQuarter = 500000;
+    int64_t from = 0;
+    for (const TempoPoint& p : points) {
+        if (p.tick > tick) break;
+        seconds += static_cast<double>(p.tick - from) * perQuarter / ticksPerQuarter / 1e6;
+        from = p.tick;
+        perQuarter = p.microseconds;
+    }
+    return seconds + static_cast<double>(tick - from) * perQuarter / ticksPerQuarter / 1e6;
+}
+
+bool WriteMidiFile(const std::string& path, int ticksPerQuarter, Track& tempo, std::vector<Track>& tracks,
+                   std::string* error) {
+    OutFile file(CreateFileA(WindowsPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::vector<uint8_t> header = {'M', 'T', 'h', 'd'};
+    Put32(header, 6);
+    Put16(header, 1);
+    Put16(header, static_cast<uint16_t>(tracks.size() + 1));
+    Put16(header, static_cast<uint16_t>(ticksPerQuarter));
+    file.Write(header);
+    bool kept = tempo.AppendTo(file);
+    for (Track& track : tracks) kept = kept && track.AppendTo(file);
+    if (!kept) {
+        *error = "the play is more than a MIDI file or this machine's temporary folder can hold";
+        return false;
+    }
+    if (!file.Close()) *error = "cannot be written (Windows error " + std::to_string(file.error()) + ")";
+    return file.ok();
+}
+
+}  // namespace
+
+bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options,
+                   const std::string& path, std::string* error, double* endSeconds) {
+    PlayPlan plan;
+    if (!PlanPlay(music, play, options, &plan, error)) return false;
+    StaffTracks tracks(plan.staves);
+    bool fits = plan.length <= kLongestTime;
+    if (fits)
+        PlayedNotes(music, plan).Each([&](const NoteEvent& e) {
+            fits = fits && e.tick <= kLongestTime;
+            if (fits) tracks.Play(e);
+        });
+    if (!fits) {
+        *error = "the play is longer than a MIDI file can count";
+        return false;
+    }
+    tracks.Finish();
+    std::vector<TempoPoint> tempos = TempoPoints(music, plan);
+    int division = music.ticksPerQuarter * plan.scale;
+    if (endSeconds) *endSeconds = SecondsAt(tempos, division, tracks.last());
+    Track tempo;
+    FillTempoTrack(tempos, tempo);
+    return WriteMidiFile(path, division, tempo, tracks.tracks(), error);
 }
 
 }  // namespace testbed

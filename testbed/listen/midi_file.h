@@ -13,6 +13,9 @@ namespace testbed {
 
 struct MidiOptions {
     bool repeats = true;  // false: each measure of the range once, in order
+    // Every note as written and one level per dynamic, at the tempo marks alone: the marks a
+    // player plays (articulations, slurs, accents, wedges, fermatas, tempo words) left out.
+    bool literal = false;
 };
 
 // Writes track 0 with the tempo map, then one track per played staff in the play's order, named
@@ -20,8 +23,9 @@ struct MidiOptions {
 // order a player plays the whole score, leaving out those outside the range; a note that began
 // before the range and still sounds at its start is heard from there. Cue notes are left out.
 // False with a reason when a staff or the range is not in the music, the play is longer than a
-// MIDI file can count, or the file cannot be written.
+// MIDI file can count, or the file cannot be written. *endSeconds, when asked for, is where the
+// play's last note lets go, in seconds by the file's tempo map: what a render must not cut before.
 bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options,
-                   const std::string& path, std::string* error);
+                   const std::string& path, std::string* error, double* endSeconds = nullptr);
 
 }  // namespace testbed

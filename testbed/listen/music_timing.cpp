@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 
+#include "listen/play_marks.h"
 #include "listen/play_order.h"
 
 namespace testbed {
@@ -64,7 +65,7 @@ long long Gcd(long long a, long long b) {
 struct Placed {
     int staff = -1;
     int note = -1;
-    bool continuation = false;  // the end of a tie, sounding as part of an earlier note
+    bool continuation = false;  // the end of a tie, joined to an earlier note
     int32_t onset = 0, length = 0;  // as written, in ticks
 };
 
@@ -117,24 +118,32 @@ void PlaceGraces(const RawPart& part, const std::vector<Placed>& placed, int tic
             }
             int32_t each = std::max<int32_t>(1, total / k);
             int32_t start = before ? at - k * each : at;
+            // As played, one grace note written plainly before its note takes a share of it.
+            bool appoggiatura = k == 1 && main && !before && !lead.slash && lead.stealPrevious < 0 &&
+                                lead.stealFollowing < 0 && !placed[main->raw[0]].continuation;
             for (int32_t s = 0; s < k; ++s)
                 for (size_t raw : slots[first + s].raw)
                     if (ScoreNote* note = Note(raw)) {
                         note->onset = start + s * each;
-                        note->duration = each;
+                        note->duration = note->written = each;
+                        note->appoggiatura = appoggiatura;
                     }
             if (before) {
                 for (size_t raw : prev->raw) {
                     ScoreNote* note = Note(raw);
-                    if (note && note->onset < start && note->onset + note->duration > start)
+                    if (note && note->onset < start && note->onset + note->duration > start) {
                         note->duration = start - note->onset;
+                        note->written = std::min(note->written, note->duration);
+                    }
                 }
             } else if (main) {
                 for (size_t raw : main->raw)
                     if (ScoreNote* note = Note(raw))
                         if (!placed[raw].continuation) {
+                            note->leadIn = appoggiatura;
                             note->onset += k * each;
                             note->duration = std::max<int32_t>(1, note->duration - k * each);
+                            note->written = std::max<int32_t>(1, note->written - k * each);
                         }
             }
         }
@@ -155,9 +164,14 @@ void ApplyDynamics(std::vector<DynamicEvent> events, StaffMusic& staff) {
             accent = events[e].struck != events[e].level ? events[e].struck : -1;
             accentAt = -1;
         }
+        if (note.joined) {  // heard as part of the note before, unless a play starts with it
+            if (note.velocity == 0) note.velocity = static_cast<uint8_t>(level);
+            continue;
+        }
         if (accent >= 0 && accentAt < 0) accentAt = note.onset;
         if (accent >= 0 && note.onset != accentAt) accent = -1;
         if (note.velocity == 0) note.velocity = static_cast<uint8_t>(accent >= 0 ? accent : level);
+        note.sforzando = accent >= 0;
     }
 }
 
@@ -176,14 +190,8 @@ DynamicEvent EventOf(const RawDynamic& d, int32_t tick) {
     return DynamicEvent{tick, struck, level};
 }
 
-}  // namespace
-
-bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* music, std::string* error) {
-    const RawScore& score = notes.score;
-    const std::vector<size_t>& order = notes.order;
-    const std::vector<int16_t>& firstStaff = notes.firstStaff;
-    const std::vector<std::vector<int>>& layerOfNote = notes.layerOfNote;
-    const int16_t measures = notes.measures;
+// The smallest count of ticks per quarter every <divisions> divides, raised for grace notes.
+int TicksPerQuarter(const RawScore& score) {
     long long ticks = 1;
     for (long long d : score.divisionsSeen) {
         ticks = ticks / Gcd(ticks, d) * d;
@@ -194,114 +202,399 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
     for (const RawPart& part : score.parts)
         for (const RawNote& note : part.notes) graces = graces || (note.grace && !note.rest);
     if (graces && ticks < kGraceTicksPerQuarter) ticks *= (kGraceTicksPerQuarter + ticks - 1) / ticks;
-    music->ticksPerQuarter = static_cast<int>(ticks);
+    return static_cast<int>(ticks);
+}
 
-    bool tooLong = false;
-    auto Tick = [&](double quarters) {
-        double t = std::floor(quarters * static_cast<double>(ticks) + 0.5);
-        if (!(t >= 0 && t <= 2147483647.0)) {  // also a time that is not a number at all
-            tooLong = true;
-            return static_cast<int32_t>(0);
+// Quarter notes to ticks; a time beyond what a tick counts (or not a number at all) is noted.
+class TickGrid {
+public:
+    explicit TickGrid(int ticksPerQuarter) : ticks_(ticksPerQuarter) {}
+    int32_t operator()(double quarters) {
+        double t = std::floor(quarters * ticks_ + 0.5);
+        if (!(t >= 0 && t <= 2147483647.0)) {
+            tooLong_ = true;
+            return 0;
         }
         return static_cast<int32_t>(t);
-    };
+    }
+    bool tooLong() const { return tooLong_; }
 
-    // Parts keep their own count of time, and exported files do not always agree on how long a
-    // measure is; each measure lasts as long as its longest part, and every part starts it together.
-    std::vector<double> length(static_cast<size_t>(measures), 0.0);
-    for (size_t p : order) {
-        const RawPart& part = score.parts[p];
+private:
+    double ticks_;
+    bool tooLong_ = false;
+};
+
+// Parts keep their own count of time, and exported files do not always agree on how long a
+// measure is; each measure lasts as long as its longest part, and every part starts it together.
+// Quarter notes from the start of the score, one more for the end.
+std::vector<double> CommonMeasureStarts(const ImportedNotes& notes) {
+    std::vector<double> length(static_cast<size_t>(notes.measures), 0.0);
+    for (size_t p : notes.order) {
+        const RawPart& part = notes.score.parts[p];
         for (size_t m = 0; m < part.measureStart.size(); ++m) {
             double end = m + 1 < part.measureStart.size() ? part.measureStart[m + 1] : part.end;
             length[m] = std::max(length[m], end - part.measureStart[m]);
         }
     }
-    std::vector<double> start(static_cast<size_t>(measures) + 1, 0.0);
+    std::vector<double> start(static_cast<size_t>(notes.measures) + 1, 0.0);
     for (size_t m = 0; m < length.size(); ++m) start[m + 1] = start[m] + length[m];
-    music->measureStart.clear();
-    for (double q : start) music->measureStart.push_back(Tick(q));
+    return start;
+}
 
-    struct Tempo {
-        int32_t tick;
-        int measure;
-        double perMinute;
-    };
-    std::vector<Tempo> tempos;
-    std::vector<std::vector<DynamicEvent>> dynamics(doc.staves.size());
-    music->staves.clear();
-    for (const Staff& staff : doc.staves) music->staves.push_back(StaffMusic{staff.name, -1, -1, false, {}});
-    for (size_t k = 0; k < order.size(); ++k) {
-        const RawPart& part = score.parts[order[k]];
-        auto At = [&](int measure, double onset) {
-            return start[measure - 1] + (onset - part.measureStart[measure - 1]);
-        };
-        bool percussion = part.channel == 9;
-        for (const RawNote& raw : part.notes) percussion = percussion || (raw.unpitched && !raw.rest);
-        for (int s = 0; s < part.staves; ++s) {
-            StaffMusic& staff = music->staves[firstStaff[k] - 1 + s];
-            staff.program = part.program;
-            staff.channel = part.channel;
-            staff.percussion = percussion;
-        }
-        for (const RawTempo& t : part.tempos) tempos.push_back(Tempo{Tick(At(t.measure, t.onset)), t.measure, t.perMinute});
-        // A mark belongs to its staff; a staff of the part with no marks of its own, as the lower
-        // staff of a piano whose marks stand between the staves, follows the others'.
-        std::vector<bool> ownMarks(static_cast<size_t>(part.staves) + 1, false);
-        for (const RawDynamic& d : part.dynamics)
-            if (d.partStaff > 0) ownMarks[std::min(d.partStaff, part.staves)] = true;
-        for (const RawDynamic& d : part.dynamics) {
-            DynamicEvent event = EventOf(d, Tick(At(d.measure, d.onset)));
-            if (event.struck < 0) continue;  // a mark with no sound of its own, such as <other-dynamics>
-            for (int s = 1; s <= part.staves; ++s)
-                if (d.partStaff == 0 || std::min(d.partStaff, part.staves) == s || !ownMarks[s])
-                    dynamics[firstStaff[k] - 1 + s - 1].push_back(event);
-        }
+struct Tempo {
+    int32_t tick;
+    int measure;
+    double perMinute;
+};
 
-        // Open ties per staff: (voice, key) -> the note that started them.
-        std::map<std::pair<int, std::pair<std::wstring, int>>, size_t> ties;
-        std::vector<Placed> placed(part.notes.size());
-        for (size_t i = 0; i < part.notes.size(); ++i) {
-            const RawNote& raw = part.notes[i];
-            double at = At(raw.measure, raw.onset);
-            int32_t onset = Tick(at), end = Tick(at + raw.length);
-            placed[i].onset = onset;
-            placed[i].length = end - onset;
-            if (raw.rest || raw.pitch < 0) continue;
-            int staff = std::min(raw.partStaff, part.staves);
-            int staffIndex = firstStaff[k] - 1 + staff - 1;
-            StaffMusic& target = music->staves[staffIndex];
-            if (raw.tieStop && !raw.grace) {
-                auto head = ties.find({staff, {raw.voice, raw.pitch}});
-                if (head == ties.end()) {  // ties across voices happen in exported files
-                    for (auto it = ties.begin(); it != ties.end(); ++it)
-                        if (it->first.first == staff && it->first.second.second == raw.pitch) head = it;
-                }
-                if (head != ties.end()) {
-                    ScoreNote& joined = target.notes[head->second];
-                    joined.duration = std::max(joined.duration, end - joined.onset);
-                    size_t index = head->second;
-                    ties.erase(head);
-                    if (raw.tieStart) ties[{staff, {raw.voice, raw.pitch}}] = index;
-                    placed[i] = Placed{staffIndex, static_cast<int>(index), true, onset, end - onset};
-                    continue;
-                }
-            }
-            ScoreNote note;
-            note.measure = static_cast<int16_t>(raw.measure);
-            note.onset = onset;
-            note.duration = end - onset;
-            note.pitch = static_cast<uint8_t>(raw.pitch);
-            note.layer = layerOfNote[k][i];
-            note.velocity = static_cast<uint8_t>(raw.dynamics >= 0 ? VelocityOfPercent(raw.dynamics) : 0);
-            note.grace = raw.grace;
-            note.cue = raw.cue;
-            target.notes.push_back(note);
-            placed[i] = Placed{staffIndex, static_cast<int>(target.notes.size() - 1), false, onset, end - onset};
-            if (raw.tieStart && !raw.grace) ties[{staff, {raw.voice, raw.pitch}}] = target.notes.size() - 1;
-        }
-        PlaceGraces(part, placed, music->ticksPerQuarter, music->staves);
+// One part of the score on the common grid: its own times moved to where its measures start.
+struct PartOnGrid {
+    const RawPart& part;
+    const std::vector<double>& start;  // CommonMeasureStarts
+    int firstStaff;                    // index in the music of its first staff
+    double At(int measure, double onset) const { return start[measure - 1] + (onset - part.measureStart[measure - 1]); }
+    int StaffIndex(int partStaff) const { return firstStaff + std::min(partStaff, part.staves) - 1; }
+};
+
+void SetInstrument(const PartOnGrid& p, std::vector<StaffMusic>& staves) {
+    bool percussion = p.part.channel == 9;
+    for (const RawNote& raw : p.part.notes) percussion = percussion || (raw.unpitched && !raw.rest);
+    for (int s = 0; s < p.part.staves; ++s) {
+        StaffMusic& staff = staves[p.firstStaff + s];
+        staff.program = p.part.program;
+        staff.channel = p.part.channel;
+        staff.percussion = percussion;
     }
-    if (tooLong) {
+}
+
+// A mark belongs to its staff; a staff of the part with no marks of its own, as the lower staff of
+// a piano whose marks stand between the staves, follows the others'.
+void GatherDynamics(const PartOnGrid& p, TickGrid& tick, std::vector<std::vector<DynamicEvent>>& dynamics) {
+    const RawPart& part = p.part;
+    std::vector<bool> ownMarks(static_cast<size_t>(part.staves) + 1, false);
+    for (const RawDynamic& d : part.dynamics)
+        if (d.partStaff > 0) ownMarks[std::min(d.partStaff, part.staves)] = true;
+    for (const RawDynamic& d : part.dynamics) {
+        DynamicEvent event = EventOf(d, tick(p.At(d.measure, d.onset)));
+        if (event.struck < 0) continue;  // a mark with no sound of its own, such as <other-dynamics>
+        for (int s = 1; s <= part.staves; ++s)
+            if (d.partStaff == 0 || std::min(d.partStaff, part.staves) == s || !ownMarks[s])
+                dynamics[p.firstStaff + s - 1].push_back(event);
+    }
+}
+
+// The part's notes on their staves, each as written; a tie's end is marked joined to the note
+// before it in the file, whose duration then reaches to the end of the tie. Where each raw note
+// went, for the grace notes to take their time.
+std::vector<Placed> PlaceNotes(const PartOnGrid& p, const std::vector<int>& layerOfNote, TickGrid& tick,
+                               std::vector<StaffMusic>& staves) {
+    const RawPart& part = p.part;
+    // Open ties per staff: (voice, key) -> the note the tie goes on from.
+    std::map<std::pair<int, std::pair<std::wstring, int>>, size_t> ties;
+    struct Link {
+        int staff;
+        size_t from, to;
+    };
+    std::vector<Link> links;  // in the file's order
+    std::vector<Placed> placed(part.notes.size());
+    for (size_t i = 0; i < part.notes.size(); ++i) {
+        const RawNote& raw = part.notes[i];
+        double at = p.At(raw.measure, raw.onset);
+        int32_t onset = tick(at), end = tick(at + raw.length);
+        placed[i].onset = onset;
+        placed[i].length = end - onset;
+        if (raw.rest || raw.pitch < 0) continue;
+        int staff = std::min(raw.partStaff, part.staves);
+        int staffIndex = p.StaffIndex(raw.partStaff);
+        StaffMusic& target = staves[staffIndex];
+        ScoreNote note;
+        note.measure = static_cast<int16_t>(raw.measure);
+        note.onset = onset;
+        note.duration = note.written = end - onset;
+        note.share = 100;
+        note.pitch = static_cast<uint8_t>(raw.pitch);
+        note.layer = static_cast<int8_t>(layerOfNote[i]);
+        note.velocity = static_cast<uint8_t>(raw.dynamics >= 0 ? VelocityOfPercent(raw.dynamics) : 0);
+        note.shade = 0;
+        note.ornament = raw.ornament;
+        note.tremolo = raw.tremolo;
+        note.upper = raw.upper;
+        note.lower = raw.lower;
+        note.grace = raw.grace;
+        note.cue = raw.cue;
+        note.tieStart = raw.tieStart && !raw.grace;
+        note.tieStop = raw.tieStop && !raw.grace;
+        note.joined = false;
+        note.appoggiatura = note.leadIn = note.sforzando = false;
+        size_t index = target.notes.size();
+        if (note.tieStop) {
+            auto head = ties.find({staff, {raw.voice, raw.pitch}});
+            if (head == ties.end()) {  // ties across voices happen in exported files
+                for (auto it = ties.begin(); it != ties.end(); ++it)
+                    if (it->first.first == staff && it->first.second.second == raw.pitch) head = it;
+            }
+            if (head != ties.end()) {
+                note.joined = true;
+                links.push_back(Link{staffIndex, head->second, index});
+                ties.erase(head);
+            }
+        }
+        target.notes.push_back(note);
+        placed[i] = Placed{staffIndex, static_cast<int>(index), note.joined, onset, end - onset};
+        if (note.tieStart) ties[{staff, {raw.voice, raw.pitch}}] = index;
+    }
+    for (auto link = links.rbegin(); link != links.rend(); ++link) {
+        std::vector<ScoreNote>& notes = staves[link->staff].notes;
+        ScoreNote &from = notes[link->from], &to = notes[link->to];
+        from.duration = std::max(from.duration, to.onset + to.duration - from.onset);
+    }
+    return placed;
+}
+
+// Parts in score order: where two give a tempo at the same place, the upper one wins. A mark
+// anywhere in the first measure is the tempo the piece starts in.
+std::vector<TempoChange> TempoMap(std::vector<Tempo> tempos) {
+    std::stable_sort(tempos.begin(), tempos.end(), [](const Tempo& a, const Tempo& b) { return a.tick < b.tick; });
+    if (!tempos.empty() && tempos.front().tick > 0 && tempos.front().measure == 1) tempos.front().tick = 0;
+    std::vector<TempoChange> map(1, TempoChange{0, kDefaultTempo});
+    int32_t lastTick = -1;
+    for (const Tempo& t : tempos) {
+        if (t.tick == lastTick) continue;
+        lastTick = t.tick;
+        if (t.tick == 0) map.front().perMinute = t.perMinute;
+        else if (t.perMinute != map.back().perMinute) map.push_back(TempoChange{t.tick, t.perMinute});
+    }
+    return map;
+}
+
+// ---- the marks as a player plays them (the literal play leaves them out) ----
+
+int Clamp(double velocity) { return static_cast<int>(std::max(1L, std::min(127L, std::lround(velocity)))); }
+
+// The share of its value a note sounds: the shortest of its articulations, full under a slur
+// (but for the slur's last note), a little less than full with no mark.
+double LengthShare(uint16_t marks, bool slurred) {
+    if (marks & kStaccatissimo) return Amount(Taste::kStaccatissimoLength);
+    if (marks & kSpiccato) return Amount(Taste::kSpiccatoLength);
+    if ((marks & kDetachedLegato) || ((marks & kStaccato) && (marks & kTenuto))) return Amount(Taste::kDetachedLegatoLength);
+    if (marks & kStaccato) return Amount(Taste::kStaccatoLength);
+    if (marks & kTenuto) return Amount(Taste::kTenutoLength);
+    if (slurred) return Amount(Taste::kSlurredLength);
+    return Amount(Taste::kPlainLength);
+}
+
+// How much of its length each of the part's notes sounds, and how much its accent adds (kept in shade until the
+// levels are known). A note a tie goes on from holds; a grace note is short already.
+void ShapeNotes(const PartOnGrid& p, const std::vector<Placed>& placed, int ticksPerQuarter,
+                std::vector<StaffMusic>& staves) {
+    std::map<std::pair<int, std::wstring>, int> slurs;  // open slurs by staff and voice
+    bool slurred = false;                                // the chord's first note's
+    double breath = Amount(Taste::kBreathGap) * ticksPerQuarter;
+    for (size_t i = 0; i < p.part.notes.size(); ++i) {
+        const RawNote& raw = p.part.notes[i];
+        if (!raw.chord) {
+            int& open = slurs[{raw.partStaff, raw.voice}];
+            int after = open + ((raw.marks & kSlurStart) ? 1 : 0) - ((raw.marks & kSlurStop) ? 1 : 0);
+            slurred = after > 0;
+            open = std::max(0, after);
+        }
+        if (placed[i].staff < 0 || raw.rest) continue;
+        ScoreNote& note = staves[placed[i].staff].notes[placed[i].note];
+        note.shade = static_cast<uint8_t>((raw.marks & kStrongAccent) ? Amount(Taste::kStrongAccent)
+                                          : (raw.marks & kAccent) ? Amount(Taste::kAccent) : 0);
+        if (note.grace || note.tieStart) continue;
+        double share = LengthShare(raw.marks, slurred);
+        if ((raw.marks & kBreath) && note.written > 0)
+            share = std::min(share, 1 - std::min(breath, note.written / 2.0) / note.written);
+        note.share = static_cast<uint8_t>(std::max(1L, std::min(100L, std::lround(share * 100))));
+    }
+}
+
+struct WedgeEvent {
+    int32_t tick;
+    int direction;  // +1, -1; 0 the end of a wedge
+    bool words;
+};
+
+void GatherWedges(const PartOnGrid& p, TickGrid& tick, std::vector<std::vector<WedgeEvent>>& wedges) {
+    const RawPart& part = p.part;
+    std::vector<bool> own(static_cast<size_t>(part.staves) + 1, false);
+    for (const RawWedge& w : part.wedges)
+        if (w.partStaff > 0) own[std::min(w.partStaff, part.staves)] = true;
+    for (const RawWedge& w : part.wedges)
+        for (int s = 1; s <= part.staves; ++s)
+            if (w.partStaff == 0 || std::min(w.partStaff, part.staves) == s || !own[s])
+                wedges[p.firstStaff + s - 1].push_back(WedgeEvent{tick(p.At(w.measure, w.onset)), w.direction, w.words});
+}
+
+// The level the staff's dynamics hold at a tick (an accent on one note aside).
+int LevelAt(const std::vector<DynamicEvent>& dynamics, int32_t tick) {
+    int level = kDefaultVelocity;
+    for (const DynamicEvent& d : dynamics) {
+        if (d.tick > tick) break;
+        if (d.level >= 0) level = d.level;
+    }
+    return level;
+}
+
+// Each note's level as played: through a crescendo or diminuendo the level moves note by note from
+// the dynamic before it toward the one after it (a wedge with none after its way moves a step),
+// and stays there until the next dynamic; an accent adds to it, and a sforzando is at least an
+// accent above the level before it.
+void ShadeStaff(std::vector<WedgeEvent> wedges, const std::vector<DynamicEvent>& dynamics, StaffMusic& staff) {
+    std::stable_sort(wedges.begin(), wedges.end(), [](const WedgeEvent& a, const WedgeEvent& b) { return a.tick < b.tick; });
+    struct Ramp {
+        int32_t from, to, until;  // the change from..to, held until the next dynamic
+        double low, high;
+    };
+    std::vector<Ramp> ramps;
+    for (size_t w = 0; w < wedges.size(); ++w) {
+        if (wedges[w].direction == 0) continue;
+        int32_t from = wedges[w].tick, to = -1;
+        auto next = std::upper_bound(dynamics.begin(), dynamics.end(), from,
+                                     [](int32_t t, const DynamicEvent& d) { return t < d.tick; });
+        if (wedges[w].words) {
+            if (next == dynamics.end()) continue;
+            to = next->tick;
+        } else {
+            for (size_t e = w + 1; e < wedges.size() && to < 0; ++e)
+                if (wedges[e].direction == 0 && !wedges[e].words) to = wedges[e].tick;
+            if (to <= from) continue;
+            next = std::lower_bound(dynamics.begin(), dynamics.end(), to,
+                                    [](const DynamicEvent& d, int32_t t) { return d.tick < t; });
+        }
+        double start = LevelAt(dynamics, from), end = start + wedges[w].direction * Amount(Taste::kWedgeStep);
+        if (next != dynamics.end()) {
+            double target = next->level >= 0 ? next->level : next->struck;
+            if ((target - start) * wedges[w].direction > 0) end = target;
+        }
+        int32_t until = next != dynamics.end() ? next->tick : INT32_MAX;
+        ramps.push_back(Ramp{from, std::max(to, from + 1), until, start, end});
+    }
+    for (ScoreNote& note : staff.notes) {
+        double level = note.velocity;
+        for (const Ramp& r : ramps)
+            if (note.onset >= r.from && note.onset < r.until)
+                level = note.onset >= r.to ? r.high : r.low + (r.high - r.low) * (note.onset - r.from) / (r.to - r.from);
+        // A sforzando is louder than its neighbours, however loud they are.
+        if (note.sforzando) level = std::max<double>(note.velocity, LevelAt(dynamics, note.onset - 1) + Amount(Taste::kAccent));
+        note.shade = static_cast<uint8_t>(Clamp(level + note.shade));
+    }
+}
+
+struct Span {
+    int32_t from, to;
+};
+struct Pace {
+    int32_t tick;
+    TempoKind kind;
+    double perMinute;  // of a mark or a tempo in words
+};
+
+// The tempo as played: the marks and the tempos written only as words; rit. and rall. slow down
+// (accel. speeds up) a step each quarter to the next tempo mark, reaching its tempo (or a share of
+// the tempo, before "a tempo" or nothing), and "a tempo" or a new tempo ends the change of pace;
+// under a fermata the beat stretches, so that what follows starts as much later.
+std::vector<TempoChange> PlayedTempoMap(std::vector<Tempo> marks, std::vector<Pace> paces,
+                                        const std::vector<Span>& fermatas, int ticksPerQuarter) {
+    std::vector<TempoChange> base = TempoMap(std::move(marks));
+    auto BaseAt = [&](int32_t t) {
+        auto after = std::upper_bound(base.begin(), base.end(), t,
+                                      [](int32_t tick, const TempoChange& c) { return tick < c.tick; });
+        return after == base.begin() ? base.front().perMinute : (after - 1)->perMinute;
+    };
+    std::stable_sort(paces.begin(), paces.end(), [](const Pace& a, const Pace& b) { return a.tick < b.tick; });
+    std::map<int32_t, double> pace;  // the share of the tempo from a tick on
+    for (size_t i = 0; i < paces.size(); ++i) {
+        int32_t from = paces[i].tick;
+        if (paces[i].kind != TempoKind::kSlower && paces[i].kind != TempoKind::kFaster) {
+            pace[from] = 1;
+            continue;
+        }
+        bool slower = paces[i].kind == TempoKind::kSlower;
+        double goal = Amount(slower ? Taste::kSlowerTo : Taste::kFasterTo);
+        int32_t to = from + static_cast<int32_t>(Amount(Taste::kPaceQuarters) * ticksPerQuarter);
+        for (size_t j = i + 1; j < paces.size(); ++j)
+            if (paces[j].tick > from) {
+                to = paces[j].tick;
+                double ratio = paces[j].perMinute > 0 ? paces[j].perMinute / BaseAt(from) : 0;
+                if (ratio > 0 && (slower ? ratio < 1 : ratio > 1)) goal = ratio;
+                break;
+            }
+        int32_t steps = std::min<int32_t>(32, std::max<int32_t>(1, (to - from) / std::max(1, ticksPerQuarter)));
+        for (int32_t k = 0; k < steps; ++k)
+            pace[from + static_cast<int32_t>(static_cast<int64_t>(to - from) * k / steps)] =
+                1 + (goal - 1) * (k + 1) / steps;
+    }
+    auto PaceAt = [&](int32_t t) {
+        auto after = pace.upper_bound(t);
+        return after == pace.begin() ? 1.0 : std::prev(after)->second;
+    };
+    std::vector<int32_t> ticks;
+    for (const TempoChange& c : base) ticks.push_back(c.tick);
+    for (const auto& p : pace) ticks.push_back(p.first);
+    for (const Span& f : fermatas) {
+        ticks.push_back(f.from);
+        ticks.push_back(f.to);
+    }
+    std::sort(ticks.begin(), ticks.end());
+    ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
+    std::vector<TempoChange> played;
+    for (int32_t t : ticks) {
+        double tempo = BaseAt(t) * PaceAt(t);
+        for (const Span& f : fermatas)
+            if (f.from <= t && t < f.to) {
+                tempo /= Amount(Taste::kFermata);
+                break;
+            }
+        if (played.empty() || tempo != played.back().perMinute) played.push_back(TempoChange{t, tempo});
+    }
+    if (played.empty() || played.front().tick != 0) played.insert(played.begin(), TempoChange{0, BaseAt(0)});
+    return played;
+}
+
+}  // namespace
+
+bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* music, std::string* error) {
+    const RawScore& score = notes.score;
+    music->ticksPerQuarter = TicksPerQuarter(score);
+    TickGrid tick(music->ticksPerQuarter);
+    std::vector<double> start = CommonMeasureStarts(notes);
+    music->measureStart.clear();
+    for (double q : start) music->measureStart.push_back(tick(q));
+
+    std::vector<Tempo> tempos, playedTempos;
+    std::vector<Pace> paces;
+    std::vector<Span> fermatas;
+    std::vector<std::vector<DynamicEvent>> dynamics(doc.staves.size());
+    std::vector<std::vector<WedgeEvent>> wedges(doc.staves.size());
+    music->staves.clear();
+    music->controls.clear();
+    for (const Staff& staff : doc.staves) music->staves.push_back(StaffMusic{staff.name, -1, -1, false, {}});
+    for (size_t k = 0; k < notes.order.size(); ++k) {
+        PartOnGrid p{score.parts[notes.order[k]], start, notes.firstStaff[k] - 1};
+        SetInstrument(p, music->staves);
+        for (const RawTempo& t : p.part.tempos) {
+            Tempo at{tick(p.At(t.measure, t.onset)), t.measure, t.perMinute};
+            if (t.kind == TempoKind::kMark) tempos.push_back(at);
+            if (t.kind == TempoKind::kMark || t.kind == TempoKind::kText) playedTempos.push_back(at);
+            paces.push_back(Pace{at.tick, t.kind, t.kind == TempoKind::kMark || t.kind == TempoKind::kText ? t.perMinute : 0});
+        }
+        GatherDynamics(p, tick, dynamics);
+        GatherWedges(p, tick, wedges);
+        // A pedal, like a part's volume and program, is the whole part's: both hands of a piano.
+        for (const RawControl& c : p.part.controls)
+            for (int st = 0; st < p.part.staves; ++st)
+                music->controls.push_back(StaffControl{tick(p.At(c.measure, c.onset)), static_cast<int16_t>(p.firstStaff + st),
+                                                       c.controller, c.value});
+        std::vector<Placed> placed = PlaceNotes(p, notes.layerOfNote[k], tick, music->staves);
+        PlaceGraces(p.part, placed, music->ticksPerQuarter, music->staves);
+        ShapeNotes(p, placed, music->ticksPerQuarter, music->staves);
+        for (size_t i = 0; i < p.part.notes.size(); ++i)
+            if ((p.part.notes[i].marks & kFermata) && !p.part.notes[i].grace && placed[i].length > 0)
+                fermatas.push_back(Span{placed[i].onset, placed[i].onset + placed[i].length});
+    }
+    if (tick.tooLong()) {
         *error = "note times beyond what the importer can count";
         return false;
     }
@@ -309,22 +602,16 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
         StaffMusic& staff = music->staves[s];
         std::stable_sort(staff.notes.begin(), staff.notes.end(),
                          [](const ScoreNote& a, const ScoreNote& b) { return a.onset < b.onset; });
+        std::stable_sort(dynamics[s].begin(), dynamics[s].end(),
+                         [](const DynamicEvent& a, const DynamicEvent& b) { return a.tick < b.tick; });
         ApplyDynamics(dynamics[s], staff);
+        ShadeStaff(std::move(wedges[s]), dynamics[s], staff);
     }
-
-    // Parts in score order: where two give a tempo at the same place, the upper one wins. A mark
-    // anywhere in the first measure is the tempo the piece starts in.
-    std::stable_sort(tempos.begin(), tempos.end(), [](const Tempo& a, const Tempo& b) { return a.tick < b.tick; });
-    if (!tempos.empty() && tempos.front().tick > 0 && tempos.front().measure == 1) tempos.front().tick = 0;
-    music->tempos.assign(1, TempoChange{0, kDefaultTempo});
-    int32_t lastTick = -1;
-    for (const Tempo& t : tempos) {
-        if (t.tick == lastTick) continue;
-        lastTick = t.tick;
-        if (t.tick == 0) music->tempos.front().perMinute = t.perMinute;
-        else if (t.perMinute != music->tempos.back().perMinute) music->tempos.push_back(TempoChange{t.tick, t.perMinute});
-    }
-    music->playedOrder = PlayedOrder(score.flow, measures);
+    std::stable_sort(music->controls.begin(), music->controls.end(),
+                     [](const StaffControl& a, const StaffControl& b) { return a.tick < b.tick; });
+    music->tempos = TempoMap(std::move(tempos));
+    music->playedTempos = PlayedTempoMap(std::move(playedTempos), std::move(paces), fermatas, music->ticksPerQuarter);
+    music->playedOrder = PlayedOrder(score.flow, notes.measures);
     return true;
 }
 

@@ -13,21 +13,44 @@
 
 namespace testbed {
 
-// One sounding note, tied notes joined into the first of them.
+// One note as written. A tie joins notes as they are played, not as the file lists them: a note
+// tied into a first and a second ending holds into whichever is played, and one tied across a
+// backward repeat holds only on the pass that goes on.
 struct ScoreNote {
-    int16_t measure;   // 1..N, the measure the note starts in
     int32_t onset;     // ticks from the start of the score, on the common measure grid
-    int32_t duration;  // ticks, the whole tie chain
+    int32_t duration;  // ticks, with the notes tied on from it in the file's order
+    int32_t written;   // ticks, its own length
+    int16_t measure;   // 1..N, the measure the note starts in
     uint8_t pitch;     // MIDI key, alterations and the part's transposition applied
-    int layer;         // 0..3, as the document model has it
+    int8_t layer;      // 0..3, as the document model has it
     uint8_t velocity;  // 1..127: its own dynamics, else the staff's dynamics in force where it starts
-    bool grace;        // short, its time taken from the note it leads to or the one before
-    bool cue;          // printed small, not meant to sound
+    uint8_t shade;     // 1..127: the velocity as played, through wedges and accents
+    uint8_t share;     // percent of its own length it sounds as played (its articulation, a slur)
+    uint8_t ornament;  // as the file's Ornament: a trill, mordent or turn played on it
+    uint8_t tremolo;   // beams of a tremolo on it, 0 none
+    int8_t upper, lower;  // semitones to its neighbours in the key, for its ornament
+    bool grace : 1;    // short, its time taken from the note it leads to or the one before
+    bool cue : 1;      // printed small, not meant to sound
+    bool tieStart : 1;  // a tie goes on from it
+    bool tieStop : 1;   // a tie comes into it
+    bool joined : 1;    // the end of a tie from a note before it in the file
+    bool appoggiatura : 1;  // a grace note alone before its note, no slash, no time stolen: played longer
+    bool leadIn : 1;        // the note an appoggiatura leads to
+    bool sforzando : 1;     // struck by a sforzando (or fp) on it
 };
 
 struct TempoChange {
     int32_t tick;       // on the common measure grid
     double perMinute;   // quarter notes, from here on
+};
+
+// A controller or a program a staff changes to as played (the sustain pedal, volume, pan, a
+// program from a <sound> or from pizz. and arco).
+struct StaffControl {
+    int32_t tick;
+    int16_t staff;       // index in ScoreMusic::staves
+    uint8_t controller;  // 64, 7, 10, or kProgramChange
+    uint8_t value;
 };
 
 struct StaffMusic {
@@ -42,12 +65,15 @@ struct ScoreMusic {
     int ticksPerQuarter = 480;
     // By tick, the first at tick 0 (120 when the score gives no tempo in its first measure).
     std::vector<TempoChange> tempos;
+    // The same as played: tempos written only as words, rit. and accel., fermatas.
+    std::vector<TempoChange> playedTempos;
     // Tick of measure m at index m - 1, one more for the end. Every part starts a measure at the
     // same tick, and a measure lasts as long as its longest part.
     std::vector<int32_t> measureStart;
     // Measures in the order a player plays them: repeats taken, endings chosen, jumps followed.
     std::vector<int16_t> playedOrder;
     std::vector<StaffMusic> staves;    // staff n at index n - 1
+    std::vector<StaffControl> controls;  // by tick
 };
 
 // The imported notes of the document `doc` in time; false with a reason when a time is beyond what

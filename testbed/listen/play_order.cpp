@@ -36,7 +36,7 @@ std::set<int> EndingNumbers(const std::wstring& text) {
 }
 
 // Each ending runs from its start to its stop or discontinue, or to the measure before the next
-// ending when the file forgets to close it.
+// ending when the file forgets to close it; one written only as its stop is the measure of it.
 std::map<int, Ending> Endings(const std::map<int, RawFlow>& flow, int measures) {
     std::map<int, Ending> endings;
     Ending* open = nullptr;
@@ -52,6 +52,8 @@ std::map<int, Ending> Endings(const std::map<int, RawFlow>& flow, int measures) 
         if (open && f.endingEnd) {
             open->last = m;
             open = nullptr;
+        } else if (f.endingEnd && !f.endingStart) {  // written only as its stop: its numbers still say when it plays
+            endings[m] = Ending{m, m, EndingNumbers(f.endingStopNumbers), false};
         }
     }
     for (auto& entry : endings) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cwchar>
+#include <cwctype>
 #include <utility>
 
 #include "model/limits.h"
@@ -60,7 +61,15 @@ struct NoteFields {
     double alter;
     double dynamics, stealPrevious, stealFollowing;  // -1 when absent
     std::wstring dynamicsMark;                        // a <dynamics> among its notations
+    uint16_t marks;                                   // NoteMark bits
+    uint8_t ornament, tremolo;
+    bool singleTremolo, slash;
+    int accidentalAbove, accidentalBelow;             // of its <accidental-mark>s; kNoAccidental when none
 };
+
+const int kNoAccidental = 99;
+const int kPizzicatoProgram = 45;  // General MIDI's pizzicato strings, from 0
+
 
 // What a <direction> says for playback, kept until it ends: its staff and offset may follow its marks.
 struct DirectionFields {
@@ -73,6 +82,10 @@ struct DirectionFields {
     int beatUnits = 0, dots = 0;     // of the <metronome>
     std::wstring beatUnit;
     double perMinute = -1;
+    int wedge = -2;                  // a <wedge>: +1 crescendo, -1 diminuendo, 0 stop; -2 none
+    std::vector<uint8_t> pedal;      // the sustain pedal's values, in order
+    bool soundProgram = false;       // its <sound> names a program
+    std::wstring words;              // its <words>, one after the other
 };
 
 // A number attribute (a tempo, a percentage); -1 when absent or not a number of zero or more.
@@ -106,10 +119,77 @@ double LeadingNumber(const std::wstring& text) {
     return digit == std::wstring::npos ? 0 : Number(text.substr(digit));
 }
 
+// Words as a player reads them: lower case, so that "Cresc." and "cresc." are one.
+std::wstring Lower(const std::wstring& text) {
+    std::wstring out = text;
+    for (wchar_t& c : out)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    return out;
+}
+// A word that starts where a word of the text starts: "rit." in "poco rit.", not in "spirito".
+bool HasWord(const std::wstring& lower, const wchar_t* word) {
+    for (size_t at = lower.find(word); at != std::wstring::npos; at = lower.find(word, at + 1))
+        if (at == 0 || !std::iswalpha(lower[at - 1])) return true;
+    return false;
+}
+
+// A tempo written as words: a beat unit, "=", a number ("MM 1/4=90", "\u2669=60", "\u2669. = 72");
+// quarter notes a minute, 0 when the words give none.
+double TempoInWords(const std::wstring& text) {
+    size_t equals = text.find(L'=');
+    if (equals == std::wstring::npos) return 0;
+    double perMinute = LeadingNumber(text.substr(equals + 1));
+    size_t end = text.find_last_not_of(L" \t", equals == 0 ? std::wstring::npos : equals - 1);
+    std::wstring unit = end == std::wstring::npos || equals == 0 ? std::wstring() : text.substr(0, end + 1);
+    bool dotted = !unit.empty() && unit.back() == L'.';
+    if (dotted) unit.pop_back();
+    static const struct {
+        const wchar_t* ending;
+        double quarters;
+    } units[] = {{L"1/2", 2}, {L"1/4", 1}, {L"1/8", 0.5}, {L"1/16", 0.25}, {L"\u2669", 1}, {L"\u266A", 0.5},
+                 {L"\U0001D15E", 2}, {L"\U0001D15F", 1}, {L"\U0001D160", 0.5}, {L"mm", 1}, {L"m.m", 1}};
+    double quarters = 0;
+    std::wstring lower = Lower(unit);
+    for (const auto& u : units) {
+        std::wstring ending = u.ending;
+        if (lower.size() >= ending.size() && lower.compare(lower.size() - ending.size(), ending.size(), ending) == 0) {
+            quarters = u.quarters;
+            break;
+        }
+    }
+    if (quarters == 0 || !(perMinute > 0 && perMinute < 1000)) return 0;
+    return perMinute * quarters * (dotted ? 1.5 : 1);
+}
+
 int StepSemitone(const std::wstring& step) {
     static const int semitones[] = {9, 11, 0, 2, 4, 5, 7};  // A..G
     if (step.size() != 1 || step[0] < L'A' || step[0] > L'G') return -1;
     return semitones[step[0] - L'A'];
+}
+
+// The alteration a key signature of `fifths` gives a step.
+int KeyAlter(wchar_t step, int fifths) {
+    const wchar_t* sharps = L"FCGDAEB";
+    const wchar_t* flats = L"BEADGCF";
+    for (int i = 0; i < 7; ++i) {
+        if (fifths > i && sharps[i] == step) return 1;
+        if (-fifths > i && flats[i] == step) return -1;
+    }
+    return 0;
+}
+
+// Semitones from a written note to its neighbour a step above (or below) in the key, or as an
+// accidental mark says.
+int Neighbour(const std::wstring& step, double alter, int fifths, bool above, int accidental) {
+    static const wchar_t kSteps[] = L"CDEFGAB";
+    if (step.size() != 1) return above ? 2 : -2;
+    const wchar_t* at = std::wcschr(kSteps, step[0]);
+    if (!at || !*at) return above ? 2 : -2;
+    int index = static_cast<int>(at - kSteps), next = (index + (above ? 1 : 6)) % 7;
+    int octave = above ? (next < index ? 12 : 0) : (next > index ? -12 : 0);
+    int semitones = StepSemitone(std::wstring(1, kSteps[next])) + octave - StepSemitone(step);
+    int nextAlter = accidental != kNoAccidental ? accidental : KeyAlter(kSteps[next], fifths);
+    return semitones + nextAlter - static_cast<int>(std::lround(alter));
 }
 
 // What the root has for a parent: an lvalue, so that naming the parent never copies a name.
@@ -203,6 +283,27 @@ private:
         int value = Whole(text, 0, 1000);
         RawPart& part = parts[part_];
         if (InListedPart() && value >= 1 && value <= 128 && part.program < 0) part.program = value - 1;
+        if (InMeasure() && Within(L"sound") && value >= 1 && value <= 128) {
+            Control(kProgramChange, value - 1);
+            if (Within(L"direction")) direction_.soundProgram = true;
+        }
+    }
+    // <volume> in percent, <pan> in degrees from -90 (left) to 90 (right), in the part list for
+    // the whole part or in a <sound> where it stands.
+    void MidiVolume(const ElementName&, const std::wstring& text) {
+        double percent = std::max(0.0, std::min(100.0, Number(text)));
+        Control(7, static_cast<int>(std::lround(percent * 127 / 100)));
+    }
+    void MidiPan(const ElementName&, const std::wstring& text) {
+        double degrees = std::max(-90.0, std::min(90.0, Number(text)));
+        Control(10, static_cast<int>(std::lround(64 + degrees * 63 / 90)));
+    }
+    void Control(uint8_t controller, int value) {
+        bool listed = InListedPart();
+        if ((!listed && !InMeasure()) || !Charge(sizeof(RawControl))) return;
+        int measure = listed ? 1 : static_cast<int>(parts[part_].measureStart.size());
+        parts[part_].controls.push_back(
+            RawControl{measure, listed ? 0 : position_, controller, static_cast<uint8_t>(std::max(0, std::min(127, value)))});
     }
     void MidiChannel(const ElementName&, const std::wstring& text) {
         int value = Whole(text, 0, 1000);
@@ -244,6 +345,7 @@ private:
         position_ = 0;
         divisions_ = 1;
         transpose_ = 0;
+        fifths_ = 0;
     }
     void BeginMeasure(const ElementName&, const Attributes& attributes) {
         if (path_.size() != 3) return;
@@ -255,6 +357,7 @@ private:
             position_ = place.position;
             divisions_ = place.divisions;
             transpose_ = place.transpose;
+            fifths_ = place.fifths;
             chordOnset_ = place.chordOnset;
         }
         RawPart& part = parts[part_];
@@ -270,7 +373,7 @@ private:
         if (path_.size() != 2) return;
         position_ = measureEnd_;
         parts[part_].end = position_;
-        if (timewise_ && part_ < places_.size()) places_[part_] = PartPlace{position_, divisions_, transpose_, chordOnset_};
+        if (timewise_ && part_ < places_.size()) places_[part_] = PartPlace{position_, divisions_, transpose_, fifths_, chordOnset_};
     }
     void Print(const ElementName&, const Attributes& attributes) {
         if (!InMeasure()) return;
@@ -355,10 +458,12 @@ private:
         note_.octave = note_.displayOctave = 4;
         note_.dynamics = NonNegative(attributes, L"dynamics");
         note_.stealPrevious = note_.stealFollowing = -1;
+        note_.accidentalAbove = note_.accidentalBelow = kNoAccidental;
     }
     void Rest(const ElementName&, const Attributes&) { note_.rest = true; }
     void Grace(const ElementName&, const Attributes& attributes) {
         note_.grace = true;
+        note_.slash = IsYes(attributes, L"slash");
         note_.stealPrevious = NonNegative(attributes, L"steal-time-previous");
         note_.stealFollowing = NonNegative(attributes, L"steal-time-following");
     }
@@ -377,6 +482,65 @@ private:
     }
     void Tied(const ElementName& name, const Attributes& attributes) {
         if (Within(L"note")) Tie(name, attributes);
+    }
+    void Articulation(const ElementName& name, const Attributes&) {
+        static const struct {
+            const wchar_t* name;
+            uint16_t mark;
+        } marks[] = {{L"staccato", kStaccato}, {L"staccatissimo", kStaccatissimo}, {L"spiccato", kSpiccato},
+                     {L"tenuto", kTenuto}, {L"detached-legato", kDetachedLegato}, {L"accent", kAccent},
+                     {L"strong-accent", kStrongAccent}, {L"breath-mark", kBreath}, {L"caesura", kBreath}};
+        if (!Within(L"note")) return;
+        for (const auto& m : marks)
+            if (name == m.name) note_.marks |= m.mark;
+    }
+    void OrnamentMark(const ElementName& name, const Attributes& attributes) {
+        static const struct {
+            const wchar_t* name;
+            uint8_t ornament;
+        } ornaments[] = {{L"trill-mark", kTrill}, {L"wavy-line", kTrill}, {L"mordent", kMordent},
+                         {L"inverted-mordent", kInvertedMordent}, {L"turn", kTurn}, {L"inverted-turn", kInvertedTurn},
+                         {L"delayed-turn", kDelayedTurn}};
+        if (!Within(L"note")) return;
+        const std::wstring* type = Find(attributes, L"type");
+        if (name == L"tremolo") {
+            note_.singleTremolo = !type || *type == L"single";
+            return;
+        }
+        if (name == L"accidental-mark") {
+            const std::wstring* placement = Find(attributes, L"placement");
+            accidentalBelow_ = placement && *placement == L"below";
+            return;
+        }
+        if (name == L"wavy-line" && (!type || *type != L"start")) return;
+        for (const auto& o : ornaments)
+            if (name == o.name && note_.ornament == kNoOrnament) note_.ornament = o.ornament;
+    }
+    void TremoloBeams(const ElementName&, const std::wstring& text) {
+        if (Within(L"note") && note_.singleTremolo) note_.tremolo = static_cast<uint8_t>(Whole(text, 1, 4));
+    }
+    void AccidentalMark(const ElementName&, const std::wstring& text) {
+        static const struct {
+            const wchar_t* name;
+            int alter;
+        } accidentals[] = {{L"sharp", 1}, {L"flat", -1}, {L"natural", 0}, {L"double-sharp", 2}, {L"sharp-sharp", 2},
+                           {L"flat-flat", -2}, {L"double-flat", -2}};
+        if (!Within(L"note")) return;
+        std::wstring name = Collapse(text);
+        for (const auto& a : accidentals)
+            if (name == a.name) (accidentalBelow_ ? note_.accidentalBelow : note_.accidentalAbove) = a.alter;
+    }
+    void Fifths(const ElementName&, const std::wstring& text) {
+        if (InMeasure()) fifths_ = Whole(text, -7, 7);
+    }
+    void Fermata(const ElementName&, const Attributes&) {
+        if (Within(L"note")) note_.marks |= kFermata;
+    }
+    void Slur(const ElementName&, const Attributes& attributes) {
+        const std::wstring* type = Find(attributes, L"type");
+        if (!type || !Within(L"note")) return;
+        if (*type == L"start") note_.marks |= kSlurStart;
+        if (*type == L"stop") note_.marks |= kSlurStop;
     }
     void Step(const ElementName&, const std::wstring& text) { note_.step = Collapse(text); }
     void Alter(const ElementName&, const std::wstring& text) {
@@ -422,6 +586,23 @@ private:
     }
     void PerMinute(const ElementName&, const std::wstring& text) {
         if (Within(L"direction")) direction_.perMinute = LeadingNumber(text);
+    }
+    void Wedge(const ElementName&, const Attributes& attributes) {
+        const std::wstring* type = Find(attributes, L"type");
+        if (!type || !InMeasure()) return;
+        if (*type == L"crescendo") direction_.wedge = 1;
+        if (*type == L"diminuendo") direction_.wedge = -1;
+        if (*type == L"stop") direction_.wedge = 0;
+    }
+    void Pedal(const ElementName&, const Attributes& attributes) {
+        const std::wstring* type = Find(attributes, L"type");
+        if (!type || !InMeasure()) return;
+        if (*type == L"start" || *type == L"resume") direction_.pedal.push_back(127);
+        if (*type == L"stop" || *type == L"discontinue") direction_.pedal.push_back(0);
+        if (*type == L"change") direction_.pedal.insert(direction_.pedal.end(), {0, 127});
+    }
+    void Words(const ElementName&, const std::wstring& text) {
+        if (InMeasure() && direction_.words.size() < 256) direction_.words += text + L" ";
     }
 
 private:
@@ -497,7 +678,7 @@ private:
         }
         RawPart& part = parts[part_];
         int measure = static_cast<int>(part.measureStart.size());
-        if (tempo > 0) part.tempos.push_back(RawTempo{measure, position_, tempo});
+        if (tempo > 0) part.tempos.push_back(RawTempo{measure, position_, tempo, TempoKind::kMark});
         if (dynamics >= 0) part.dynamics.push_back(RawDynamic{measure, position_, 0, std::wstring(), dynamics});
     }
 
@@ -517,7 +698,11 @@ private:
             if (!flow.endingStart) flow.endingNumbers = number ? *number : std::wstring();
             flow.endingStart = true;
         }
-        if (name == L"ending" && type && (*type == L"stop" || *type == L"discontinue")) flow.endingEnd = true;
+        if (name == L"ending" && type && (*type == L"stop" || *type == L"discontinue")) {
+            const std::wstring* number = Find(attributes, L"number");
+            flow.endingEnd = true;
+            flow.endingStopNumbers = number ? *number : std::wstring();
+        }
     }
 
     void AddDirection() {
@@ -529,10 +714,43 @@ private:
         double tempo = direction_.soundTempo;
         if (tempo <= 0 && direction_.beatUnits == 1 && direction_.perMinute > 0)
             tempo = direction_.perMinute * QuartersPerBeat(direction_.beatUnit, direction_.dots);
-        if (tempo > 0) part.tempos.push_back(RawTempo{measure, at, tempo});
+        if (tempo > 0) part.tempos.push_back(RawTempo{measure, at, tempo, TempoKind::kMark});
         std::wstring mark = direction_.marks.empty() ? std::wstring() : direction_.marks.front();
         if (!mark.empty() || direction_.soundDynamics >= 0)
             part.dynamics.push_back(RawDynamic{measure, at, direction_.staff, mark, direction_.soundDynamics});
+        AddDirectionWords(measure, at, tempo > 0);
+        for (uint8_t value : direction_.pedal)
+            if (Charge(sizeof(RawControl))) part.controls.push_back(RawControl{measure, at, 64, value});
+        if (direction_.wedge > -2 && Charge(sizeof(RawWedge)))
+            part.wedges.push_back(RawWedge{measure, at, direction_.staff, direction_.wedge, false});
+    }
+
+    // What words say for playback: a tempo written only as text, a change of pace, or a crescendo
+    // or diminuendo to the next dynamic.
+    void AddDirectionWords(int measure, double at, bool tempoGiven) {
+        if (direction_.words.empty()) return;
+        RawPart& part = parts[part_];
+        std::wstring lower = Lower(direction_.words);
+        double text = tempoGiven ? 0 : TempoInWords(direction_.words);
+        auto Tempo = [&](TempoKind kind, double perMinute) {
+            if (Charge(sizeof(RawTempo))) part.tempos.push_back(RawTempo{measure, at, perMinute, kind});
+        };
+        if (text > 0) Tempo(TempoKind::kText, text);
+        if (HasWord(lower, L"a tempo") || HasWord(lower, L"tempo i") || HasWord(lower, L"tempo primo"))
+            Tempo(TempoKind::kAsBefore, 0);
+        else if (HasWord(lower, L"rit") || HasWord(lower, L"rall"))
+            Tempo(TempoKind::kSlower, 0);
+        else if (HasWord(lower, L"accel"))
+            Tempo(TempoKind::kFaster, 0);
+        // On a string part, pizz. to arco is the pizzicato program, unless the score's <sound> says.
+        bool strings = (part.program >= 40 && part.program <= 44) || (part.program >= 48 && part.program <= 51);
+        if (strings && !direction_.soundProgram && (HasWord(lower, L"pizz") || HasWord(lower, L"arco")) &&
+            Charge(sizeof(RawControl)))
+            part.controls.push_back(RawControl{measure, at, kProgramChange,
+                                               static_cast<uint8_t>(HasWord(lower, L"pizz") ? kPizzicatoProgram : part.program)});
+        int direction = HasWord(lower, L"cresc") ? 1 : HasWord(lower, L"dim") || HasWord(lower, L"decresc") ? -1 : 0;
+        if (direction != 0 && Charge(sizeof(RawWedge)))
+            part.wedges.push_back(RawWedge{measure, at, direction_.staff, direction, true});
     }
 
     void AddNote() {
@@ -552,6 +770,18 @@ private:
         note.dynamics = note_.dynamics;
         note.stealPrevious = note_.stealPrevious;
         note.stealFollowing = note_.stealFollowing;
+        note.marks = note_.marks;
+        note.slash = note_.slash;
+        note.ornament = note_.ornament;
+        note.tremolo = note_.tremolo;
+        // A mordent's accidental is its lower note's, wherever it stands.
+        int below = note_.ornament == kMordent && note_.accidentalBelow == kNoAccidental ? note_.accidentalAbove
+                                                                                         : note_.accidentalBelow;
+        note.upper = static_cast<int8_t>(Neighbour(note_.step, note_.alter, fifths_, true,
+                                                   note_.ornament == kMordent ? kNoAccidental : note_.accidentalAbove));
+        note.lower = static_cast<int8_t>(Neighbour(note_.step, note_.alter, fifths_, false, below));
+        if (note_.chord && !part.notes.empty() && !(note.marks & kChordMarks))
+            note.marks = static_cast<uint16_t>(note.marks | (part.notes.back().marks & kChordMarks));
         if (note_.chord) {
             note.onset = chordOnset_;
         } else {
@@ -605,10 +835,12 @@ private:
     // Where each part of a timewise score stands between its measures, by part.
     struct PartPlace {
         double position = 0, divisions = 1;
-        int transpose = 0;
+        int transpose = 0, fifths = 0;
         double chordOnset = 0;
     };
     std::vector<PartPlace> places_;
+    int fifths_ = 0;                 // the key signature in force
+    bool accidentalBelow_ = false;   // the accidental mark being read stands below
 };
 
 const StartRow ScoreHandler::kStartRows[] = {
@@ -631,6 +863,12 @@ const StartRow ScoreHandler::kStartRows[] = {
     {L"note", L"tie", &ScoreHandler::Tie},
     {L"note", L"instrument", &ScoreHandler::NoteInstrument},
     {L"notations", L"tied", &ScoreHandler::Tied},
+    {L"articulations", nullptr, &ScoreHandler::Articulation},
+    {L"notations", L"fermata", &ScoreHandler::Fermata},
+    {L"ornaments", nullptr, &ScoreHandler::OrnamentMark},
+    {L"notations", L"slur", &ScoreHandler::Slur},
+    {L"direction-type", L"wedge", &ScoreHandler::Wedge},
+    {L"direction-type", L"pedal", &ScoreHandler::Pedal},
 };
 
 const EndRow ScoreHandler::kEndRows[] = {
@@ -640,6 +878,8 @@ const EndRow ScoreHandler::kEndRows[] = {
     {L"midi-instrument", L"midi-program", &ScoreHandler::MidiProgram},
     {L"midi-instrument", L"midi-channel", &ScoreHandler::MidiChannel},
     {L"midi-instrument", L"midi-unpitched", &ScoreHandler::MidiUnpitched},
+    {L"midi-instrument", L"volume", &ScoreHandler::MidiVolume},
+    {L"midi-instrument", L"pan", &ScoreHandler::MidiPan},
     {L"part-group", L"group-name", &ScoreHandler::GroupName},
     {L"part-list", L"score-part", &ScoreHandler::PartListed},
     {L"part-list", L"part-group", &ScoreHandler::GroupListed},
@@ -661,6 +901,10 @@ const EndRow ScoreHandler::kEndRows[] = {
     {L"metronome", L"beat-unit", &ScoreHandler::BeatUnit},
     {L"metronome", L"beat-unit-dot", &ScoreHandler::BeatUnitDot},
     {L"metronome", L"per-minute", &ScoreHandler::PerMinute},
+    {L"direction-type", L"words", &ScoreHandler::Words},
+    {L"ornaments", L"tremolo", &ScoreHandler::TremoloBeams},
+    {L"ornaments", L"accidental-mark", &ScoreHandler::AccidentalMark},
+    {L"key", L"fifths", &ScoreHandler::Fifths},
     {L"backup", L"duration", &ScoreHandler::MoveDuration},
     {L"forward", L"duration", &ScoreHandler::MoveDuration},
     {L"measure", L"backup", &ScoreHandler::Backup},

@@ -1,0 +1,65 @@
+// How a player plays what the marks leave open. Every amount that is a matter of taste is one row
+// here, so that a change of taste is one row; the literal play uses none of them.
+#pragma once
+#include <stddef.h>
+
+namespace testbed {
+
+enum class Taste {
+    kPlainLength,
+    kStaccatoLength,
+    kStaccatissimoLength,
+    kSpiccatoLength,
+    kDetachedLegatoLength,
+    kTenutoLength,
+    kSlurredLength,
+    kBreathGap,
+    kAccent,
+    kStrongAccent,
+    kWedgeStep,
+    kFermata,
+    kSlowerTo,
+    kFasterTo,
+    kPaceQuarters,
+    kOrnamentNote,
+    kAppoggiatura,
+    kCount
+};
+
+struct TasteRow {
+    Taste what;
+    const char* mark;
+    double amount;
+    const char* means;
+};
+
+constexpr TasteRow kTaste[] = {
+    {Taste::kPlainLength, "a note with no mark of length", 0.9, "of its value: repeated notes heard apart"},
+    {Taste::kStaccatoLength, "staccato", 0.5, "of its value"},
+    {Taste::kStaccatissimoLength, "staccatissimo", 0.25, "of its value"},
+    {Taste::kSpiccatoLength, "spiccato", 0.3, "of its value"},
+    {Taste::kDetachedLegatoLength, "detached-legato (tenuto and staccato)", 0.75, "of its value"},
+    {Taste::kTenutoLength, "tenuto", 1.0, "of its value"},
+    {Taste::kSlurredLength, "under a slur, but its last note", 1.0, "of its value"},
+    {Taste::kBreathGap, "breath mark, caesura", 0.25, "quarters of silence taken from the note before (half of it at most)"},
+    {Taste::kAccent, "accent", 20, "velocity above its neighbours"},
+    {Taste::kStrongAccent, "strong-accent", 32, "velocity above its neighbours"},
+    {Taste::kWedgeStep, "a wedge with no dynamic after it toward its way", 16, "velocity by its end (a dynamic level)"},
+    {Taste::kFermata, "fermata", 1.75, "times its value, the music after it as much later"},
+    {Taste::kSlowerTo, "rit., rall. before a tempo", 0.75, "of the tempo by the next tempo mark"},
+    {Taste::kFasterTo, "accel. before a tempo", 1.25, "of the tempo by the next tempo mark"},
+    {Taste::kPaceQuarters, "rit., rall., accel. with no tempo mark after", 8, "quarters to reach it, one step a quarter"},
+    {Taste::kOrnamentNote, "a note of a trill, mordent or turn", 0.125, "quarters (a 32nd), shorter on a short note"},
+    {Taste::kAppoggiatura, "an appoggiatura (a grace note without slash)", 0.5, "of its note, which starts as much later"},
+};
+
+constexpr bool RowsInOrder() {
+    for (int i = 0; i < static_cast<int>(Taste::kCount); ++i)
+        if (static_cast<int>(kTaste[i].what) != i) return false;
+    return sizeof(kTaste) / sizeof(kTaste[0]) == static_cast<size_t>(Taste::kCount);
+}
+static_assert(RowsInOrder(), "one row per amount, in the order of Taste");
+
+constexpr double Amount(Taste what) { return kTaste[static_cast<int>(what)].amount; }
+
+}  // namespace testbed
