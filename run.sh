@@ -86,7 +86,8 @@ install_packages() {
 build() {
     local stamp="$build/.built-${*:-all}" all="$build/.built-all" log=$logs/build.log mark t targets=()
     stamp=${stamp// /-}
-    local newer=("$here/CMakeLists.txt" "$here/cmake" "$here/plugin" "$here/testbed" "$here/packaging" "$here/LICENSE")
+    local newer=("$here/CMakeLists.txt" "$here/cmake" "$here/plugin" "$here/testbed" "$here/tests" "$here/packaging"
+                 "$here/LICENSE")
     for mark in "$stamp" "$all"; do
         if [ -f "$mark" ] && [ -z "$(find "${newer[@]}" -newer "$mark" -print -quit)" ]; then return 0; fi
     done

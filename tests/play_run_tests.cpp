@@ -890,8 +890,7 @@ TEST_F(PlayRunTest, LiteralKeepsTheNotesAsWrittenInTheMidiFile) {
           "<note><rest/><duration>3</duration></note></measure></part></score-partwise>",
           f);
     fclose(f);
-    uint32_t lengths[2] = {0, 0};
-    int quarter = 0;
+    double quarters[2] = {0, 0};  // the note's length; the two files may count time differently
     for (size_t literal = 0; literal <= 1; ++literal) {
         SCOPED_TRACE(literal ? "--literal" : "as played");
         std::vector<std::string> args = {score, "--midi", midi};
@@ -902,11 +901,11 @@ TEST_F(PlayRunTest, LiteralKeepsTheNotesAsWrittenInTheMidiFile) {
         ASSERT_EQ("", file.problem);
         ASSERT_EQ(2u, file.tracks.size());
         ASSERT_EQ(1u, file.tracks[1].notes.size());
-        lengths[literal] = file.tracks[1].notes[0].duration;
-        quarter = file.division;
+        ASSERT_GT(file.division, 0);
+        quarters[literal] = static_cast<double>(file.tracks[1].notes[0].duration) / file.division;
     }
-    EXPECT_EQ(static_cast<uint32_t>(quarter), lengths[1]);
-    EXPECT_LT(lengths[0], lengths[1] * 3 / 4) << "a staccato note sounds well short of its value";
+    EXPECT_EQ(1.0, quarters[1]);
+    EXPECT_LT(quarters[0], 0.75) << "a staccato note sounds well short of its value";
     for (const std::string& p : {score, midi}) DeleteFileA(p.c_str());
 }
 
