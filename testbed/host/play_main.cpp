@@ -19,8 +19,10 @@
 #include "host/run_files.h"
 #include "host/stored_settings.h"
 #include "host/user_actions.h"
+#include "host/window_picture.h"
 #include "model/play_description.h"
 #include "listen/midi_file.h"
+#include "listen/piano_roll.h"
 #include "score/score_import.h"
 
 using namespace testbed;
@@ -198,6 +200,13 @@ bool WritePlayOutputs(const PlayedRequest& request, std::string* error) {
     std::string path = MidiPathForPlay(gOutputs.midi, gOutputs.plays), reason;
     if (!WritePlayMidi(*gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions, path, &reason)) {
         *error = path + ": " + reason;
+        return false;
+    }
+    RollPicture roll;  // beside the MIDI file, the picture of what it holds
+    std::string picture = PianoRollPath(path);
+    if (!DrawPlayRoll(*gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions, path, &roll, &reason) ||
+        !WritePng(WindowsPath(picture), roll.width, roll.height, roll.rgb)) {
+        *error = picture + ": " + (reason.empty() ? "cannot be written" : reason);
         return false;
     }
     if (gOutputs.audioJobs) {
