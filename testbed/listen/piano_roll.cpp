@@ -398,25 +398,35 @@ std::wstring MinutesSeconds(int seconds) {
     return std::to_wstring(seconds / 60) + (s.size() < 2 ? L":0" : L":") + s;
 }
 
-// The staves' names with their colours, in rows as wide as the picture; what does not fit in the
-// rows there are is counted instead.
-int LegendHeight(Canvas& canvas, const std::vector<std::string>& staves, bool draw, int top) {
+// The staves' names with their colours, in rows as wide as the picture; those that find no room
+// in the last row are counted there instead. Its height.
+int Legend(Canvas& canvas, const std::vector<std::string>& staves, bool draw, int top) {
+    const int right = canvas.Width() - kMargin;
     int x = kMargin, row = 0;
+    auto More = [&](size_t left) {
+        if (draw)
+            canvas.Text(x, top + row * kLegendRowPixels + 1, L"and " + std::to_wstring(left) + L" more staves",
+                        kTextFont, kFaintLabel);
+    };
     for (size_t s = 0; s < staves.size(); ++s) {
         std::wstring name = Wide(staves[s]);
         int width = 16 + canvas.TextWidth(name, kTextFont) + 14;
-        if (x + width > canvas.Width() - kMargin && x > kMargin) {
+        if (x > kMargin && x + width > right) {
+            if (row + 1 == kLegendRows) {
+                More(staves.size() - s);
+                break;
+            }
             x = kMargin;
             ++row;
         }
-        int y = top + row * kLegendRowPixels;
-        if (row == kLegendRows - 1 && s + 1 < staves.size() && x + width + 90 > canvas.Width() - kMargin) {
-            if (draw)
-                canvas.Text(x, y, L"and " + std::to_wstring(staves.size() - s) + L" more staves", kTextFont,
-                            kFaintLabel);
+        size_t after = staves.size() - s - 1;
+        if (row + 1 == kLegendRows && after > 0 &&
+            x + width + canvas.TextWidth(L"and " + std::to_wstring(after) + L" more staves", kTextFont) > right) {
+            More(after + 1);
             break;
         }
         if (draw) {
+            int y = top + row * kLegendRowPixels;
             canvas.Box(x, y + 3, x + 12, y + 13, NoteColour(s, 100));
             canvas.Text(x + 16, y + 1, name, kTextFont, kLabel);
         }
@@ -510,7 +520,7 @@ bool DrawPianoRoll(const std::string& midi, const PlayedMeasures& measures, Roll
             *error = "no picture can be made (Windows error " + std::to_string(GetLastError()) + ")";
             return false;
         }
-        legendHeight = LegendHeight(measuring, music.staves, false, 0);
+        legendHeight = Legend(measuring, music.staves, false, 0);
     }
     int legendTop = 6;
     scale.measuresTop = legendTop + legendHeight + 4;
@@ -604,7 +614,7 @@ bool DrawPianoRoll(const std::string& midi, const PlayedMeasures& measures, Roll
     }
 
     // The words last, each where there is room for it.
-    LegendHeight(canvas, music.staves, true, legendTop);
+    Legend(canvas, music.staves, true, legendTop);
     for (const Place& place : places)
         if (place.numbered)
             canvas.Text(place.x + 3, scale.measuresTop + 1, place.number, kTextFont, kLabel);

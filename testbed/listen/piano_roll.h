@@ -16,7 +16,7 @@ namespace testbed {
 
 // The scale: this many pixels a second while the play fits in the widest picture, and as many as
 // fit when it does not; every key a row of its own. A picture is at most kRollWidestPicture by
-// about 1,100 pixels (128 keys, eight rows of staff names).
+// 1,000 pixels (128 keys, eight rows of staff names).
 const int kRollPixelsPerSecond = 40;
 const int kRollWidestPicture = 6000;
 const int kRollKeyPixels = 6;
