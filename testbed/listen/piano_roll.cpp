@@ -96,17 +96,21 @@ bool ReadTrack(Bytes track, RollMusic* music, std::vector<KeyEvent>* events, std
     std::string name;
     bool named = false, notes = false;
     size_t staff = music->staves.size();
+    auto Cut = [&]() {
+        *error = "a track ends in the middle of an event";
+        return false;
+    };
     while (track.More()) {
         uint32_t delta;
         uint8_t status;
-        if (!track.Delta(&delta) || !track.Byte(&status)) break;
+        if (!track.Delta(&delta) || !track.Byte(&status)) return Cut();
         tick += delta;
         music->end = std::max(music->end, tick);
         if (status == 0xFF) {
             uint8_t type;
             uint32_t length;
             size_t from;
-            if (!track.Byte(&type) || !track.Delta(&length) || !track.Take(length, &from)) break;
+            if (!track.Byte(&type) || !track.Delta(&length) || !track.Take(length, &from)) return Cut();
             if (type == 0x2F) return true;
             if (type == 0x03 && !named) {
                 name = track.Text(from, length);
@@ -123,7 +127,7 @@ bool ReadTrack(Bytes track, RollMusic* music, std::vector<KeyEvent>* events, std
         if (status == 0xF0 || status == 0xF7) {
             uint32_t length;
             size_t from;
-            if (!track.Delta(&length) || !track.Take(length, &from)) break;
+            if (!track.Delta(&length) || !track.Take(length, &from)) return Cut();
             continue;
         }
         uint8_t data[2] = {0, 0};
@@ -143,7 +147,7 @@ bool ReadTrack(Bytes track, RollMusic* music, std::vector<KeyEvent>* events, std
         int need = kDataBytes[(running >> 4) - 8];
         bool whole = true;
         while (got < need && (whole = track.Byte(&data[got]))) ++got;
-        if (!whole) break;
+        if (!whole) return Cut();
         int kind = running & 0xF0;
         if (kind != 0x80 && kind != 0x90) continue;
         if (!notes && !named) music->staves.push_back("track " + std::to_string(music->staves.size() + 1));
@@ -152,8 +156,7 @@ bool ReadTrack(Bytes track, RollMusic* music, std::vector<KeyEvent>* events, std
         events->push_back(KeyEvent{tick, on, static_cast<uint8_t>(running & 0x0F), static_cast<uint8_t>(data[0] & 0x7F),
                                    data[1], staff, events->size()});
     }
-    *error = "a track ends in the middle of an event";
-    return false;
+    return true;  // without its end mark, as a player takes it
 }
 
 bool ReadMidi(const std::string& bytes, RollMusic* music, std::string* error) {
@@ -267,8 +270,9 @@ const RollColour kFaintLabel = {130, 130, 130};
 const int kAxisSteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 1200, 1800, 3600};
 const int kAxisLabelRoom = 56;
 
-const char* const kKeyNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-bool BlackKey(int key) { return std::string(kKeyNames[key % 12]).size() > 1; }
+// C, C#, D, ... B.
+const bool kBlackKeys[12] = {false, true, false, true, false, false, true, false, true, false, true, false};
+bool BlackKey(int key) { return kBlackKeys[key % 12]; }
 
 // Fonts by name: GDI finds the face it has closest to it.
 struct Font {
@@ -297,6 +301,7 @@ public:
     }
     ~Canvas() {
         if (old_) SelectObject(dc_, old_);
+        if (oldFont_) SelectObject(dc_, oldFont_);
         for (HFONT font : fonts_) DeleteObject(font);
         if (bitmap_) DeleteObject(bitmap_);
         if (dc_) DeleteDC(dc_);
@@ -317,17 +322,16 @@ public:
         for (int y = y0; y < y1; y += 6) Box(x, y, x + 1, std::min(y1, y + 3), c);
     }
     int TextWidth(const std::wstring& text, Font font) {
-        SelectObject(dc_, FontOf(font));
+        Select(font);
         SIZE size = {};
         GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size);
         return size.cx;
     }
-    // Left-aligned at x, its top at y; the x after it.
-    int Text(int x, int y, const std::wstring& text, Font font, RollColour c) {
-        SelectObject(dc_, FontOf(font));
+    // Left-aligned at x, its top at y.
+    void Text(int x, int y, const std::wstring& text, Font font, RollColour c) {
+        Select(font);
         SetTextColor(dc_, RGB(c.red, c.green, c.blue));
         TextOutW(dc_, x, y, text.c_str(), static_cast<int>(text.size()));
-        return x + TextWidth(text, font);
     }
     void CopyTo(std::vector<uint8_t>* rgb) {
         GdiFlush();
@@ -337,6 +341,10 @@ public:
     }
 
 private:
+    void Select(Font font) {
+        HGDIOBJ before = SelectObject(dc_, FontOf(font));
+        if (!oldFont_) oldFont_ = before;  // the DC's own, put back before the fonts go
+    }
     HFONT FontOf(Font font) {
         for (size_t i = 0; i < made_.size(); ++i)
             if (made_[i].pixels == font.pixels && made_[i].weight == font.weight) return fonts_[i];
@@ -350,7 +358,7 @@ private:
     int width_, height_;
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr;
+    HGDIOBJ old_ = nullptr, oldFont_ = nullptr;
     uint8_t* bits_ = nullptr;
     std::vector<Font> made_;
     std::vector<HFONT> fonts_;
