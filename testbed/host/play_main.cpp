@@ -20,8 +20,10 @@
 #include "host/run_files.h"
 #include "host/stored_settings.h"
 #include "host/user_actions.h"
+#include "host/window_picture.h"
 #include "model/play_description.h"
 #include "listen/midi_file.h"
+#include "listen/piano_roll.h"
 #include "model/limits.h"
 
 using namespace testbed;
@@ -205,13 +207,27 @@ void CloseAudioOutputs(const PlayOptions& o) {
 bool WritePlayOutputs(const PlayedRequest& request, std::string* error) {
     if (gOutputs.midi.empty()) return true;
     ++gOutputs.plays;
-    // The writer takes plain Windows names; the file goes where the user named it afterwards.
+    // The writers take plain Windows names; the files go where the user named them afterwards, the
+    // picture drawn from the very MIDI file it stands beside.
     std::string path = MidiPathForPlay(gOutputs.midi, gOutputs.plays), scratch = ScratchFile(".mid"), reason;
     double end = 0;
-    if (!WritePlayMidi(*gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions, scratch, &reason, &end) ||
-        !MoveIntoPlace(scratch, path, &reason)) {
+    if (!WritePlayMidi(*gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions, scratch, &reason, &end)) {
         DeleteFileA(scratch.c_str());
         *error = path + ": " + reason;
+        return false;
+    }
+    RollPicture roll;
+    std::string picture = PianoRollPath(path), scratchPicture = ScratchFile(".png");
+    bool drawn = DrawPlayRoll(*gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions, scratch, &roll, &reason);
+    if (!MoveIntoPlace(scratch, path, &reason)) {
+        DeleteFileA(scratch.c_str());
+        *error = path + ": " + reason;
+        return false;
+    }
+    if (!drawn || !WritePng(scratchPicture, roll.width, roll.height, roll.rgb) ||
+        !MoveIntoPlace(scratchPicture, picture, &reason)) {
+        DeleteFileA(scratchPicture.c_str());
+        *error = picture + ": " + (reason.empty() ? "cannot be written" : reason);
         return false;
     }
     if (gOutputs.audioJobs) {

@@ -425,7 +425,7 @@ const OptionRow<PlayOptions> kOptions[] = {
      ApplyHostVersion},
     {"--language", "N", "a host language code from 0 to 2147483647", "the host's user language code (0 English)",
      ApplyLanguage},
-    {"--midi", "FILE.mid", "FILE.mid", "write each play as a MIDI file: FILE.mid, FILE-2.mid, ...", ApplyMidi},
+    {"--midi", "FILE.mid", "FILE.mid", "write each play as a MIDI file and its piano roll: FILE.mid FILE.png, FILE-2.mid ...", ApplyMidi},
     {"--wav", "FILE.wav", "FILE.wav", "render each play to audio: FILE.wav, FILE-2.wav, ...", ApplyWav},
     Flag("--listen", &PlayOptions::listen, "also play it (needs a sound device; says so when there is none)"),
     Flag("--no-repeats", &PlayOptions::noRepeats, "play each measure once, in order, without repeats or jumps"),
