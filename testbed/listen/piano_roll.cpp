@@ -468,6 +468,7 @@ PlayedMeasures MeasuresOfPlay(const ScoreMusic& music, const PlayDescription& pl
     // The writer's own order: the range in the order the whole score is played, or once through
     // when no pass plays it.
     PlayedMeasures played;
+    played.ticksPerQuarter = music.ticksPerQuarter;
     int measures = static_cast<int>(music.measureStart.size()) - 1;
     if (play.first < 1 || play.last < play.first || play.last > measures) return played;
     if (options.repeats)
@@ -484,9 +485,12 @@ PlayedMeasures MeasuresOfPlay(const ScoreMusic& music, const PlayDescription& pl
     return played;
 }
 
-bool DrawPianoRoll(const std::string& midi, const PlayedMeasures& measures, RollPicture* picture, std::string* error) {
+bool DrawPianoRoll(const std::string& midi, const PlayedMeasures& counted, RollPicture* picture, std::string* error) {
     RollMusic music;
     if (!ReadMidi(midi, &music, error)) return false;
+    PlayedMeasures measures = counted;  // in the file's ticks
+    if (counted.ticksPerQuarter > 0)
+        for (int64_t& tick : measures.starts) tick = tick * music.division / counted.ticksPerQuarter;
     Clock clock(music);
     int64_t endTick = std::max<int64_t>(music.end, measures.starts.empty() ? 0 : measures.starts.back());
     double duration = std::max(1.0, clock.Seconds(endTick));

@@ -26,6 +26,7 @@ const int kRollKeyPixels = 6;
 struct PlayedMeasures {
     std::vector<int16_t> measures;
     std::vector<int64_t> starts;
+    int ticksPerQuarter = 0;  // what the starts count in, when not the file's own (the writer may count finer)
 };
 PlayedMeasures MeasuresOfPlay(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options);
 
