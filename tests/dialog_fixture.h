@@ -55,6 +55,8 @@ protected:
     // A row chosen with the keyboard, and a row of the multiple-selection list selected so.
     void PickRow(int list, int row) { PickListRow(dialog, list, row); }
     void SelectRow(int list, int row) { SetListRowSelected(dialog, list, row, true); }
+    // The list scrolled by its scroll box until `row` is the top row.
+    void ScrollTo(int list, int row) { ScrollListTo(Item(list), row); }
     void Click(int button) { PressButton(Item(button)); }
     // Replaces the edit's whole text by typing.
     void Type(int edit, const std::string& text) { TypeEditText(Item(edit), text); }
