@@ -43,12 +43,6 @@ void OpenDialogTest::ShowDialog() {
     PumpMessages();
 }
 
-void OpenDialogTest::Restart() {
-    TearDown();
-    SetUp();
-    dialog = nullptr;
-}
-
 std::string OpenDialogTest::Text(int id) {
     char text[512] = "";
     GetWindowTextA(Item(id), text, sizeof(text));

@@ -32,8 +32,6 @@ protected:
     void OpenSample();
     // The plug-in invoked once more over what is already started, and the dialog it opens.
     void ShowDialog();
-    // A fresh host and plug-in, for tables whose cases must not see each other.
-    void Restart();
 
     HWND Item(int id) { return GetDlgItem(dialog, id); }
     bool Shown(int id) { return (GetWindowLongA(Item(id), GWL_STYLE) & WS_VISIBLE) != 0; }
