@@ -26,8 +26,12 @@ class OpenDialogTest : public HostTest {
 protected:
     // Stores the record, builds the document, starts the plug-in and invokes it once.
     void Open(const DocumentSetup& setup, const SettingsRecord& stored = SettingsRecord());
-    // The same with nothing stored, so that the plug-in starts from its own defaults.
+    // The same with nothing stored, so that the plug-in starts from its own defaults, or with
+    // whatever the test itself put in the registry.
     void OpenUnstored(const DocumentSetup& setup);
+    // Builds the document and starts the plug-in without invoking it, for what the host changes
+    // between its start and the first invocation; ShowDialog then opens the dialog.
+    void BootOver(const DocumentSetup& setup);
     // The project's sample score, nothing stored.
     void OpenSample();
     // The plug-in invoked once more over what is already started, and the dialog it opens.
@@ -39,6 +43,7 @@ protected:
     bool Checked(int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
     std::string Text(int id);
     std::vector<std::string> Rows(int list);
+    std::vector<std::string> ComboItems(int combo);
     int CurrentRow(int list) { return static_cast<int>(SendMessageA(Item(list), LB_GETCURSEL, 0, 0)); }
     std::vector<int> SelectedRows(int list);
     int TopRow(int list) { return static_cast<int>(SendMessageA(Item(list), LB_GETTOPINDEX, 0, 0)); }
