@@ -22,11 +22,15 @@ void OpenDialogTest::Open(const DocumentSetup& setup, const SettingsRecord& stor
 }
 
 void OpenDialogTest::OpenUnstored(const DocumentSetup& setup) {
+    BootOver(setup);
+    ShowDialog();
+}
+
+void OpenDialogTest::BootOver(const DocumentSetup& setup) {
     Doc() = Document();
     DocumentBuilder builder(Doc());
     setup(builder);
     Boot(CompanionPlacement::LoadedByHost, companion);
-    ShowDialog();
 }
 
 void OpenDialogTest::OpenSample() {
@@ -41,12 +45,6 @@ void OpenDialogTest::ShowDialog() {
     dialog = PluginDialog();
     ASSERT_NE(nullptr, dialog);
     PumpMessages();
-}
-
-void OpenDialogTest::Restart() {
-    TearDown();
-    SetUp();
-    dialog = nullptr;
 }
 
 std::string OpenDialogTest::Text(int id) {
@@ -67,6 +65,19 @@ std::vector<std::string> OpenDialogTest::Rows(int list) {
         rows.push_back(text);
     }
     return rows;
+}
+
+std::vector<std::string> OpenDialogTest::ComboItems(int combo) {
+    std::vector<std::string> items;
+    int count = static_cast<int>(SendMessageA(Item(combo), CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        LRESULT length = SendMessageA(Item(combo), CB_GETLBTEXTLEN, i, 0);
+        std::string text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
+        if (length > 0) SendMessageA(Item(combo), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(&text[0]));
+        text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+        items.push_back(text);
+    }
+    return items;
 }
 
 std::vector<int> OpenDialogTest::SelectedRows(int list) {

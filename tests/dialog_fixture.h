@@ -26,14 +26,16 @@ class OpenDialogTest : public HostTest {
 protected:
     // Stores the record, builds the document, starts the plug-in and invokes it once.
     void Open(const DocumentSetup& setup, const SettingsRecord& stored = SettingsRecord());
-    // The same with nothing stored, so that the plug-in starts from its own defaults.
+    // The same with nothing stored, so that the plug-in starts from its own defaults, or with
+    // whatever the test itself put in the registry.
     void OpenUnstored(const DocumentSetup& setup);
+    // Builds the document and starts the plug-in without invoking it, for what the host changes
+    // between its start and the first invocation; ShowDialog then opens the dialog.
+    void BootOver(const DocumentSetup& setup);
     // The project's sample score, nothing stored.
     void OpenSample();
     // The plug-in invoked once more over what is already started, and the dialog it opens.
     void ShowDialog();
-    // A fresh host and plug-in, for tables whose cases must not see each other.
-    void Restart();
 
     HWND Item(int id) { return GetDlgItem(dialog, id); }
     bool Shown(int id) { return (GetWindowLongA(Item(id), GWL_STYLE) & WS_VISIBLE) != 0; }
@@ -41,6 +43,7 @@ protected:
     bool Checked(int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
     std::string Text(int id);
     std::vector<std::string> Rows(int list);
+    std::vector<std::string> ComboItems(int combo);
     int CurrentRow(int list) { return static_cast<int>(SendMessageA(Item(list), LB_GETCURSEL, 0, 0)); }
     std::vector<int> SelectedRows(int list);
     int TopRow(int list) { return static_cast<int>(SendMessageA(Item(list), LB_GETTOPINDEX, 0, 0)); }
@@ -55,6 +58,8 @@ protected:
     // A row chosen with the keyboard, and a row of the multiple-selection list selected so.
     void PickRow(int list, int row) { PickListRow(dialog, list, row); }
     void SelectRow(int list, int row) { SetListRowSelected(dialog, list, row, true); }
+    // The list scrolled by its scroll box until `row` is the top row.
+    void ScrollTo(int list, int row) { ScrollListTo(Item(list), row); }
     void Click(int button) { PressButton(Item(button)); }
     // Replaces the edit's whole text by typing.
     void Type(int edit, const std::string& text) { TypeEditText(Item(edit), text); }

@@ -56,6 +56,11 @@ uint32_t Cell(const void* p);
 // A case's words as the name of its test: "scope combo, selection change" becomes
 // ScopeComboSelectionChange, "5 with -1" 5WithMinus1.
 std::string TestCaseName(const std::string& words);
+// The name of a parameterised case whose parameter has a `name` in words.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    return TestCaseName(info.param.name);
+}
 
 // What part 0 of the host's status bar shows now.
 std::string StatusBarShows();

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,6 @@ public:  // the table's lambdas act through these
     using OpenDialogTest::Click;
     using OpenDialogTest::Item;
     using OpenDialogTest::PickRow;
-    using OpenDialogTest::Restart;
     using OpenDialogTest::SelectRow;
     using OpenDialogTest::SetText;
 
@@ -79,72 +79,88 @@ public:  // the table's lambdas act through these
     }
 };
 
-TEST_F(PlayScopeTest, EachScopePlaysItsStavesOverTheTrimmedRange) {
-    const struct {
-        const char* what;
-        int16_t scope;
-        std::function<void(PlayScopeTest*)> choose;
-        const char* played;
-    } cases[] = {
-        {"full score", 0, nullptr, "2-22 staff 0 list 0 [1,2,3,4,5]"},
-        {"staff set: row 0 is set 1", 1, nullptr, "5-22 staff 0 list 65500 [4,5]"},
-        {"staff set: row 1 is set 3", 1, [](PlayScopeTest* t) { t->PickRow(IDC_SCOPE_LIST, 1); }, "2-2 staff 0 list 65502 [2]"},
-        {"selection: slots 4..5 from measure 10 to the end", 2, nullptr, "10-22 staff 0 list 65529 [4,5]"},
-        {"single staff: row 0", 3, nullptr, "3-20 staff 1 list 0 [1,2,3,4,5]"},
-        {"single staff: row 3", 3, [](PlayScopeTest* t) { t->PickRow(IDC_SCOPE_LIST, 3); }, "5-22 staff 4 list 0 [1,2,3,4,5]"},
-        {"group 1: staves 2 through 4", 4, nullptr, "2-22 staff 0 list 65529 [2,3,4]"},
-        {"staff system 2", 5, nullptr, "9-16 staff 0 list 65529 [1,2,3,4,5]"},
-        {"staff system typed", 5, [](PlayScopeTest* t) { t->SetText(IDC_STAFF_SYSTEM_EDIT, "3"); },
-         "17-22 staff 0 list 65529 [1,2,3,4,5]"},
-        {"specific staves 1 and 5", 6, [](PlayScopeTest* t) {
-             t->SelectRow(IDC_SPECIFIC_LIST, 0);
-             t->SelectRow(IDC_SPECIFIC_LIST, 4);
-         },
-         "3-20 staff 0 list 65529 [1,5]"},
-        {"a typed range", 0,
-         [](PlayScopeTest* t) {
-             t->SetText(IDC_START_MEASURE_EDIT, "6");
-             t->SetText(IDC_STOP_MEASURE_EDIT, "8");
-         },
-         "6-8 staff 0 list 0 [1,2,3,4,5]"},
-        {"end of piece", 3, [](PlayScopeTest* t) { t->Click(IDC_STOP_END_RADIO); },
-         "3-20 staff 1 list 0 [1,2,3,4,5]"},
-        {"a range without music", 1, [](PlayScopeTest* t) { t->SetText(IDC_STOP_MEASURE_EDIT, "4"); }, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Open(Score, StoredFor(c.scope));
-        if (c.choose) c.choose(this);
-        EXPECT_EQ(c.played, Play());
-        EXPECT_FALSE(Beeped());
-        Restart();
-    }
+// A scope stored, what the user then chooses in the dialog, and what Play asks the host to play.
+struct ChoiceCase {
+    const char* name;
+    int16_t scope;
+    std::function<void(PlayScopeTest*)> choose;
+    const char* played;
+};
+
+const ChoiceCase kChoiceCases[] = {
+    {"full score", 0, nullptr, "2-22 staff 0 list 0 [1,2,3,4,5]"},
+    {"staff set: row 0 is set 1", 1, nullptr, "5-22 staff 0 list 65500 [4,5]"},
+    {"staff set: row 1 is set 3", 1, [](PlayScopeTest* t) { t->PickRow(IDC_SCOPE_LIST, 1); }, "2-2 staff 0 list 65502 [2]"},
+    {"selection: slots 4..5 from measure 10 to the end", 2, nullptr, "10-22 staff 0 list 65529 [4,5]"},
+    {"single staff: row 0", 3, nullptr, "3-20 staff 1 list 0 [1,2,3,4,5]"},
+    {"single staff: row 3", 3, [](PlayScopeTest* t) { t->PickRow(IDC_SCOPE_LIST, 3); }, "5-22 staff 4 list 0 [1,2,3,4,5]"},
+    {"group 1: staves 2 through 4", 4, nullptr, "2-22 staff 0 list 65529 [2,3,4]"},
+    {"staff system 2", 5, nullptr, "9-16 staff 0 list 65529 [1,2,3,4,5]"},
+    {"staff system typed", 5, [](PlayScopeTest* t) { t->SetText(IDC_STAFF_SYSTEM_EDIT, "3"); },
+     "17-22 staff 0 list 65529 [1,2,3,4,5]"},
+    {"specific staves 1 and 5", 6, [](PlayScopeTest* t) {
+         t->SelectRow(IDC_SPECIFIC_LIST, 0);
+         t->SelectRow(IDC_SPECIFIC_LIST, 4);
+     },
+     "3-20 staff 0 list 65529 [1,5]"},
+    {"a typed range", 0,
+     [](PlayScopeTest* t) {
+         t->SetText(IDC_START_MEASURE_EDIT, "6");
+         t->SetText(IDC_STOP_MEASURE_EDIT, "8");
+     },
+     "6-8 staff 0 list 0 [1,2,3,4,5]"},
+    {"end of piece", 3, [](PlayScopeTest* t) { t->Click(IDC_STOP_END_RADIO); }, "3-20 staff 1 list 0 [1,2,3,4,5]"},
+    {"a range without music", 1, [](PlayScopeTest* t) { t->SetText(IDC_STOP_MEASURE_EDIT, "4"); }, ""},
+};
+
+// CTest names each case with this.
+void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
+
+// Each choice in a host of its own: the plug-in reads the stored scope at its start.
+class PlayScopeChoiceTest : public PlayScopeTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(PlayScopeChoiceTest, EachScopePlaysItsStavesOverTheTrimmedRange) {
+    const ChoiceCase& c = GetParam();
+    Open(Score, StoredFor(c.scope));
+    if (c.choose) c.choose(this);
+    EXPECT_EQ(c.played, Play());
+    EXPECT_FALSE(Beeped());
 }
 
-TEST_F(PlayScopeTest, ARefusedChoiceOrRangeBeepsAndNeverHidesTheDialog) {
-    const struct {
-        const char* what;
-        int16_t scope;
-        std::function<void(PlayScopeTest*)> choose;
-    } cases[] = {
-        {"stop before start", 0,
-         [](PlayScopeTest* t) {
-             t->SetText(IDC_START_MEASURE_EDIT, "10");
-             t->SetText(IDC_STOP_MEASURE_EDIT, "5");
-         }},
-        {"no staves chosen", 6, nullptr},
-        {"a staff system that is not a number", 5, [](PlayScopeTest* t) { t->SetText(IDC_STAFF_SYSTEM_EDIT, "x"); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Open(Score, StoredFor(c.scope));
-        if (c.choose) c.choose(this);
-        EXPECT_EQ("", Play());
-        EXPECT_TRUE(Beeped());
-        EXPECT_TRUE(CallsOf({"ShowWindow", "ord2"}).empty());
-        Restart();
-    }
+INSTANTIATE_TEST_SUITE_P(Choices, PlayScopeChoiceTest, ::testing::ValuesIn(kChoiceCases), CaseName<ChoiceCase>);
+
+// A scope stored and a choice that Play refuses.
+struct RefusalCase {
+    const char* name;
+    int16_t scope;
+    std::function<void(PlayScopeTest*)> choose;
+};
+
+const RefusalCase kRefusalCases[] = {
+    {"stop before start", 0,
+     [](PlayScopeTest* t) {
+         t->SetText(IDC_START_MEASURE_EDIT, "10");
+         t->SetText(IDC_STOP_MEASURE_EDIT, "5");
+     }},
+    {"no staves chosen", 6, nullptr},
+    {"a staff system that is not a number", 5, [](PlayScopeTest* t) { t->SetText(IDC_STAFF_SYSTEM_EDIT, "x"); }},
+};
+
+// CTest names each case with this.
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class PlayScopeRefusalTest : public PlayScopeTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PlayScopeRefusalTest, ARefusedChoiceOrRangeBeepsAndNeverHidesTheDialog) {
+    const RefusalCase& c = GetParam();
+    Open(Score, StoredFor(c.scope));
+    if (c.choose) c.choose(this);
+    EXPECT_EQ("", Play());
+    EXPECT_TRUE(Beeped());
+    EXPECT_TRUE(CallsOf({"ShowWindow", "ord2"}).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Refusals, PlayScopeRefusalTest, ::testing::ValuesIn(kRefusalCases), CaseName<RefusalCase>);
 
 // Measure numbers are 16-bit: the top of their range must neither hang nor wrap into a play.
 TEST_F(PlayScopeTest, AtTheTopOfTheMeasureRange) {

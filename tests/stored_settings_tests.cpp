@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "dialog/dialog_ids.h"
-#include "model/document_builder.h"
-#include "host_fixture.h"
+#include "dialog_fixture.h"
 
 namespace testbed {
 namespace {
@@ -53,13 +52,13 @@ const Score kScores[] = {{"40 measures, 3 systems", 40, 3}, {"an empty document"
 // CTest names each case with this.
 void PrintTo(const Score& score, std::ostream* out) { *out << score.name; }
 
-void Build(const Score& score) {
+void Build(const Score& score, DocumentBuilder& build) {
     if (score.measures == 0) return;
-    DocumentBuilder(Doc()).Staves(4).Measures(score.measures).System(1, 12, {1, 2, 3, 4}).System(13, 30, {1, 2, 3, 4})
+    build.Staves(4).Measures(score.measures).System(1, 12, {1, 2, 3, 4}).System(13, 30, {1, 2, 3, 4})
         .System(31, 40, {1, 2, 3, 4});
 }
 
-class StoredSettingsTest : public HostTest {
+class StoredSettingsTest : public OpenDialogTest {
 protected:
     void StoreValue(DWORD type, const std::vector<uint8_t>& bytes) {
         HKEY key;
@@ -84,30 +83,27 @@ protected:
         return record;
     }
 
-    // Starts the host over the score, opens the dialog and checks what each field shows for the
-    // loaded record, then that Terminate stores the record with only the scope corrected.
+    // Starts the plug-in over the score with the value as the test stored it, opens the dialog
+    // and checks what each field shows for the loaded record, then that Terminate stores the
+    // record with only the scope corrected.
     void OpenAndCheck(const Score& score, const SettingsRecord& loaded) {
-        Build(score);
-        Boot();
-        ASSERT_EQ(1, Invoke());
-        HWND dialog = PluginDialog();
-        ASSERT_NE(nullptr, dialog);
-        PumpMessages();
+        OpenUnstored([&score](DocumentBuilder& build) { Build(score, build); });
+        if (HasFatalFailure()) return;
 
         bool scopeValid = loaded.scope >= 0 && loaded.scope <= 6;
         int16_t scope = scopeValid ? loaded.scope : 0;
-        EXPECT_EQ(scope, SendDlgItemMessageA(dialog, IDC_SCOPE_COMBO, CB_GETCURSEL, 0, 0)) << "scope " << loaded.scope;
-        EXPECT_EQ(std::to_string(Limited(loaded.startMeasure, score.measures)), Text(dialog, IDC_START_MEASURE_EDIT))
+        EXPECT_EQ(scope, SendMessageA(Item(IDC_SCOPE_COMBO), CB_GETCURSEL, 0, 0)) << "scope " << loaded.scope;
+        EXPECT_EQ(std::to_string(Limited(loaded.startMeasure, score.measures)), Text(IDC_START_MEASURE_EDIT))
             << "start " << loaded.startMeasure;
-        EXPECT_EQ(std::to_string(Limited(loaded.stopMeasure, score.measures)), Text(dialog, IDC_STOP_MEASURE_EDIT))
+        EXPECT_EQ(std::to_string(Limited(loaded.stopMeasure, score.measures)), Text(IDC_STOP_MEASURE_EDIT))
             << "stop " << loaded.stopMeasure;
-        EXPECT_EQ(std::to_string(Limited(loaded.staffSystem, score.systems)), Text(dialog, IDC_STAFF_SYSTEM_EDIT))
+        EXPECT_EQ(std::to_string(Limited(loaded.staffSystem, score.systems)), Text(IDC_STAFF_SYSTEM_EDIT))
             << "staff system " << loaded.staffSystem;
         bool leftmost = loaded.startAtLeftmost != 0, end = loaded.stopAtEnd != 0;
-        EXPECT_EQ(leftmost, Checked(dialog, IDC_START_LEFTMOST_RADIO)) << "start at leftmost " << loaded.startAtLeftmost;
-        EXPECT_EQ(!leftmost, Checked(dialog, IDC_START_MEASURE_RADIO));
-        EXPECT_EQ(end, Checked(dialog, IDC_STOP_END_RADIO)) << "stop at end " << loaded.stopAtEnd;
-        EXPECT_EQ(!end, Checked(dialog, IDC_STOP_MEASURE_RADIO));
+        EXPECT_EQ(leftmost, Checked(IDC_START_LEFTMOST_RADIO)) << "start at leftmost " << loaded.startAtLeftmost;
+        EXPECT_EQ(!leftmost, Checked(IDC_START_MEASURE_RADIO));
+        EXPECT_EQ(end, Checked(IDC_STOP_END_RADIO)) << "stop at end " << loaded.stopAtEnd;
+        EXPECT_EQ(!end, Checked(IDC_STOP_MEASURE_RADIO));
         std::vector<Call> placed = CallsOf({"FTX_SetDlgPos"});
         ASSERT_FALSE(placed.empty());
         EXPECT_EQ(static_cast<uint32_t>(static_cast<int32_t>(loaded.positionX)), placed[0].args[1]) << "unchanged";
@@ -118,12 +114,6 @@ protected:
         EXPECT_EQ(0u, plugin.Terminate(0));
         EXPECT_EQ(Bytes(stored), ReadSettingsValue());
     }
-    static std::string Text(HWND dialog, int id) {
-        char text[300] = "";
-        GetDlgItemTextA(dialog, id, text, sizeof(text));
-        return text;
-    }
-    static bool Checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 };
 
 // Every case in a host of its own, over each score: the plug-in reads the value at its start.
@@ -139,9 +129,9 @@ std::string ScoreAndCase(const ::testing::TestParamInfo<std::tuple<Score, Case>>
     return TestCaseName(std::get<0>(info.param).name) + "_" + c;
 }
 
-using SizeTest = OverEachScore<int>;
+using StoredSizeTest = OverEachScore<int>;
 
-TEST_P(SizeTest, BinaryValuesOfEverySizeUpTo64Bytes) {
+TEST_P(StoredSizeTest, BinaryValuesOfEverySizeUpTo64Bytes) {
     size_t size = static_cast<size_t>(TheCase());
     std::vector<uint8_t> bytes = RandomBytes(size, 1000 + static_cast<uint32_t>(size));
     StoreValue(REG_BINARY, bytes);
@@ -149,20 +139,22 @@ TEST_P(SizeTest, BinaryValuesOfEverySizeUpTo64Bytes) {
     OpenAndCheck(TheScore(), size <= sizeof(SettingsRecord) ? Record(bytes) : kDefaults);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SizeTest, ::testing::Combine(::testing::ValuesIn(kScores), ::testing::Range(0, 65)),
+INSTANTIATE_TEST_SUITE_P(Sizes, StoredSizeTest,
+                         ::testing::Combine(::testing::ValuesIn(kScores), ::testing::Range(0, 65)),
                          [](const ::testing::TestParamInfo<std::tuple<Score, int>>& info) {
                              return ScoreAndCase(info, std::to_string(std::get<1>(info.param)) + "Bytes");
                          });
 
-using SeedTest = OverEachScore<int>;
+using StoredSeedTest = OverEachScore<int>;
 
-TEST_P(SeedTest, RandomWholeRecords) {
+TEST_P(StoredSeedTest, RandomWholeRecords) {
     std::vector<uint8_t> bytes = RandomBytes(sizeof(SettingsRecord), static_cast<uint32_t>(TheCase()));
     StoreValue(REG_BINARY, bytes);
     OpenAndCheck(TheScore(), Record(bytes));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SeedTest, ::testing::Combine(::testing::ValuesIn(kScores), ::testing::Range(1, 41)),
+INSTANTIATE_TEST_SUITE_P(Seeds, StoredSeedTest,
+                         ::testing::Combine(::testing::ValuesIn(kScores), ::testing::Range(1, 41)),
                          [](const ::testing::TestParamInfo<std::tuple<Score, int>>& info) {
                              return ScoreAndCase(info, "Seed" + std::to_string(std::get<1>(info.param)));
                          });
@@ -195,14 +187,14 @@ const FieldCase kFieldCases[] = {
     {"a position far off the screen", {0, 1, 1, 1, 1, 0, 1, 9999, 1, 1, 32767, -32767}},
 };
 
-using FieldTest = OverEachScore<FieldCase>;
+using StoredFieldTest = OverEachScore<FieldCase>;
 
-TEST_P(FieldTest, EachFieldAtAndBeyondItsLimits) {
+TEST_P(StoredFieldTest, EachFieldAtAndBeyondItsLimits) {
     StoreValue(REG_BINARY, Bytes(TheCase().stored));
     OpenAndCheck(TheScore(), TheCase().stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, FieldTest,
+INSTANTIATE_TEST_SUITE_P(Fields, StoredFieldTest,
                          ::testing::Combine(::testing::ValuesIn(kScores), ::testing::ValuesIn(kFieldCases)),
                          [](const ::testing::TestParamInfo<std::tuple<Score, FieldCase>>& info) {
                              return ScoreAndCase(info, TestCaseName(std::get<1>(info.param).name));
@@ -234,14 +226,14 @@ const TypeCase kTypeCases[] = {
     {"REG_SZ, empty", REG_SZ, {}},
 };
 
-using TypeTest = OverEachScore<TypeCase>;
+using StoredTypeTest = OverEachScore<TypeCase>;
 
-TEST_P(TypeTest, ValuesOfOtherTypesAreReadAsBytes) {
+TEST_P(StoredTypeTest, ValuesOfOtherTypesAreReadAsBytes) {
     StoreValue(TheCase().type, TheCase().bytes);
     OpenAndCheck(TheScore(), AsReadInto24Bytes());
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, TypeTest,
+INSTANTIATE_TEST_SUITE_P(Types, StoredTypeTest,
                          ::testing::Combine(::testing::ValuesIn(kScores), ::testing::ValuesIn(kTypeCases)),
                          [](const ::testing::TestParamInfo<std::tuple<Score, TypeCase>>& info) {
                              return ScoreAndCase(info, TestCaseName(std::get<1>(info.param).name));
@@ -256,11 +248,11 @@ TEST_F(StoredSettingsTest, BinaryLikeTypesOverlayTheirBytesExactly) {
     OpenAndCheck(kScores[0], expected);
 }
 
-class NoKeyTest : public StoredSettingsTest, public ::testing::WithParamInterface<Score> {};
+class StoredNoKeyTest : public StoredSettingsTest, public ::testing::WithParamInterface<Score> {};
 
-TEST_P(NoKeyTest, NoKeyOpensWithTheDefaults) { OpenAndCheck(GetParam(), kDefaults); }
+TEST_P(StoredNoKeyTest, NoKeyOpensWithTheDefaults) { OpenAndCheck(GetParam(), kDefaults); }
 
-INSTANTIATE_TEST_SUITE_P(Scores, NoKeyTest, ::testing::ValuesIn(kScores),
+INSTANTIATE_TEST_SUITE_P(Scores, StoredNoKeyTest, ::testing::ValuesIn(kScores),
                          [](const ::testing::TestParamInfo<Score>& info) { return TestCaseName(info.param.name); });
 
 }  // namespace

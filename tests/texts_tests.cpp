@@ -6,8 +6,7 @@
 #include <string>
 
 #include "dialog/dialog_ids.h"
-#include "host/dialog_driver.h"
-#include "host_fixture.h"
+#include "dialog_fixture.h"
 
 namespace testbed {
 namespace {
@@ -17,29 +16,11 @@ const int kTranslatedControls[] = {IDC_PLAY_BUTTON,          IDC_CLOSE_BUTTON,  
                                    IDC_START_LEFTMOST_RADIO, IDC_STOP_FRAME,         IDC_STOP_END_RADIO,
                                    IDC_SELECT_ALL_BUTTON,    IDC_SELECT_NONE_BUTTON, IDC_SELECT_INVERT_BUTTON};
 
-std::string ControlText(int id) {
-    char text[256] = "";
-    GetDlgItemTextA(PluginDialog(), id, text, sizeof(text));
-    return text;
-}
-
 std::string WithoutShortcut(const std::string& text) {
     std::string plain;
     for (char c : text)
         if (c != '&') plain += c;
     return plain;
-}
-
-std::vector<std::string> ComboItems() {
-    HWND combo = GetDlgItem(PluginDialog(), IDC_SCOPE_COMBO);
-    std::vector<std::string> items;
-    int count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        char text[256] = "";
-        SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-        items.push_back(text);
-    }
-    return items;
 }
 
 // The text the plug-in last set on a control through the host.
@@ -50,22 +31,25 @@ std::string LastSetText(int id) {
     return text;
 }
 
-class TextsTest : public HostTest {
+void EmptyDocument(DocumentBuilder&) {}
+
+class TextsTest : public OpenDialogTest {
 protected:
-    // An open dialog, translated once for the user language through host event 1.
+    // An open dialog, translated once for the user language through host event 1. The host's
+    // language is set once the plug-in has started, before it is invoked.
     void OpenTranslated(int32_t language) {
-        Boot();
+        BootOver(EmptyDocument);
         Host().userLanguage = language;
-        ASSERT_EQ(1, Invoke());
-        ASSERT_NE(nullptr, PluginDialog());
+        ShowDialog();
         Log().calls.clear();
         FireHostEvent(1, 0);
     }
+    std::vector<std::string> ScopeItems() { return ComboItems(IDC_SCOPE_COMBO); }
 };
 
 TEST_F(TextsTest, TranslationSetsTheTwelveTextsInOrderThenRefillsTheComboThenResolvesShortcuts) {
     OpenTranslated(0);
-    ChooseComboItem(PluginDialog(), IDC_SCOPE_COMBO, 2);  // the third scope is chosen
+    ChooseScope(2);  // the third scope is chosen
     Log().calls.clear();
     FireHostEvent(1, 0);
     // Event 1 goes on with the scope switch, which starts by reading the combo box; what the
@@ -74,20 +58,20 @@ TEST_F(TextsTest, TranslationSetsTheTwelveTextsInOrderThenRefillsTheComboThenRes
     for (size_t i = 1; i < calls.size(); ++i)
         if (calls[i - 1].fn == "FTXW_ResolveShortcuts" && calls[i].fn == "ord57") calls.resize(i);
 
-    uint32_t dialog = Cell(PluginDialog());
+    uint32_t d = Cell(dialog);
     const char* english[] = {"Play",    "Close",   "Options...",   "Measure", "Measure", "Start at",
                              "Leftmost measure", "Stop at", "End of piece", "All", "None", "Invert"};
     std::vector<ExpectedCall> expected;
     for (int i = 0; i < 12; ++i)
-        expected.push_back({"ord60", {dialog, static_cast<uint32_t>(kTranslatedControls[i])}, english[i]});
-    expected.push_back({"ord57", {dialog, IDC_SCOPE_COMBO, 0}});
-    expected.push_back({"ord58", {dialog, IDC_SCOPE_COMBO, 0, 3}});
+        expected.push_back({"ord60", {d, static_cast<uint32_t>(kTranslatedControls[i])}, english[i]});
+    expected.push_back({"ord57", {d, IDC_SCOPE_COMBO, 0}});
+    expected.push_back({"ord58", {d, IDC_SCOPE_COMBO, 0, 3}});
     EXPECT_TRUE(SameCalls(CallsOf({"ord60", "ord57", "ord58"}), expected));
 
     std::vector<Call> resolve = CallsOf({"FTXW_ResolveShortcuts"});
     ASSERT_EQ(1u, resolve.size());
     EXPECT_EQ("FTXW_ResolveShortcuts", Log().calls.back().fn) << "shortcuts come last";
-    EXPECT_EQ(dialog, resolve[0].args[0]);
+    EXPECT_EQ(d, resolve[0].args[0]);
     EXPECT_EQ((std::vector<uint32_t>{10, 0, 1}), std::vector<uint32_t>(resolve[0].args.begin() + 2, resolve[0].args.end()));
     EXPECT_EQ("8,1,101,107,108,111,112,115,116,117", resolve[0].text) << "the two frames get no shortcut";
 }
@@ -159,12 +143,12 @@ class LanguageTextsTest : public TextsTest, public ::testing::WithParamInterface
 TEST_P(LanguageTextsTest, EveryLanguageReachesTheControlsAsWindows1252Bytes) {
     const LanguageCase& c = GetParam();
     OpenTranslated(c.language);
-    EXPECT_EQ(c.scopes, ComboItems());
-    EXPECT_EQ(c.startAt, ControlText(IDC_START_FRAME)) << "frames keep their text as set";
-    EXPECT_EQ(c.stopAt, ControlText(IDC_STOP_FRAME));
-    EXPECT_EQ(c.leftmost, WithoutShortcut(ControlText(IDC_START_LEFTMOST_RADIO)));
-    EXPECT_EQ(c.endOfPiece, WithoutShortcut(ControlText(IDC_STOP_END_RADIO)));
-    EXPECT_EQ(c.invert, WithoutShortcut(ControlText(IDC_SELECT_INVERT_BUTTON)));
+    EXPECT_EQ(c.scopes, ScopeItems());
+    EXPECT_EQ(c.startAt, Text(IDC_START_FRAME)) << "frames keep their text as set";
+    EXPECT_EQ(c.stopAt, Text(IDC_STOP_FRAME));
+    EXPECT_EQ(c.leftmost, WithoutShortcut(Text(IDC_START_LEFTMOST_RADIO)));
+    EXPECT_EQ(c.endOfPiece, WithoutShortcut(Text(IDC_STOP_END_RADIO)));
+    EXPECT_EQ(c.invert, WithoutShortcut(Text(IDC_SELECT_INVERT_BUTTON)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LanguageTextsTest, ::testing::ValuesIn(kLanguageCases),
@@ -218,7 +202,7 @@ TEST_P(OverlongOptionsTest, AnOverlongOptionsWordIsCutInsteadOfOverrunningItsBuf
     Host().wordOverride[16] = std::string(c.length, 'O');
     OpenTranslated(0);
     EXPECT_EQ(c.expected, LastSetText(IDC_OPTIONS_BUTTON));
-    EXPECT_EQ("Invert", WithoutShortcut(ControlText(IDC_SELECT_INVERT_BUTTON))) << "the texts after it are still set";
+    EXPECT_EQ("Invert", WithoutShortcut(Text(IDC_SELECT_INVERT_BUTTON))) << "the texts after it are still set";
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, OverlongOptionsTest, ::testing::ValuesIn(kOverlongCases),
@@ -230,7 +214,7 @@ TEST_F(TextsTest, TheMeasureRadioButtonsGetTheSameWordAndShortcutsFromTheCompani
     OpenTranslated(2);
     EXPECT_EQ("Takt", LastSetText(IDC_START_MEASURE_RADIO));
     EXPECT_EQ("Takt", LastSetText(IDC_STOP_MEASURE_RADIO));
-    std::string start = ControlText(IDC_START_MEASURE_RADIO), stop = ControlText(IDC_STOP_MEASURE_RADIO);
+    std::string start = Text(IDC_START_MEASURE_RADIO), stop = Text(IDC_STOP_MEASURE_RADIO);
     EXPECT_EQ("Takt", WithoutShortcut(start));
     EXPECT_EQ("Takt", WithoutShortcut(stop));
     EXPECT_NE(start, stop) << "each has its own shortcut letter";
@@ -238,28 +222,28 @@ TEST_F(TextsTest, TheMeasureRadioButtonsGetTheSameWordAndShortcutsFromTheCompani
 
 TEST_F(TextsTest, TranslatingTwiceLeavesTheSameTextsAndTheSameScope) {
     OpenTranslated(4);
-    ChooseComboItem(PluginDialog(), IDC_SCOPE_COMBO, 4);
+    ChooseScope(4);
     std::vector<std::string> first;
-    for (int id : kTranslatedControls) first.push_back(ControlText(id));
-    std::vector<std::string> firstItems = ComboItems();
+    for (int id : kTranslatedControls) first.push_back(Text(id));
+    std::vector<std::string> firstItems = ScopeItems();
     FireHostEvent(1, 0);
     std::vector<std::string> second;
-    for (int id : kTranslatedControls) second.push_back(ControlText(id));
+    for (int id : kTranslatedControls) second.push_back(Text(id));
     EXPECT_EQ(first, second);
-    EXPECT_EQ(firstItems, ComboItems());
-    EXPECT_EQ(7u, ComboItems().size());
-    EXPECT_EQ(4, SendDlgItemMessageA(PluginDialog(), IDC_SCOPE_COMBO, CB_GETCURSEL, 0, 0));
+    EXPECT_EQ(firstItems, ScopeItems());
+    EXPECT_EQ(7u, ScopeItems().size());
+    EXPECT_EQ(4, SendMessageA(Item(IDC_SCOPE_COMBO), CB_GETCURSEL, 0, 0));
 }
 
 TEST_F(TextsTest, AHostLanguageChangeReTranslatesTheOpenDialog) {
     OpenTranslated(0);
-    EXPECT_EQ("Full Score", ComboItems().at(0));
+    EXPECT_EQ("Full Score", ScopeItems().at(0));
     EXPECT_EQ("Play", LastSetText(IDC_PLAY_BUTTON));
     Host().userLanguage = 2;
     FireHostEvent(1, 0);
-    EXPECT_EQ("Ganze Partitur", ComboItems().at(0));
+    EXPECT_EQ("Ganze Partitur", ScopeItems().at(0));
     EXPECT_EQ("Wiedergabe", LastSetText(IDC_PLAY_BUTTON));
-    EXPECT_EQ("Von", ControlText(IDC_START_FRAME));
+    EXPECT_EQ("Von", Text(IDC_START_FRAME));
 }
 
 

@@ -68,6 +68,12 @@ void SetListRowSelected(HWND dialog, int id, int row, bool selected) {
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
 }
 
+void ScrollListTo(HWND list, int row) {
+    SendMessageA(list, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, row), 0);
+    SendMessageA(list, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, row), 0);
+    SendMessageA(list, WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+}
+
 void SetEditText(HWND edit, const std::string& text) {
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }

@@ -36,6 +36,9 @@ void ClickListRow(HWND list, int row);
 void PickListRow(HWND dialog, int id, int row);
 // A row of a multiple-selection list selected or deselected with the keyboard, then LBN_SELCHANGE.
 void SetListRowSelected(HWND dialog, int id, int row, bool selected);
+// A list scrolled by dragging its scroll box until `row` is the top row: the scroll messages a
+// drag brings the list, none of which reaches the dialog.
+void ScrollListTo(HWND list, int row);
 // An edit's whole text replaced at once (WM_SETTEXT, which sends EN_CHANGE).
 void SetEditText(HWND edit, const std::string& text);
 // An edit's whole text replaced by typing: focus, select all, then one WM_CHAR per character.
