@@ -980,6 +980,13 @@ TEST_F(PlayRunTest, EveryNameALinuxUserGivesOpensTheFileNamed) {
         r = RunHost({name, "--do", "scope staff; row 1; play"}, nullptr, "Z:" + folder);
         EXPECT_EQ(kSampleStaff1, r.out) << "relative: " << r.err;
     }
+    // "." and ".." as a shell gives them, from where the run stands and inside an absolute path.
+    std::string up = folder.substr(folder.find_last_of('/') + 1);
+    for (const std::string& path :
+         {std::string("./lpt1.musicxml"), "../" + up + "/./lpt1.musicxml", folder + "/../" + up + "/lpt1.musicxml"}) {
+        RunResult r = RunHost({path, "--do", "scope staff; row 1; play"}, nullptr, "Z:" + folder);
+        EXPECT_EQ(kSampleStaff1, r.out) << path << ": " << r.err;
+    }
     ASSERT_TRUE(CopyTo(sample, deepScore));
     RunResult r = RunHost({deepScore, "--do", "scope staff; row 1; play"});
     EXPECT_EQ(kSampleStaff1, r.out) << r.err;

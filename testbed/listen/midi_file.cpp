@@ -13,6 +13,7 @@
 #include <set>
 
 #include "listen/play_marks.h"
+#include "score/named_files.h"
 
 namespace testbed {
 
@@ -625,8 +626,7 @@ double SecondsAt(const std::vector<TempoPoint>& points, int ticksPerQuarter, int
 
 bool WriteMidiFile(const std::string& path, int ticksPerQuarter, Track& tempo, std::vector<Track>& tracks,
                    std::string* error) {
-    OutFile file(CreateFileA(WindowsPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    OutFile file(OpenWideFile(WidePath(path), GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
     std::vector<uint8_t> header = {'M', 'T', 'h', 'd'};
     Put32(header, 6);
     Put16(header, 1);

@@ -12,45 +12,11 @@
 #include "score/document_build.h"
 #include "score/musicxml_handler.h"
 #include "score/mxl_container.h"
+#include "score/named_files.h"
 
 namespace testbed {
 
 namespace {
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
-    std::string windowsPath = WindowsPath(path);
-    DWORD attributes = GetFileAttributesA(windowsPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        *error = "no such file";
-        return false;
-    }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        *error = "is a folder, not a score file";
-        return false;
-    }
-    HANDLE file = CreateFileA(windowsPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        *error = "cannot be opened (Windows error " + std::to_string(GetLastError()) + ")";
-        return false;
-    }
-    LARGE_INTEGER size = {};
-    bool ok = GetFileSizeEx(file, &size) != 0;
-    if (ok && size.QuadPart > static_cast<LONGLONG>(kMostXmlBytes)) {
-        CloseHandle(file);
-        *error = "is larger than the " + std::to_string(kMostXmlBytes >> 20) + " MB a score may take";
-        return false;
-    }
-    if (ok) {
-        bytes->resize(static_cast<size_t>(size.QuadPart));
-        DWORD got = 0;
-        ok = bytes->empty() ||
-             (ReadFile(file, bytes->data(), static_cast<DWORD>(bytes->size()), &got, nullptr) && got == bytes->size());
-    }
-    CloseHandle(file);
-    if (!ok) *error = "cannot be read (Windows error " + std::to_string(GetLastError()) + ")";
-    return ok;
-}
 
 bool EndsWith(const std::string& text, const char* suffix) {
     size_t n = strlen(suffix);
@@ -72,14 +38,13 @@ std::string WindowsPath(const std::string& path) {
 bool ImportScore(const std::string& path, const ImportOptions& options, Document* doc, ImportedNotes* notes,
                  std::string* error) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, &bytes, error)) return false;
+    if (!ReadScoreFile(path, kMostXmlBytes, &bytes, error)) return false;
     return ImportScoreBytes(std::move(bytes), path, options, doc, notes, error);
 }
 
 std::string ReadFileBytes(const std::string& path) {
     std::string bytes;
-    HANDLE file = CreateFileA(WindowsPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = OpenWideFile(WidePath(path), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
     if (file == INVALID_HANDLE_VALUE) return bytes;
     char buffer[65536];
     DWORD got = 0;
