@@ -310,9 +310,11 @@ MutantMaker::MutantMaker(const std::string& sharedFolder) {
         base.crc = crc32(0, reinterpret_cast<const Bytef*>(base.xml.data()), static_cast<uInt>(base.xml.size()));
     }
     bomb_ = DeflateRepeated(std::string(1 << 16, ' '), 255 * 16, &bombCrc_);
-    char program[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, program, MAX_PATH);
-    outsideFile_ = program;
+    // A file every Windows has, at the same place whatever folder the fuzzer runs from, so that a
+    // seed makes the same mutants in every checkout.
+    char system[MAX_PATH] = "";
+    GetSystemDirectoryA(system, MAX_PATH);
+    outsideFile_ = std::string(system) + "\\kernel32.dll";
 }
 
 Mutant MutantMaker::Make(uint64_t seed) const {
