@@ -514,6 +514,27 @@ TEST_F(PlaybackTest, OrnamentsAndTremolosStrikeTheirNotes) {
     EXPECT_EQ(8u, literal.tracks[1].notes.size());
 }
 
+// A tremolo between two half notes (C5, E5) of two beams: 16ths alternating between them through
+// the whole of both, C5 first, each half its 864 ticks as a plain note sounds; a literal play
+// strikes each note once.
+TEST_F(PlaybackTest, ATremoloBetweenTwoNotesAlternatesThemThroughBoth) {
+    auto Half = [](int key, const char* type) {
+        return Marked(key, 2, std::string("<ornaments><tremolo type=\"") + type + "\">2</tremolo></ornaments>");
+    };
+    PartXml part{"P1", "Violin", "", {Half(72, "start") + Half(76, "stop")}};
+    std::string xml = ScoreXml({part});
+    MidiFile played = Play(xml, 1, 1, {1}, true, false);
+    const std::vector<MidiNote>& notes = played.tracks[1].notes;
+    ASSERT_EQ(14u, notes.size()) << "seven 16ths in each half note's sounding 864 ticks";
+    for (size_t k = 0; k < notes.size(); ++k) {
+        EXPECT_EQ(k % 2 ? 76 : 72, notes[k].key) << "strike " << k;
+        EXPECT_EQ(k < 7 ? 123u * k : 960u + 123u * (k - 7), notes[k].onset) << "strike " << k;
+    }
+    EXPECT_EQ(960u + 864u, notes.back().onset + notes.back().duration) << "the last strike ends with the second note";
+    MidiFile literal = Play(xml, 1, 1, {1});
+    ExpectNotes(literal.tracks[1], {{72, 0, 2}, {76, 2, 2}});
+}
+
 // A piano at 80 percent volume panned half left (CC7 102, CC10 33 before its first note) holds its
 // pedal (CC64) from measure 1, changes it on the third beat of measure 2 and lets it go at measure 3.
 // A violin turns to the pizzicato program (45) at "pizz.", back to its own (40) at "arco", and to

@@ -449,8 +449,14 @@ private:
         bool holdsFirst = false;
         int64_t unit = std::max<int64_t>(1, std::llround(Amount(Taste::kOrnamentNote) * quarter));
         if (note.tremolo > 0) {
+            // Between two notes the strikes alternate: the first note's half from itself, the
+            // second's from where an equal first half left off, so that the two make one alternation.
             unit = std::max<int64_t>(1, quarter >> note.tremolo);
-            notes.assign(static_cast<size_t>(std::max<int64_t>(1, length / unit)), 'm');
+            int64_t n = std::max<int64_t>(1, length / unit);
+            const char* pattern = note.ornament == kTremoloFirst    ? "mu"
+                                  : note.ornament == kTremoloSecond ? (n % 2 ? "ml" : "lm")
+                                                                    : "mm";
+            for (int64_t k = 0; k < n; ++k) notes += pattern[k % 2];
         } else if (note.ornament == kTrill) {
             for (int64_t n = std::max<int64_t>(2, length / unit); n > 0; --n) notes += notes.size() % 2 ? 'm' : 'u';
         } else {

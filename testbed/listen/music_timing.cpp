@@ -283,6 +283,22 @@ void GatherDynamics(const PartOnGrid& p, TickGrid& tick, std::vector<std::vector
     }
 }
 
+// Semitones from a note of a two-note tremolo to its partner: the next (or, for the second, the
+// last) note of its voice on its staff that is not struck with it. 0 when there is none, so that a
+// tremolo left without its partner strikes its own note again.
+int TremoloPartner(const RawPart& part, size_t i) {
+    const RawNote& note = part.notes[i];
+    bool first = note.ornament == kTremoloFirst;
+    for (size_t j = i; first ? j + 1 < part.notes.size() : j > 0;) {
+        j = first ? j + 1 : j - 1;
+        const RawNote& other = part.notes[j];
+        if (other.partStaff != note.partStaff || other.voice != note.voice || other.chord || other.grace) continue;
+        bool partner = other.ornament == (first ? kTremoloSecond : kTremoloFirst) && !other.rest && other.pitch >= 0;
+        return partner ? std::max(-127, std::min(127, other.pitch - note.pitch)) : 0;
+    }
+    return 0;
+}
+
 // The part's notes on their staves, each as written; a tie's end is marked joined to the note
 // before it in the file, whose duration then reaches to the end of the tie. Where each raw note
 // went, for the grace notes to take their time.
@@ -320,6 +336,8 @@ std::vector<Placed> PlaceNotes(const PartOnGrid& p, const std::vector<int>& laye
         note.tremolo = raw.tremolo;
         note.upper = raw.upper;
         note.lower = raw.lower;
+        if (raw.ornament == kTremoloFirst) note.upper = static_cast<int8_t>(TremoloPartner(part, i));
+        if (raw.ornament == kTremoloSecond) note.lower = static_cast<int8_t>(TremoloPartner(part, i));
         note.grace = raw.grace;
         note.cue = raw.cue;
         note.tieStart = raw.tieStart && !raw.grace;

@@ -63,7 +63,7 @@ struct NoteFields {
     std::wstring dynamicsMark;                        // a <dynamics> among its notations
     uint16_t marks;                                   // NoteMark bits
     uint8_t ornament, tremolo;
-    bool singleTremolo, slash;
+    bool measuredTremolo, slash;  // a tremolo of a number of beams, on one note or two
     int accidentalAbove, accidentalBelow;             // of its <accidental-mark>s; kNoAccidental when none
 };
 
@@ -504,7 +504,9 @@ private:
         if (!Within(L"note")) return;
         const std::wstring* type = Find(attributes, L"type");
         if (name == L"tremolo") {
-            note_.singleTremolo = !type || *type == L"single";
+            note_.measuredTremolo = !type || *type == L"single" || *type == L"start" || *type == L"stop";
+            if (type && note_.ornament == kNoOrnament && (*type == L"start" || *type == L"stop"))
+                note_.ornament = *type == L"start" ? kTremoloFirst : kTremoloSecond;
             return;
         }
         if (name == L"accidental-mark") {
@@ -517,7 +519,7 @@ private:
             if (name == o.name && note_.ornament == kNoOrnament) note_.ornament = o.ornament;
     }
     void TremoloBeams(const ElementName&, const std::wstring& text) {
-        if (Within(L"note") && note_.singleTremolo) note_.tremolo = static_cast<uint8_t>(Whole(text, 1, 4));
+        if (Within(L"note") && note_.measuredTremolo) note_.tremolo = static_cast<uint8_t>(Whole(text, 1, 4));
     }
     void AccidentalMark(const ElementName&, const std::wstring& text) {
         static const struct {

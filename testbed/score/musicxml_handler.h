@@ -27,11 +27,15 @@ struct RawNote {
     uint16_t marks;      // NoteMark bits of its notations
     bool slash;          // a grace note written with a slash: an acciaccatura
     uint8_t ornament;    // an Ornament
-    uint8_t tremolo;     // beams of a single-note tremolo, 1..4; 0 none
+    uint8_t tremolo;     // beams of a tremolo on it (on one note, or between it and its partner), 1..4; 0 none
     int8_t upper, lower; // semitones to the notes above and below it in the key (or as its accidental marks say)
 };
 
-enum Ornament : uint8_t { kNoOrnament, kTrill, kMordent, kInvertedMordent, kTurn, kInvertedTurn, kDelayedTurn };
+// The two notes of a tremolo between two notes are its first and its second: between them they fill
+// the time both are written to take.
+enum Ornament : uint8_t {
+    kNoOrnament, kTrill, kMordent, kInvertedMordent, kTurn, kInvertedTurn, kDelayedTurn, kTremoloFirst, kTremoloSecond
+};
 
 // What a note's notations ask of the player, as bits of RawNote::marks.
 enum NoteMark : uint16_t {
