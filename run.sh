@@ -31,7 +31,8 @@ usage_text="usage: ./run.sh COMMAND [ARGUMENTS]
   fuzz-import COUNT [SEED]  broken and hostile scores imported, each to a document or one error
   package                   pack build/orvoplayback9798-VERSION-win32.zip for Windows users
   bench [--quick] [--part play|lists|memory|run]
-                            what a Play costs, and the run command as a user waits for it"
+                            what a Play costs, the run command as a user waits for it, and
+                            the time until a play is heard (part run)"
 
 say() { echo "run.sh: $*" >&2; }
 usage_error() {
@@ -558,6 +559,41 @@ bench_run_command() {
     bench_row "./run.sh play --help, warm" warm play --help
 }
 
+# The time from a play's line to its first sound above silence on the monitor of a null sink of a
+# sound server of the bench's own, each of 5 plays in one run (the player warm after its first).
+bench_live() {
+    local folder log i actions="scope full; start 1; stop 1"
+    echo
+    echo "A play heard (--live): from the play's line on the run's output to its first sound above silence"
+    echo "(-40 dB) on a private null sink's monitor, as recorded there; median of 5 plays in one run."
+    # shellcheck disable=SC2086
+    install_packages "the live latency" $live_test_packages
+    build_live
+    folder=$(mktemp -d)
+    (
+        . "$here/testbed/live/null_sink.sh"
+        if ! start_null_sink "$folder/sound"; then
+            printf '%-62s %9s  (%s)\n' "play line to sound" "-" "$null_sink_why"
+            exit 0
+        fi
+        for i in 1 2 3 4 5; do actions+="; play; wait end; wait 2"; done
+        log=$folder/probe.log
+        python3 "$here/testbed/live/sound_probe.py" orvo.monitor -- env ORVO_BUILD_DIR="$build" "$here/run.sh" play \
+            "$here/testbed/sample/sample-score.musicxml" --live --do "$actions" >"$log" 2>/dev/null || true
+        stop_null_sink
+        awk '$2 == "line" && $3 == "play" { line = $1 } $2 == "sound" && line != "" { print $1 - line; line = "" }' \
+            "$log" >"$folder/latencies"
+        if [ "$(wc -l <"$folder/latencies")" = 5 ]; then
+            printf '%-62s %7.3f s  (each: %s)\n' "play line to sound, median of 5" "$(median <"$folder/latencies")" \
+                "$(awk '{ printf "%.3f ", $1 }' "$folder/latencies")"
+        else
+            printf '%-62s %9s  (%s plays heard of 5; the probe wrote: %s)\n' "play line to sound" "-" \
+                "$(wc -l <"$folder/latencies")" "$(tr '\n' ' ' <"$log" | cut -c1-200)"
+        fi
+    )
+    rm -rf "$folder"
+}
+
 # ---- the commands ----------------------------------------------------------------------------
 
 command_play() {
@@ -616,7 +652,7 @@ command_bench() {
     prepare "" bench_host play_host
     cd "$build/bench"
     run_in_session FINALE.EXE "$@"
-    [ "$runs" = 0 ] || bench_run_command "$score"
+    [ "$runs" = 0 ] || { bench_run_command "$score"; bench_live; }
 }
 
 case "${1:-}" in
