@@ -8,7 +8,8 @@
 # prefix's registry. ORVO_BUILD_DIR names another build folder; ORVO_WINEPREFIX another prefix for
 # the runs (the tests use a copy); ORVO_SCORES_DIR the shared scores (../shared/scores);
 # ORVO_HOST_TIMES a file that each play appends the host program's start and end to (the bench
-# reads it). The package tool's and the build's output go to build/logs/.
+# reads it); ORVO_SOUND_FONT the sound font that --live plays with. The package tool's and the
+# build's output go to build/logs/.
 set -euo pipefail
 
 # A script that ignores SIGINT hands that on, and a shell cannot trap a signal ignored at its
