@@ -2,8 +2,9 @@
 # Plays heard as they are asked: ./run.sh play --live on a sound server of this test's own (a null
 # sink whose monitor is recorded), the sample score. Sound begins within a second of the play's
 # line and lasts as long as the play's MIDI file; a second Play cuts the first, and closing the
-# dialog, Ctrl-C or a run killed outright end the sound at once and leave no player; with no
-# server or no sound font, the one line and the run as without --live. A machine whose sound
+# dialog, Ctrl-C or a run killed outright end the sound at once and leave no player; the window's
+# play cursor marks the measure sounding; with no server or no sound font, the one line and the
+# run as without --live. A machine whose sound
 # server cannot start fails here, saying why. The runs use a copy of the build's prefix.
 #   live_play_test.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
@@ -124,6 +125,61 @@ for signal in INT KILL; do
     left=$(players_left)
     [ -z "$left" ] || fail "SIG$signal: a player was left: $left"
 done
+
+# ---- the play cursor: the measure sounding marked, moving with the sound ------------------------
+# The window's pictures at 0.8 s and 3.5 s into the sample's measures 1 to 3 (2.5 s each at its
+# tempo): the cursor frames measure 1, then measure 2, one cell to the right; after the play, the
+# cursor is gone and the play's outline is left.
+# cursor_box FILE.png: "LEFT RIGHT TOP BOTTOM" of the cursor's colour, "none" without it, then the
+# count of the last play's outline colour.
+cursor_box() {
+    python3 - "$1" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+at, idat, width, height = 8, b"", 0, 0
+while at < len(data):
+    size, kind = struct.unpack(">I4s", data[at:at + 8])
+    body = data[at + 8:at + 8 + size]
+    if kind == b"IHDR":
+        width, height = struct.unpack(">II", body[:8])
+    elif kind == b"IDAT":
+        idat += body
+    at += 12 + size
+raw, stride = zlib.decompress(idat), 1 + 3 * width
+xs, ys, outline = [], [], 0
+for y in range(height):
+    row = raw[y * stride + 1:(y + 1) * stride]
+    for x in range(width):
+        pixel = row[3 * x:3 * x + 3]
+        if pixel == b"\xe0\x10\x70":
+            xs.append(x)
+            ys.append(y)
+        elif pixel == b"\xd0\x5a\x00":
+            outline += 1
+print(("%d %d %d %d" % (min(xs), max(xs), min(ys), max(ys))) if xs else "none", outline)
+PY
+}
+log=$work/cursor.log
+actions="scope full; start 1; stop 3; play; wait 0.8; screenshot $work/cursor-1.png; wait 2.7"
+actions+="; screenshot $work/cursor-2.png; wait end; screenshot $work/cursor-end.png"
+python3 "$probe" orvo.monitor -- "$run" play "$sample" --live --do "$actions" >"$log" 2>"$work/cursor.err"
+read -r a_left a_right a_top a_bottom _ <<<"$(cursor_box "$work/cursor-1.png")"
+read -r b_left b_right b_top b_bottom _ <<<"$(cursor_box "$work/cursor-2.png")"
+read -r end_box end_outline <<<"$(cursor_box "$work/cursor-end.png")"
+echo "cursor: at 0.8 s x $a_left-$a_right, at 3.5 s x $b_left-$b_right; after the play: $end_box, outline $end_outline pixels"
+if [ "$a_left" = none ] || [ -z "$a_left" ] || [ "$b_left" = none ] || [ -z "$b_left" ]; then
+    fail "cursor: not marked while the play sounds: $(cat "$work/cursor.err")"
+else
+    cell=$((a_right - a_left + 3))  # the frame is drawn a pixel inside the cell on each side
+    [ $((b_left - a_left)) -ge $((cell - 2)) ] && [ $((b_left - a_left)) -le $((cell + 2)) ] ||
+        fail "cursor: moved from x $a_left to x $b_left, not one measure of $cell px to the right"
+    [ "$a_top $a_bottom" = "$b_top $b_bottom" ] || fail "cursor: the marked staves changed within one play"
+fi
+mkdir -p "$build/artifacts"
+cp "$work/cursor-1.png" "$build/artifacts/live-cursor-1.png" 2>/dev/null
+cp "$work/cursor-2.png" "$build/artifacts/live-cursor-2.png" 2>/dev/null
+[ "$end_box" = none ] && [ "${end_outline:-0}" -gt 0 ] ||
+    fail "cursor: after the play, the cursor should be gone and the outline left ($end_box, $end_outline)"
 
 # ---- no sound server, no sound font: the one line, and the run as without --live -----------------
 expected=$("$run" play "$sample" --do "scope full; start 1; stop 2; play" 2>&1; echo "status $?")

@@ -6,7 +6,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
+
+#include <vector>
+
 #include "host/host_runtime.h"
+#include "host/host_window.h"
+#include "host/staff_view.h"
 #include "host/play_options.h"
 #include "host/run_files.h"
 
@@ -29,8 +35,11 @@ struct LiveState {
     int lastPlay = 0;        // the last play sent
     UINT_PTR timer = 0;
     bool dialogSeen = false;  // a play was sent with the dialog open
-    void (*progress)(double) = nullptr;
-    bool reported = false;   // the progress callback was last told of a sounding play
+    struct Beat {
+        double ms;       // when the measure begins, from the play's start
+        int16_t measure;
+    };
+    std::vector<Beat> measures;  // the last play's, in the order it plays them
 };
 LiveState gLive;
 
@@ -59,6 +68,13 @@ bool ReadState(PlayerState* state) {
 
 bool DialogOpen() { return PluginDialog() && IsWindow(PluginDialog()) && IsWindowVisible(PluginDialog()); }
 
+int16_t MeasureAt(double ms) {
+    int16_t measure = 0;
+    for (const LiveState::Beat& beat : gLive.measures)
+        if (beat.ms <= ms) measure = beat.measure;
+    return measure;
+}
+
 // The dialog closed stops the sound, as the host's Stop would; the window follows the sound.
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     PlayerState state;
@@ -67,14 +83,18 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
         LiveStop();
         sounding = false;
     }
-    if (!gLive.progress) return;
-    if (sounding) {
-        gLive.progress(state.ms);
-        gLive.reported = true;
-    } else if (gLive.reported) {
-        gLive.progress(-1);
-        gLive.reported = false;
+    StaffViewMarkSounding(StaffView(), sounding ? MeasureAt(state.ms) : 0);
+}
+
+// Milliseconds from tick a to tick b by the tempo map.
+double Milliseconds(const ScoreMusic& music, int32_t a, int32_t b) {
+    double ms = 0;
+    for (size_t i = 0; i < music.tempos.size(); ++i) {
+        int32_t from = std::max(a, music.tempos[i].tick);
+        int32_t to = i + 1 < music.tempos.size() ? std::min(b, music.tempos[i + 1].tick) : b;
+        if (to > from) ms += (to - from) * 60000.0 / (music.tempos[i].perMinute * music.ticksPerQuarter);
     }
+    return ms;
 }
 
 // The Linux path the player opens.
@@ -116,8 +136,23 @@ bool LiveOn() { return !gLive.folder.empty(); }
 
 std::string LiveMidiFile() { return gLive.folder + "/live.mid"; }
 
-void LivePlay(int playNumber, const std::string& midiPath) {
+void LivePlay(int playNumber, const std::string& midiPath, const ScoreMusic& music, const PlayDescription& play,
+              bool repeats) {
     if (!LiveOn()) return;
+    std::vector<int16_t> order;
+    if (repeats) {
+        for (int16_t m : music.playedOrder)
+            if (m >= play.first && m <= play.last) order.push_back(m);
+    } else {
+        for (int m = play.first; m <= play.last; ++m) order.push_back(static_cast<int16_t>(m));
+    }
+    gLive.measures.clear();
+    double at = 0;
+    for (int16_t m : order) {
+        if (m < 1 || static_cast<size_t>(m) >= music.measureStart.size()) continue;
+        gLive.measures.push_back({at, m});
+        at += Milliseconds(music, music.measureStart[m - 1], music.measureStart[m]);
+    }
     gLive.lastPlay = playNumber;
     gLive.dialogSeen = DialogOpen();
     Send("play " + std::to_string(playNumber) + " " + PlayerPath(midiPath));
@@ -137,6 +172,8 @@ void LiveWait(double seconds) {
     PlayerState last;
     for (;;) {
         PumpMessages();
+        // What the window shows when the wait ends is the sound's state at that moment.
+        if (LiveOn()) Tick(nullptr, 0, 0, 0);
         DWORD now = GetTickCount();
         if (seconds >= 0) {
             if (now - start >= static_cast<DWORD>(seconds * 1000)) return;
@@ -154,11 +191,10 @@ void LiveWait(double seconds) {
     }
 }
 
-void SetLiveProgress(void (*progress)(double ms)) { gLive.progress = progress; }
-
 void EndLive() {
     if (gLive.timer) KillTimer(nullptr, gLive.timer);
     gLive.timer = 0;
+    StaffViewMarkSounding(StaffView(), 0);
     if (gLive.pipe != INVALID_HANDLE_VALUE) {
         LiveStop();
         CloseHandle(gLive.pipe);

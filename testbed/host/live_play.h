@@ -4,6 +4,9 @@
 #pragma once
 #include <string>
 
+#include "listen/music_timing.h"
+#include "model/play_description.h"
+
 namespace testbed {
 
 struct Action;
@@ -16,15 +19,15 @@ bool LiveOn();
 // Where a play's MIDI file goes when the run names none.
 std::string LiveMidiFile();
 // Sounds the n-th play's MIDI file, now in place (a Windows path of drive Z: or a Linux path);
-// whatever sounded stops first.
-void LivePlay(int playNumber, const std::string& midiPath);
+// whatever sounded stops first. The play's measures in time, as its file plays them (its range in
+// the score's played order, or in order without repeats), move the staff view's play cursor.
+void LivePlay(int playNumber, const std::string& midiPath, const ScoreMusic& music, const PlayDescription& play,
+              bool repeats);
 void LiveStop();
 // Pumps the host's messages until the last play has ended (seconds < 0), or for that long.
 void LiveWait(double seconds);
 // The milliseconds the play sounding has sounded; false when none sounds.
 bool LiveSounding(double* ms);
-// Called with the milliseconds sounded while a play sounds, and with -1 once it ends.
-void SetLiveProgress(void (*progress)(double ms));
 // Stops the sound and closes the pipe.
 void EndLive();
 

@@ -213,7 +213,7 @@ bool WritePlayOutputs(const PlayedRequest& request, std::string* error) {
         *error = path + ": " + reason;
         return false;
     }
-    LivePlay(gOutputs.plays, path);
+    LivePlay(gOutputs.plays, path, *gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions.repeats);
     if (gOutputs.audioJobs) {
         fprintf(gOutputs.audioJobs, "render\t%s\t%s\n", path.c_str(),
                 MidiPathForPlay(gOutputs.wav, gOutputs.plays).c_str());
