@@ -8,7 +8,8 @@
 # prefix's registry. ORVO_BUILD_DIR names another build folder; ORVO_WINEPREFIX another prefix for
 # the runs (the tests use a copy); ORVO_SCORES_DIR the shared scores (../shared/scores);
 # ORVO_HOST_TIMES a file that each play appends the host program's start and end to (the bench
-# reads it). The package tool's and the build's output go to build/logs/.
+# reads it); ORVO_SOUND_FONT the sound font that --live plays with. The package tool's and the
+# build's output go to build/logs/.
 set -euo pipefail
 
 # A script that ignores SIGINT hands that on, and a shell cannot trap a signal ignored at its
@@ -31,7 +32,8 @@ usage_text="usage: ./run.sh COMMAND [ARGUMENTS]
   fuzz-import COUNT [SEED]  broken and hostile scores imported, each to a document or one error
   package                   pack build/orvoplayback9798-VERSION-win32.zip for Windows users
   bench [--quick] [--part play|lists|memory|run]
-                            what a Play costs, and the run command as a user waits for it"
+                            what a Play costs, the run command as a user waits for it, and
+                            the time until a play is heard (part run)"
 
 say() { echo "run.sh: $*" >&2; }
 usage_error() {
@@ -48,6 +50,12 @@ build_packages="g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-
                 wine wine32:i386 xvfb xauth x11-utils fonts-wine fonts-liberation libz-mingw-w64-dev"
 # What rendering a play to audio needs: a synthesizer, a General MIDI sound font, and sox.
 audio_packages="fluidsynth fluidr3mono-gm-soundfont sox"
+# What sounding plays as they are asked needs: the synthesizer's library and a native compiler for
+# the resident player, the same sound font, and the sound server's client tools; the tests start a
+# sound server of their own.
+live_packages="g++ pkg-config libfluidsynth-dev fluidr3mono-gm-soundfont pulseaudio-utils"
+live_test_packages="$live_packages pulseaudio python3"
+sound_font=${ORVO_SOUND_FONT:-/usr/share/sounds/sf3/FluidR3Mono_GM.sf3}
 
 # step_failed WHAT LOG: the step's end of its log, and where the rest is.
 step_failed() {
@@ -276,6 +284,7 @@ as_child() {
 }
 in_session() { DISPLAY=$session_display XAUTHORITY=$session_auth as_child "$@"; }
 on_signal() {
+    [ "$(type -t stop_live)" = function ] && stop_live
     if [ -n "$child" ]; then
         kill -TERM "$child" 2>/dev/null || true
         wait "$child" 2>/dev/null || true
@@ -437,7 +446,9 @@ play_host() {
     audio_folder=$session/audio.$$
     rm -rf "$audio_folder"
     mkdir "$audio_folder"
-    trap 'rm -rf "$audio_folder"' EXIT
+    trap 'stop_live; rm -rf "$audio_folder"' EXIT
+    unset ORVO_LIVE_FOLDER
+    if live_wanted "$@"; then start_live "$audio_folder"; fi
     started=$EPOCHREALTIME
     if [ "$wants" = interactive ]; then
         ORVO_AUDIO_FOLDER=$audio_folder on_user_display wine "$host_exe" "$@" || status=$?
@@ -445,9 +456,64 @@ play_host() {
         ORVO_AUDIO_FOLDER=$audio_folder in_session wine "$host_exe" "$@" || status=$?
     fi
     if [ -n "${ORVO_HOST_TIMES:-}" ]; then echo "$started $EPOCHREALTIME" >>"$ORVO_HOST_TIMES"; fi
+    stop_live
     unlock_runs
     render_and_listen "$audio_folder/jobs.txt"
     return $status
+}
+
+# ---- live: each play heard as it is asked ---------------------------------------------------
+# A resident player on the Linux side (testbed/live/live_player.cpp) keeps the sound server's stream
+# open with the font loaded; the host names each play's MIDI file to it over a pipe in the run's
+# audio folder. It is this shell's child, ends with it however it ends, and is never left behind.
+
+live_player="$build/live/orvo-live"
+live_pid=""
+no_sound_line="no sound server: the play is written to the MIDI only; start PulseAudio or PipeWire, or leave out --live"
+
+# --live, or --interactive, where a person listens.
+live_wanted() {
+    local arg
+    for arg in "$@"; do
+        case $arg in --) break ;; --live | --interactive) return 0 ;; esac
+    done
+    return 1
+}
+
+# The native player, a program of this machine's own, not of the cross build.
+build_live() {
+    local source="$here/testbed/live/live_player.cpp" log=$logs/build.log
+    [ -x "$live_player" ] && [ "$live_player" -nt "$source" ] && return 0
+    mkdir -p "$build/live" "$logs"
+    say "building the live player (log: $log)"
+    # shellcheck disable=SC2046
+    g++ -O2 -Wall -o "$live_player.new" "$source" $(pkg-config --cflags --libs fluidsynth) >>"$log" 2>&1 </dev/null ||
+        step_failed "building the live player" "$log"
+    mv -f "$live_player.new" "$live_player"
+}
+
+# start_live FOLDER: the player, its pipe and state in FOLDER; ORVO_LIVE_FOLDER tells the host, or
+# is "none", with the one line, when there is no sound server or no font.
+start_live() {
+    local folder=$1
+    mkfifo "$folder/live.fifo"
+    "$live_player" "$sound_font" "$folder" </dev/null 2>"$folder/live.err" 9>&- &
+    live_pid=$!
+    for _ in $(seq 250); do
+        if [ -f "$folder/live.state" ]; then export ORVO_LIVE_FOLDER=$folder; return 0; fi
+        kill -0 "$live_pid" 2>/dev/null || break
+        sleep 0.02
+    done
+    stop_live
+    echo "$no_sound_line"
+    export ORVO_LIVE_FOLDER=none
+}
+
+stop_live() {
+    [ -n "$live_pid" ] || return 0
+    kill -TERM "$live_pid" 2>/dev/null || true
+    wait "$live_pid" 2>/dev/null || true
+    live_pid=""
 }
 
 # ---- bench -----------------------------------------------------------------------------------
@@ -495,17 +561,56 @@ bench_run_command() {
     bench_row "./run.sh play --help, warm" warm play --help
 }
 
+# The time from a play's line to its first sound above silence on the monitor of a null sink of a
+# sound server of the bench's own, each of 5 plays in one run (the player warm after its first).
+bench_live() {
+    local folder log i actions="scope full; start 1; stop 1"
+    echo
+    echo "A play heard (--live): from the play's line on the run's output to its first sound above silence"
+    echo "(-40 dB) on a private null sink's monitor, as recorded there; median of 5 plays in one run."
+    # shellcheck disable=SC2086
+    install_packages "the live latency" $live_test_packages
+    build_live
+    folder=$(mktemp -d)
+    (
+        . "$here/testbed/live/null_sink.sh"
+        if ! start_null_sink "$folder/sound"; then
+            printf '%-62s %9s  (%s)\n' "play line to sound" "-" "$null_sink_why"
+            exit 0
+        fi
+        for i in 1 2 3 4 5; do actions+="; play; wait end; wait 2"; done
+        log=$folder/probe.log
+        python3 "$here/testbed/live/sound_probe.py" orvo.monitor -- env ORVO_BUILD_DIR="$build" "$here/run.sh" play \
+            "$here/testbed/sample/sample-score.musicxml" --live --do "$actions" >"$log" 2>/dev/null || true
+        stop_null_sink
+        awk '$2 == "line" && $3 == "play" { line = $1 } $2 == "sound" && line != "" { print $1 - line; line = "" }' \
+            "$log" >"$folder/latencies"
+        if [ "$(wc -l <"$folder/latencies")" = 5 ]; then
+            printf '%-62s %7.3f s  (each: %s)\n' "play line to sound, median of 5" "$(median <"$folder/latencies")" \
+                "$(awk '{ printf "%.3f ", $1 }' "$folder/latencies")"
+        else
+            printf '%-62s %9s  (%s plays heard of 5; the probe wrote: %s)\n' "play line to sound" "-" \
+                "$(wc -l <"$folder/latencies")" "$(tr '\n' ' ' <"$log" | cut -c1-200)"
+        fi
+    )
+    rm -rf "$folder"
+}
+
 # ---- the commands ----------------------------------------------------------------------------
 
 command_play() {
-    prepare "" play_host
+    local more=""
+    live_wanted "$@" && more=$live_packages
+    prepare "$more" play_host
+    if live_wanted "$@"; then build_live; fi
     play_host "$@"
 }
 
 command_demo() { command_play "$@"; }
 
 command_test() {
-    prepare "$audio_packages"
+    prepare "$audio_packages $live_test_packages"
+    build_live
     lock_runs
     make_prefix
     # The tests start from a server and a display of their own.
@@ -549,7 +654,7 @@ command_bench() {
     prepare "" bench_host play_host
     cd "$build/bench"
     run_in_session FINALE.EXE "$@"
-    [ "$runs" = 0 ] || bench_run_command "$score"
+    [ "$runs" = 0 ] || { bench_run_command "$score"; bench_live; }
 }
 
 case "${1:-}" in

@@ -228,3 +228,7 @@ set_tests_properties(RunCommand.AsAScriptRunsIt RunCommand.AtItsEdges RunCommand
 add_test(NAME RunCommand.TheInteractiveWindowReachesTheUsersDesktop
   COMMAND ${CMAKE_SOURCE_DIR}/tests/user_display_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(RunCommand.TheInteractiveWindowReachesTheUsersDesktop PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
+# Plays heard as they are asked, on a sound server of the test's own whose null sink is recorded.
+add_test(NAME RunCommand.LivePlaysAreHeardAtOnce
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/live_play_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(RunCommand.LivePlaysAreHeardAtOnce PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)

@@ -16,6 +16,7 @@
 #include "host/host_runtime.h"
 #include "host/host_window.h"
 #include "host/interactive_view.h"
+#include "host/live_play.h"
 #include "host/play_options.h"
 #include "host/run_files.h"
 #include "host/stored_settings.h"
@@ -230,6 +231,7 @@ bool WritePlayOutputs(const PlayedRequest& request, std::string* error) {
         *error = picture + ": " + (reason.empty() ? "cannot be written" : reason);
         return false;
     }
+    LivePlay(gOutputs.plays, path, *gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions.repeats);
     if (gOutputs.audioJobs) {
         fprintf(gOutputs.audioJobs, "render\t%s\t%s\t%.3f\n", path.c_str(),
                 MidiPathForPlay(gOutputs.wav, gOutputs.plays).c_str(), end);
@@ -323,6 +325,8 @@ int Run(PlayOptions& o) {
     midi.literal = o.literal;
     gOutputs = PlayOutputs{&music, o.midi, o.wav, midi, "", nullptr, 0};
     if (!OpenAudioOutputs(o, &error)) return Refuse(error, kExitUsage);
+    StartLive(o.live);
+    if (LiveOn() && gOutputs.midi.empty()) gOutputs.midi = LiveMidiFile();
 
     // What the plug-in's Init reads: nothing, so that a run's lines depend on its command and score
     // alone, or what the last run that kept its settings ended with.
@@ -332,6 +336,7 @@ int Run(PlayOptions& o) {
         DeleteSettingsKey();
     PlayRun run;
     if (!StartPlugin(PluginFolder(), &run.plugin, &error)) {
+        EndLive();
         CloseAudioOutputs(o);
         return Refuse(error, kExitRunFailed);
     }
@@ -339,11 +344,14 @@ int Run(PlayOptions& o) {
     int status = 0;
     // The actions first; by hand, the window then stays the person's until they close it.
     if (!o.interactive || o.actionsGiven) status = PerformActions(o, &run);
+    // A script's run lasts as long as its last play sounds.
+    if (!o.interactive && status == 0) LiveWait(-1);
     if (o.interactive && status == 0) {
         Host().onPlay = PrintInteractivePlay;
         status = RunInteractiveSession(run.plugin);
         Host().onPlay = nullptr;
     }
+    EndLive();
     EndPlugin(run.plugin);
     // Terminate has written what the dialog ended with.
     if (o.keepSettings) KeepStoredSettings();

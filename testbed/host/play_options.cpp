@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "host/live_play.h"
 #include "host/option_rows.h"
 #include "host/run_files.h"
 #include "host/user_actions.h"
@@ -227,6 +228,10 @@ bool ParseScreenshot(const std::vector<std::string>&, const std::string& rest, A
     return true;
 }
 
+bool ParseWaitWord(const std::vector<std::string>& w, const std::string&, Action* action, std::string* wrong) {
+    return ParseWait(w[0], action, wrong);
+}
+
 const ActionRow kActions[] = {
     {"open", "", "choose the plug-in's menu item again", Takes::Nothing, nullptr, ChooseMenuItemAgain},
     {"scope", "N|NAME", "choose scope item N (1-7): full set selection staff group system staves", Takes::OneValue,
@@ -248,6 +253,8 @@ const ActionRow kActions[] = {
      ActivateDialog},
     {"deactivate", "", nullptr, Takes::Nothing, nullptr, ActivateHostWindow},
     {"event", "N", "the host sends notify event N", Takes::OneValue, ParseEvent, SendHostEvent},
+    {"wait", "end|SECONDS", "wait for the sounding play to end, or SECONDS (such as 2.5)", Takes::OneValue,
+     ParseWaitWord, WaitForSound},
     {"screenshot", "FILE.png", "picture of the host window and the dialog", Takes::TheRest, ParseScreenshot,
      TakeScreenshot},
 };
@@ -432,6 +439,7 @@ const OptionRow<PlayOptions> kOptions[] = {
     Flag("--literal", &PlayOptions::literal, "every note as written, one level per dynamic: no marks played"),
     Flag("--keep-settings", &PlayOptions::keepSettings,
          "start from the dialog settings the last such run ended with, keep this run's"),
+    Flag("--live", &PlayOptions::live, "sound each play as it is asked (the default with --interactive)"),
     Flag("--headless", &PlayOptions::headless, "never open the interactive window"),
     Flag("--interactive", &PlayOptions::interactive, "open the host's window to work the plug-in by hand"),
     Flag("--help", &PlayOptions::help, "this list"),

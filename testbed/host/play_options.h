@@ -61,6 +61,7 @@ struct PlayOptions {
     bool keepSettings = false;       // start from, and keep, the run command's copy of the settings
     bool headless = false;
     bool interactive = false;
+    bool live = false;               // each play sounds as it is asked (the run command's player)
     bool help = false;
 };
 

@@ -25,6 +25,9 @@ enum {
     kMargin = 8,
 };
 
+// The measure sounding now, marked over the last play; 0: none.
+int16_t gSounding = 0;
+
 // What the view shows of the document; the scroll position is the window's own.
 struct Grid {
     RECT client;
@@ -242,6 +245,24 @@ void DrawPlays(HDC dc, const Grid& g) {
     }
 }
 
+// The play cursor: the sounding measure's column of the last play's staves, framed over its outline.
+void DrawSounding(HDC dc, const Grid& g) {
+    const Document& doc = Doc();
+    if (!gSounding || Host().plays.empty() || gSounding < g.first || gSounding > LastShown(g)) return;
+    const PlayedRequest& play = Host().plays.back();
+    const int rows = static_cast<int>(doc.staves.size());
+    int top = -1, bottom = -1;
+    for (int row = 0; row < rows; ++row)
+        if (Plays(play, doc.staves[row].number, gSounding)) {
+            if (top < 0) top = row;
+            bottom = row;
+        }
+    if (top < 0) return;
+    RECT a = CellRect(g, top, gSounding), b = CellRect(g, bottom, gSounding);
+    RECT column = {a.left + 1, a.top + 1, b.right - 1, b.bottom - 1};
+    Frame(dc, column, kViewSounding, 3);
+}
+
 void PaintStaffView(HWND view, HDC target) {
     RECT client;
     GetClientRect(view, &client);
@@ -264,6 +285,7 @@ void PaintStaffView(HWND view, HDC target) {
     DrawHeader(dc, g);
     DrawCells(dc, g);
     DrawPlays(dc, g);
+    DrawSounding(dc, g);
 
     int x = g.left, y = g.top + rows * g.rowHeight + kMargin;
     SetTextColor(dc, RGB(0x20, 0x20, 0x20));
@@ -364,6 +386,18 @@ void StaffViewFollowPlay(HWND view) {
     // A measure of what comes before, where the play leaves room for it.
     ScrollTo(view, play.last - play.first + 1 >= g.shown ? play.first : play.first - 1);
 }
+
+void StaffViewMarkSounding(HWND view, int16_t measure) {
+    if (!view || measure == gSounding) return;
+    gSounding = measure;
+    Grid g = GridOf(view);
+    if (measure && (measure < g.first || measure > LastShown(g)))
+        ScrollTo(view, measure);
+    else
+        InvalidateRect(view, nullptr, FALSE);
+}
+
+int16_t StaffViewSounding() { return gSounding; }
 
 int StaffViewFirstMeasure(HWND view) { return GridOf(view).first; }
 

@@ -14,6 +14,11 @@ bool RegisterStaffView(HINSTANCE instance);
 void StaffViewShowDocument(HWND view);
 // A play was asked: scrolled so that it is in view, and drawn again.
 void StaffViewFollowPlay(HWND view);
+// The measure of the last play that sounds now is marked (scrolled into view when it is not);
+// 0: none, and the play's outline alone is left.
+void StaffViewMarkSounding(HWND view, int16_t measure);
+int16_t StaffViewSounding();
+
 // The first measure the view shows.
 int StaffViewFirstMeasure(HWND view);
 
@@ -28,6 +33,7 @@ const COLORREF kViewEmpty = RGB(0xFF, 0xFF, 0xFF);
 const COLORREF kViewSelected = RGB(0xC4, 0xDA, 0xFF);
 const COLORREF kViewPlayed = RGB(0xFF, 0xC2, 0x6B);
 const COLORREF kViewEarlierPlay = RGB(0x2E, 0x8B, 0x57);  // outline of a play before the last
+const COLORREF kViewSounding = RGB(0xE0, 0x10, 0x70);  // the play cursor: the measure sounding
 const COLORREF kViewSystemStart = RGB(0x80, 0x80, 0x80);  // line where a staff system begins
 
 }  // namespace testbed

@@ -1,0 +1,223 @@
+// The host's side of the live player: one pipe to it, opened once, and its state file read on a
+// timer, so that the sound stops as soon as the dialog is gone and the window can follow it.
+#include "host/live_play.h"
+
+#include <windows.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+
+#include <vector>
+
+#include "host/host_runtime.h"
+#include "host/host_window.h"
+#include "host/staff_view.h"
+#include "host/play_options.h"
+#include "host/run_files.h"
+
+namespace testbed {
+
+namespace {
+
+// Named by the run command: the folder of the player's pipe and state, or "none" when it could
+// not start (and the run command has said so).
+const wchar_t kLiveFolderVariable[] = L"ORVO_LIVE_FOLDER";
+const char kNoSound[] =
+    "no sound server: the play is written to the MIDI only; start PulseAudio or PipeWire, or leave out --live";
+const UINT kTickMs = 40;
+// A player whose state has not moved for this long is gone.
+const DWORD kGoneMs = 2000;
+
+struct LiveState {
+    std::string folder;      // Linux path; empty: not live
+    HANDLE pipe = INVALID_HANDLE_VALUE;
+    int lastPlay = 0;        // the last play sent
+    UINT_PTR timer = 0;
+    bool dialogSeen = false;  // a play was sent with the dialog open
+    struct Beat {
+        double ms;       // when the measure begins, from the play's start
+        int16_t measure;
+    };
+    std::vector<Beat> measures;  // the last play's, in the order it plays them
+};
+LiveState gLive;
+
+bool Send(const std::string& line) {
+    if (gLive.pipe == INVALID_HANDLE_VALUE) return false;
+    std::string text = line + "\n";
+    DWORD written = 0;
+    return WriteFile(gLive.pipe, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+           written == text.size();
+}
+
+struct PlayerState {
+    int play = 0;
+    bool sounding = false;
+    double ms = 0;
+};
+
+bool ReadState(PlayerState* state) {
+    std::string text, problem;
+    if (!ReadWholeText(gLive.folder + "/live.state", &text, &problem)) return false;
+    char word[16] = "";
+    if (sscanf(text.c_str(), "%d %15s %lf", &state->play, word, &state->ms) != 3) return false;
+    state->sounding = std::string(word) == "sounding";
+    return true;
+}
+
+bool DialogOpen() { return PluginDialog() && IsWindow(PluginDialog()) && IsWindowVisible(PluginDialog()); }
+
+int16_t MeasureAt(double ms) {
+    int16_t measure = 0;
+    for (const LiveState::Beat& beat : gLive.measures)
+        if (beat.ms <= ms) measure = beat.measure;
+    return measure;
+}
+
+// The dialog closed stops the sound, as the host's Stop would; the window follows the sound.
+void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    PlayerState state;
+    bool sounding = ReadState(&state) && state.sounding && state.play == gLive.lastPlay;
+    if (sounding && gLive.dialogSeen && !DialogOpen()) {
+        LiveStop();
+        sounding = false;
+    }
+    StaffViewMarkSounding(StaffView(), sounding ? MeasureAt(state.ms) : 0);
+}
+
+// Milliseconds from tick a to tick b by the tempo map.
+double Milliseconds(const ScoreMusic& music, int32_t a, int32_t b) {
+    double ms = 0;
+    for (size_t i = 0; i < music.tempos.size(); ++i) {
+        int32_t from = std::max(a, music.tempos[i].tick);
+        int32_t to = i + 1 < music.tempos.size() ? std::min(b, music.tempos[i + 1].tick) : b;
+        if (to > from) ms += (to - from) * 60000.0 / (music.tempos[i].perMinute * music.ticksPerQuarter);
+    }
+    return ms;
+}
+
+// The Linux path the player opens.
+std::string PlayerPath(const std::string& path) {
+    if (path.size() < 2 || (path[0] != 'Z' && path[0] != 'z') || path[1] != ':') return path;
+    std::string out = path.substr(2);
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+}  // namespace
+
+void StartLive(bool asked) {
+    const wchar_t* folder = _wgetenv(kLiveFolderVariable);
+    std::string named = folder ? Utf8FromWide(folder) : "";
+    if (named.empty() || named == "none") {
+        // The run command has said it already when it named none.
+        if (asked && named.empty()) {
+            printf("%s\n", kNoSound);
+            fflush(stdout);
+        }
+        return;
+    }
+    std::wstring pipe = WidePath(named + "/live.fifo");
+    gLive.pipe = pipe.empty() ? INVALID_HANDLE_VALUE
+                              : CreateFileW(pipe.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_EXISTING, 0, nullptr);
+    if (gLive.pipe == INVALID_HANDLE_VALUE) {
+        printf("%s\n", kNoSound);
+        fflush(stdout);
+        return;
+    }
+    gLive.folder = named;
+    gLive.timer = SetTimer(nullptr, 0, kTickMs, Tick);
+}
+
+bool LiveOn() { return !gLive.folder.empty(); }
+
+std::string LiveMidiFile() { return gLive.folder + "/live.mid"; }
+
+void LivePlay(int playNumber, const std::string& midiPath, const ScoreMusic& music, const PlayDescription& play,
+              bool repeats) {
+    if (!LiveOn()) return;
+    std::vector<int16_t> order;
+    if (repeats) {
+        for (int16_t m : music.playedOrder)
+            if (m >= play.first && m <= play.last) order.push_back(m);
+    } else {
+        for (int m = play.first; m <= play.last; ++m) order.push_back(static_cast<int16_t>(m));
+    }
+    gLive.measures.clear();
+    double at = 0;
+    for (int16_t m : order) {
+        if (m < 1 || static_cast<size_t>(m) >= music.measureStart.size()) continue;
+        gLive.measures.push_back({at, m});
+        at += Milliseconds(music, music.measureStart[m - 1], music.measureStart[m]);
+    }
+    gLive.lastPlay = playNumber;
+    gLive.dialogSeen = DialogOpen();
+    Send("play " + std::to_string(playNumber) + " " + PlayerPath(midiPath));
+}
+
+void LiveStop() { Send("stop"); }
+
+bool LiveSounding(double* ms) {
+    PlayerState state;
+    if (!LiveOn() || !ReadState(&state) || !state.sounding || state.play != gLive.lastPlay) return false;
+    *ms = state.ms;
+    return true;
+}
+
+void LiveWait(double seconds) {
+    DWORD start = GetTickCount(), moved = start;
+    PlayerState last;
+    for (;;) {
+        PumpMessages();
+        // What the window shows when the wait ends is the sound's state at that moment.
+        if (LiveOn()) Tick(nullptr, 0, 0, 0);
+        DWORD now = GetTickCount();
+        if (seconds >= 0) {
+            if (now - start >= static_cast<DWORD>(seconds * 1000)) return;
+        } else {
+            PlayerState state;
+            if (!LiveOn() || gLive.lastPlay == 0) return;
+            if (ReadState(&state)) {
+                if (state.play == gLive.lastPlay && !state.sounding) return;
+                if (state.play != last.play || state.ms != last.ms || state.sounding != last.sounding) moved = now;
+                last = state;
+            }
+            if (now - moved >= kGoneMs) return;
+        }
+        Sleep(10);
+    }
+}
+
+void EndLive() {
+    if (gLive.timer) KillTimer(nullptr, gLive.timer);
+    gLive.timer = 0;
+    StaffViewMarkSounding(StaffView(), 0);
+    if (gLive.pipe != INVALID_HANDLE_VALUE) {
+        LiveStop();
+        CloseHandle(gLive.pipe);
+    }
+    gLive = LiveState();
+}
+
+bool ParseWait(const std::string& word, Action* action, std::string* wrong) {
+    action->edge = word == "end";
+    if (action->edge) return true;
+    char* end = nullptr;
+    double seconds = strtod(word.c_str(), &end);
+    if (!word.empty() && end && !*end && seconds >= 0 && seconds <= 3600) {
+        action->value = static_cast<int32_t>(seconds * 1000 + 0.5);
+        return true;
+    }
+    *wrong = "expected \"end\" or a number of seconds from 0 to 3600 such as 2.5";
+    return false;
+}
+
+bool WaitForSound(const Action& action, PlayRun*, std::string*) {
+    LiveWait(action.edge ? -1 : action.value / 1000.0);
+    return true;
+}
+
+}  // namespace testbed
