@@ -463,7 +463,7 @@ play_host() {
 }
 
 # ---- live: each play heard as it is asked ---------------------------------------------------
-# A resident player on the Linux side (testbed/live/live_player.cpp) keeps the sound server's stream
+# A resident player on the Linux side (testbed/listen/live_player.cpp) keeps the sound server's stream
 # open with the font loaded; the host names each play's MIDI file to it over a pipe in the run's
 # audio folder. It is this shell's child, ends with it however it ends, and is never left behind.
 
@@ -482,7 +482,7 @@ live_wanted() {
 
 # The native player, a program of this machine's own, not of the cross build.
 build_live() {
-    local source="$here/testbed/live/live_player.cpp" log=$logs/build.log
+    local source="$here/testbed/listen/live_player.cpp" log=$logs/build.log
     [ -x "$live_player" ] && [ "$live_player" -nt "$source" ] && return 0
     mkdir -p "$build/live" "$logs"
     say "building the live player (log: $log)"
@@ -573,14 +573,14 @@ bench_live() {
     build_live
     folder=$(mktemp -d)
     (
-        . "$here/testbed/live/null_sink.sh"
+        . "$here/testbed/listen/null_sink.sh"
         if ! start_null_sink "$folder/sound"; then
             printf '%-62s %9s  (%s)\n' "play line to sound" "-" "$null_sink_why"
             exit 0
         fi
         for i in 1 2 3 4 5; do actions+="; play; wait end; wait 2"; done
         log=$folder/probe.log
-        python3 "$here/testbed/live/sound_probe.py" orvo.monitor -- env ORVO_BUILD_DIR="$build" "$here/run.sh" play \
+        python3 "$here/testbed/listen/sound_probe.py" orvo.monitor -- env ORVO_BUILD_DIR="$build" "$here/run.sh" play \
             "$here/testbed/sample/sample-score.musicxml" --live --do "$actions" >"$log" 2>/dev/null || true
         stop_null_sink
         awk '$2 == "line" && $3 == "play" { line = $1 } $2 == "sound" && line != "" { print $1 - line; line = "" }' \

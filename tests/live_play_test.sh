@@ -15,7 +15,7 @@ failures=0
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-. "$source/testbed/live/null_sink.sh"
+. "$source/testbed/listen/null_sink.sh"
 cleanup() {
     stop_null_sink
     WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
@@ -26,7 +26,7 @@ trap cleanup EXIT
 . "$source/tests/prefix_copy.sh"
 copy_prefix "$build" "$prefix"
 run=$source/run.sh
-probe=$source/testbed/live/sound_probe.py
+probe=$source/testbed/listen/sound_probe.py
 sample=$source/testbed/sample/sample-score.musicxml
 no_sound="no sound server: the play is written to the MIDI only; start PulseAudio or PipeWire, or leave out --live"
 

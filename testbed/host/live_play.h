@@ -1,4 +1,4 @@
-// Plays heard as they are asked: the run command's resident player (testbed/live/) sounds each
+// Plays heard as they are asked: the run command's resident player (testbed/listen/) sounds each
 // play's MIDI file on the user's sound server; the host names the file to it over a pipe and reads
 // back how far it has come. Test infrastructure only.
 #pragma once
