@@ -121,8 +121,11 @@ TEST_F(InteractiveViewTest, ThePluginsMenuHoldsThePluginsItemAndChoosingItInvoke
     ASSERT_TRUE(OpenInteractiveView(plugin));
     HMENU bar = GetMenu(Main());
     ASSERT_NE(nullptr, bar);
-    ASSERT_EQ(1, GetMenuItemCount(bar));
+    ASSERT_EQ(2, GetMenuItemCount(bar));
     EXPECT_EQ("&Plug-ins", MenuText(bar, 0));
+    EXPECT_EQ("Play&back", MenuText(bar, 1)) << "the host's own Stop, for a play heard live";
+    ASSERT_EQ(1, GetMenuItemCount(GetSubMenu(bar, 1)));
+    EXPECT_EQ("&Stop", MenuText(GetSubMenu(bar, 1), 0));
     HMENU items = GetSubMenu(bar, 0);
     ASSERT_EQ(1, GetMenuItemCount(items));
     EXPECT_EQ("Orvo Playback [v 1.00b]...", MenuText(items, 0));

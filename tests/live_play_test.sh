@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Plays heard as they are asked: ./run.sh play --live on a sound server of this test's own (a null
 # sink whose monitor is recorded), the sample score. Sound begins within a second of the play's
-# line and lasts as long as the play's MIDI file; a second Play cuts the first, and closing the
-# dialog, Ctrl-C or a run killed outright end the sound at once and leave no player; the window's
-# play cursor marks the measure sounding; with no server or no sound font, the one line and the
+# line and lasts as long as the play's MIDI file; a second Play cuts the first, and the host's
+# Stop, closing the dialog, Ctrl-C or a run killed outright end the sound at once and leave no
+# player; the window's play cursor marks the measure sounding; with no server or no sound font, the one line and the
 # run as without --live. A machine whose sound
 # server cannot start fails here, saying why. The runs use a copy of the build's prefix.
 #   live_play_test.sh SOURCE_DIR BUILD_DIR
@@ -35,10 +35,62 @@ if ! start_null_sink "$work/sound"; then
     exit 1
 fi
 
-# The music's seconds in a play's MIDI file: its render lasts that and the release of 2 s.
+# The music's seconds in a play's MIDI file: where its last event lies, by its own tempo map.
 music_seconds() {
-    "$source/testbed/listen/midi_to_wav.sh" "$1" "$work/length.wav" &&
-        awk -v s="$(soxi -D "$work/length.wav")" 'BEGIN { printf "%.3f", s - 2 }'
+    python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+division = struct.unpack(">H", data[12:14])[0]
+at, tempos, last = 14, [], 0
+while at < len(data):
+    kind, size = data[at:at + 4], struct.unpack(">I", data[at + 4:at + 8])[0]
+    body, at = data[at + 8:at + 8 + size], at + 8 + size
+    if kind != b"MTrk":
+        continue
+    i, tick, status = 0, 0, 0
+    while i < len(body):
+        delta = 0
+        while True:
+            byte = body[i]; i += 1
+            delta = delta << 7 | byte & 0x7F
+            if byte < 0x80:
+                break
+        tick += delta
+        if body[i] >= 0x80:
+            status = body[i]; i += 1
+        if status == 0xFF:
+            meta, i = body[i], i + 1
+            length = 0
+            while True:
+                byte = body[i]; i += 1
+                length = length << 7 | byte & 0x7F
+                if byte < 0x80:
+                    break
+            if meta == 0x51:
+                tempos.append((tick, int.from_bytes(body[i:i + 3], "big")))
+            if meta != 0x2F:
+                last = max(last, tick)
+            i += length
+        elif status in (0xF0, 0xF7):
+            length = 0
+            while True:
+                byte = body[i]; i += 1
+                length = length << 7 | byte & 0x7F
+                if byte < 0x80:
+                    break
+            i += length
+        else:
+            i += 1 if status & 0xF0 in (0xC0, 0xD0) else 2
+            last = max(last, tick)
+tempos.sort()
+seconds, tick, tempo = 0.0, 0, 500000
+for t, value in tempos:
+    if t > last:
+        break
+    seconds += (t - tick) * tempo / 1e6 / division
+    tick, tempo = t, value
+print("%.3f" % (seconds + (last - tick) * tempo / 1e6 / division))
+PY
 }
 
 # Times in the probe's log: the first line matching, the first sound or quiet after a time.
@@ -104,17 +156,20 @@ second_play() {
 }
 second_play "second-play" "scope full; start 1; stop end; play; wait 1.5; stop 1; play" 2.2
 second_play "dialog-closed" "scope full; start 1; stop end; play; wait 1.5; close" 2
+second_play "stopped" "scope full; start 1; stop end; play; wait 1.5; silence; wait 1" 2
 
 # ---- Ctrl-C and a run killed outright --------------------------------------------------------
 for signal in INT KILL; do
     log=$work/killed-$signal.log
+    # The signal comes a few seconds into the sound, however long the run took to start it.
     python3 "$probe" orvo.monitor -- bash -c '
-        "$1" play "$2" --live --do "scope full; start 1; stop end; play" &
+        "$1" play "$2" --live --do "scope full; start 1; stop end; play" >"$3" &
         run=$!
-        sleep 6
+        for _ in $(seq 600); do grep -q "^live: sounding" "$3" && break; sleep 0.1; done
+        sleep 3
         echo "signal now"
         kill -'"$signal"' $run
-        wait $run' killed "$run" "$sample" >"$log" 2>"$work/killed.err"
+        wait $run' killed "$run" "$sample" "$work/killed-$signal.out" >"$log" 2>"$work/killed.err"
     sent=$(line_at "$log" " line signal now")
     ends=$(last_event "$log" quiet)
     echo "killed with SIG$signal at $sent: quiet at $ends"

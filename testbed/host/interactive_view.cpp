@@ -16,6 +16,7 @@ namespace {
 enum {
     kFirstPluginCommand = 40100,  // + item index
     kMaxPluginItems = 16,         // the host stops asking for items here
+    kStopSoundCommand = 40090,    // Playback > Stop
 };
 
 // Everything the interactive view holds.
@@ -27,6 +28,8 @@ struct InteractiveView {
     bool running;              // a message loop waits for the window to close
 };
 InteractiveView gView;
+// What the Playback menu's Stop does: nothing, unless the run sounds its plays.
+void (*gStopSound)() = nullptr;
 
 // The plug-in reads none of the four values; the item index goes where Enumerate had it.
 void OnPluginCommand(int index) {
@@ -48,6 +51,10 @@ LRESULT CALLBACK InteractiveMainProc(HWND main, UINT message, WPARAM wParam, LPA
         int id = LOWORD(wParam);
         if (id >= kFirstPluginCommand && id < kFirstPluginCommand + gView.itemCount) {
             OnPluginCommand(id - kFirstPluginCommand);
+            return 0;
+        }
+        if (id == kStopSoundCommand) {
+            if (gStopSound) gStopSound();
             return 0;
         }
         break;
@@ -76,11 +83,17 @@ HMENU BuildPluginsMenu(HWND main) {
     }
     if (gView.itemCount == 0) AppendMenuA(gView.pluginsMenu, MF_STRING | MF_GRAYED, 0, "(no plug-in items)");
     AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(gView.pluginsMenu), "&Plug-ins");
+    // The host's own Stop, for a play heard live.
+    HMENU playback = CreatePopupMenu();
+    AppendMenuA(playback, MF_STRING, kStopSoundCommand, "&Stop");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(playback), "Play&back");
     SetMenu(main, bar);
     return bar;
 }
 
 }  // namespace
+
+void SetStopSound(void (*stop)()) { gStopSound = stop; }
 
 UINT PluginMenuCommand(int index) { return static_cast<UINT>(kFirstPluginCommand + index); }
 HWND InteractiveLogPane() { return PlayLogPane(); }

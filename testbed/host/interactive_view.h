@@ -27,6 +27,8 @@ int RunInteractiveSession(const PluginEntryPoints& plugin);
 
 // The menu command that invokes the plug-in's item of that index.
 UINT PluginMenuCommand(int index);
+// What the host's Stop (Playback > Stop) does; nothing until a run that sounds its plays says.
+void SetStopSound(void (*stop)());
 HWND InteractiveLogPane();
 HWND InteractiveStaffView();
 

@@ -220,4 +220,9 @@ bool WaitForSound(const Action& action, PlayRun*, std::string*) {
     return true;
 }
 
+bool SilenceSound(const Action&, PlayRun*, std::string*) {
+    LiveStop();
+    return true;
+}
+
 }  // namespace testbed

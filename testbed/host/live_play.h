@@ -34,5 +34,7 @@ void EndLive();
 // The "wait" action: "wait end" or "wait SECONDS".
 bool ParseWait(const std::string& word, Action* action, std::string* wrong);
 bool WaitForSound(const Action& action, PlayRun* run, std::string* error);
+// The "silence" action: the host's Stop, which ends the play sounding.
+bool SilenceSound(const Action& action, PlayRun* run, std::string* error);
 
 }  // namespace testbed

@@ -326,6 +326,7 @@ int Run(PlayOptions& o) {
     gOutputs = PlayOutputs{&music, o.midi, o.wav, midi, "", nullptr, 0};
     if (!OpenAudioOutputs(o, &error)) return Refuse(error, kExitUsage);
     StartLive(o.live);
+    SetStopSound(LiveStop);
     if (LiveOn() && gOutputs.midi.empty()) gOutputs.midi = LiveMidiFile();
 
     // What the plug-in's Init reads: nothing, so that a run's lines depend on its command and score

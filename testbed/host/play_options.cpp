@@ -255,6 +255,8 @@ const ActionRow kActions[] = {
     {"event", "N", "the host sends notify event N", Takes::OneValue, ParseEvent, SendHostEvent},
     {"wait", "end|SECONDS", "wait for the sounding play to end, or SECONDS (such as 2.5)", Takes::OneValue,
      ParseWaitWord, WaitForSound},
+    {"silence", "", "the host's Stop: the play sounding ends (the window's Playback menu has it too)", Takes::Nothing,
+     nullptr, SilenceSound},
     {"screenshot", "FILE.png", "picture of the host window and the dialog", Takes::TheRest, ParseScreenshot,
      TakeScreenshot},
 };
