@@ -86,13 +86,13 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     StaffViewMarkSounding(StaffView(), sounding ? MeasureAt(state.ms) : 0);
 }
 
-// Milliseconds from tick a to tick b by the tempo map.
-double Milliseconds(const ScoreMusic& music, int32_t a, int32_t b) {
+// Milliseconds from tick a to tick b by the tempo map the play's MIDI file is written with.
+double Milliseconds(const ScoreMusic& music, const std::vector<TempoChange>& tempos, int32_t a, int32_t b) {
     double ms = 0;
-    for (size_t i = 0; i < music.tempos.size(); ++i) {
-        int32_t from = std::max(a, music.tempos[i].tick);
-        int32_t to = i + 1 < music.tempos.size() ? std::min(b, music.tempos[i + 1].tick) : b;
-        if (to > from) ms += (to - from) * 60000.0 / (music.tempos[i].perMinute * music.ticksPerQuarter);
+    for (size_t i = 0; i < tempos.size(); ++i) {
+        int32_t from = std::max(a, tempos[i].tick);
+        int32_t to = i + 1 < tempos.size() ? std::min(b, tempos[i + 1].tick) : b;
+        if (to > from) ms += (to - from) * 60000.0 / (tempos[i].perMinute * music.ticksPerQuarter);
     }
     return ms;
 }
@@ -137,21 +137,26 @@ bool LiveOn() { return !gLive.folder.empty(); }
 std::string LiveMidiFile() { return gLive.folder + "/live.mid"; }
 
 void LivePlay(int playNumber, const std::string& midiPath, const ScoreMusic& music, const PlayDescription& play,
-              bool repeats) {
+              const MidiOptions& options) {
+    bool repeats = options.repeats;
+    // As played, the marks' tempos (rit., fermatas, tempo words); literally, the written ones.
+    const std::vector<TempoChange>& tempos =
+        options.literal || music.playedTempos.empty() ? music.tempos : music.playedTempos;
     if (!LiveOn()) return;
+    // The writer's order: the range as the whole score is played, or once through when no pass
+    // plays it.
     std::vector<int16_t> order;
-    if (repeats) {
+    if (repeats)
         for (int16_t m : music.playedOrder)
             if (m >= play.first && m <= play.last) order.push_back(m);
-    } else {
+    if (order.empty())
         for (int m = play.first; m <= play.last; ++m) order.push_back(static_cast<int16_t>(m));
-    }
     gLive.measures.clear();
     double at = 0;
     for (int16_t m : order) {
         if (m < 1 || static_cast<size_t>(m) >= music.measureStart.size()) continue;
         gLive.measures.push_back({at, m});
-        at += Milliseconds(music, music.measureStart[m - 1], music.measureStart[m]);
+        at += Milliseconds(music, tempos, music.measureStart[m - 1], music.measureStart[m]);
     }
     gLive.lastPlay = playNumber;
     gLive.dialogSeen = DialogOpen();

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "listen/midi_file.h"
 #include "listen/music_timing.h"
 #include "model/play_description.h"
 
@@ -20,9 +21,10 @@ bool LiveOn();
 std::string LiveMidiFile();
 // Sounds the n-th play's MIDI file, now in place (a Windows path of drive Z: or a Linux path);
 // whatever sounded stops first. The play's measures in time, as its file plays them (its range in
-// the score's played order, or in order without repeats), move the staff view's play cursor.
+// the score's played order, or in order without repeats, at its tempos), move the staff view's
+// play cursor.
 void LivePlay(int playNumber, const std::string& midiPath, const ScoreMusic& music, const PlayDescription& play,
-              bool repeats);
+              const MidiOptions& options);
 void LiveStop();
 // Pumps the host's messages until the last play has ended (seconds < 0), or for that long.
 void LiveWait(double seconds);

@@ -231,7 +231,7 @@ bool WritePlayOutputs(const PlayedRequest& request, std::string* error) {
         *error = picture + ": " + (reason.empty() ? "cannot be written" : reason);
         return false;
     }
-    LivePlay(gOutputs.plays, path, *gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions.repeats);
+    LivePlay(gOutputs.plays, path, *gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions);
     if (gOutputs.audioJobs) {
         fprintf(gOutputs.audioJobs, "render\t%s\t%s\t%.3f\n", path.c_str(),
                 MidiPathForPlay(gOutputs.wav, gOutputs.plays).c_str(), end);
