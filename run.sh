@@ -54,7 +54,7 @@ audio_packages="fluidsynth fluidr3mono-gm-soundfont sox"
 # the resident player, the same sound font, and the sound server's client tools; the tests start a
 # sound server of their own.
 live_packages="g++ pkg-config libfluidsynth-dev fluidr3mono-gm-soundfont pulseaudio-utils"
-live_test_packages="$live_packages pulseaudio python3"
+live_test_packages="$live_packages pulseaudio python3 python3-xlib"
 sound_font=${ORVO_SOUND_FONT:-/usr/share/sounds/sf3/FluidR3Mono_GM.sf3}
 
 # step_failed WHAT LOG: the step's end of its log, and where the rest is.

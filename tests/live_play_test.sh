@@ -2,8 +2,8 @@
 # Plays heard as they are asked: ./run.sh play --live on a sound server of this test's own (a null
 # sink whose monitor is recorded), the sample score. Sound begins within a second of the play's
 # line and lasts as long as the play's MIDI file; a second Play cuts the first, and the host's
-# Stop, closing the dialog, Ctrl-C or a run killed outright end the sound at once and leave no
-# player; the window's play cursor marks the measure sounding; with no server or no sound font, the one line and the
+# Stop, closing the dialog, closing the window, Ctrl-C or a run killed outright end the sound at
+# once and leave no player; the window's play cursor marks the measure sounding; with no server or no sound font, the one line and the
 # run as without --live. A machine whose sound
 # server cannot start fails here, saying why. The runs use a copy of the build's prefix.
 #   live_play_test.sh SOURCE_DIR BUILD_DIR
@@ -16,8 +16,10 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 . "$source/testbed/listen/null_sink.sh"
+desktop=""
 cleanup() {
     stop_null_sink
+    [ -n "$desktop" ] && kill "$desktop" 2>/dev/null
     WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
     rm -rf "$work"
 }
@@ -163,7 +165,7 @@ for signal in INT KILL; do
     log=$work/killed-$signal.log
     # The signal comes a few seconds into the sound, however long the run took to start it.
     python3 "$probe" orvo.monitor -- bash -c '
-        "$1" play "$2" --live --do "scope full; start 1; stop end; play" >"$3" &
+        "$1" play "$2" --live --do "scope full; start 1; stop end; play" >"$3" 2>&1 &
         run=$!
         for _ in $(seq 600); do grep -q "^live: sounding" "$3" && break; sleep 0.1; done
         sleep 3
@@ -173,12 +175,47 @@ for signal in INT KILL; do
     sent=$(line_at "$log" " line signal now")
     ends=$(last_event "$log" quiet)
     echo "killed with SIG$signal at $sent: quiet at $ends"
-    [ -n "$(event_after "$log" sound 0)" ] || fail "SIG$signal: nothing was heard before the signal"
+    [ -n "$(event_after "$log" sound 0)" ] ||
+        fail "SIG$signal: nothing was heard before the signal: $(cat "$log" "$work/killed-$signal.out" "$work/killed.err")"
     within "$(awk -v e="$ends" -v s="$sent" 'BEGIN { print e - s }')" -1 0.5 ||
         fail "SIG$signal: the sound went on after the run was ended"
     sleep 0.3
     left=$(players_left)
     [ -z "$left" ] || fail "SIG$signal: a player was left: $left"
+done
+
+# ---- the window closed by hand --------------------------------------------------------------
+# On a desktop of this test's own (an X server standing for the user's), --interactive sounds its
+# plays; the window closed as a window manager closes it, while the play sounds, ends the sound at
+# once, the run with 0, and leaves no player.
+exec 3>"$work/display-number"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+desktop=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display-number" ] && break; sleep 0.05; done
+log=$work/closed.log
+DISPLAY=":$(cat "$work/display-number")" python3 "$probe" orvo.monitor -- bash -c '
+    "$1" play "$2" --interactive --do "scope full; start 1; stop end; play" >"$3" &
+    run=$!
+    for _ in $(seq 600); do grep -q "^live: sounding" "$3" && break; sleep 0.1; done
+    sleep 2
+    echo "close now"
+    /usr/bin/python3 "$4" "Sample for Orvo Playback - Stand-in host" || echo "no window to close"
+    wait $run
+    echo "ended $?"' closed "$run" "$sample" "$work/closed.out" "$source/tests/close_window.py" \
+    >"$log" 2>"$work/closed.err"
+kill "$desktop" 2>/dev/null
+sent=$(line_at "$log" " line close now")
+ends=$(last_event "$log" quiet)
+echo "window closed at $sent: quiet at $ends, $(awk '$2 == "line" && / ended / { print $3, $4 }' "$log")"
+[ -n "$(event_after "$log" sound 0)" ] || fail "window closed: nothing was heard before: $(cat "$work/closed.out" "$work/closed.err")"
+grep -q " line no window to close" "$log" && fail "window closed: the host's window was not found on the desktop"
+within "$(awk -v e="$ends" -v s="$sent" 'BEGIN { print e - s }')" -1 0.5 ||
+    fail "window closed: the sound went on after the window was closed"
+grep -q " line ended 0" "$log" || fail "window closed: the run did not end with 0: $(cat "$work/closed.err")"
+sleep 0.3
+for exe in /proc/[0-9]*/exe; do
+    [ "$(readlink "$exe" 2>/dev/null)" = "$build/live/orvo-live" ] && fail "window closed: a player was left: ${exe%/exe}"
 done
 
 # ---- the play cursor: the measure sounding marked, moving with the sound ------------------------
