@@ -50,37 +50,31 @@ while at < len(data):
     if kind != b"MTrk":
         continue
     i, tick, status = 0, 0, 0
-    while i < len(body):
-        delta = 0
+
+    def number():  # a variable-length quantity at i
+        global i
+        value = 0
         while True:
-            byte = body[i]; i += 1
-            delta = delta << 7 | byte & 0x7F
+            byte = body[i]
+            i += 1
+            value = value << 7 | byte & 0x7F
             if byte < 0x80:
-                break
-        tick += delta
+                return value
+
+    while i < len(body):
+        tick += number()
         if body[i] >= 0x80:
             status = body[i]; i += 1
         if status == 0xFF:
             meta, i = body[i], i + 1
-            length = 0
-            while True:
-                byte = body[i]; i += 1
-                length = length << 7 | byte & 0x7F
-                if byte < 0x80:
-                    break
+            length = number()
             if meta == 0x51:
                 tempos.append((tick, int.from_bytes(body[i:i + 3], "big")))
             if meta != 0x2F:
                 last = max(last, tick)
             i += length
         elif status in (0xF0, 0xF7):
-            length = 0
-            while True:
-                byte = body[i]; i += 1
-                length = length << 7 | byte & 0x7F
-                if byte < 0x80:
-                    break
-            i += length
+            i += number()
         else:
             i += 1 if status & 0xF0 in (0xC0, 0xD0) else 2
             last = max(last, tick)

@@ -853,51 +853,54 @@ TEST_F(PlayRunTest, EachPlayWritesItsOwnMidiFile) {
     for (const std::string& p : {midi, second}) DeleteFileA(p.c_str());
 }
 
+// One flute measure of `notes` (divisions 1) and what follows the notes in it.
+std::string OneMeasureScore(const std::string& notes) {
+    return "<?xml version=\"1.0\"?><score-partwise><part-list><score-part id=\"P1\"><part-name>Flute</part-name>"
+           "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions>"
+           "</attributes>" + notes + "</measure></part></score-partwise>";
+}
+
+// The MIDI file a run of the score writes, with the option `flag` when it is given; the score and
+// the file are removed again.
+MidiFile MidiOfRun(const std::string& name, const std::string& xml, const char* flag) {
+    std::string score = TempPath((name + ".musicxml").c_str()), midi = TempPath((name + ".mid").c_str());
+    FILE* f = fopen(score.c_str(), "wb");
+    EXPECT_TRUE(f) << score;
+    if (f) {
+        fputs(xml.c_str(), f);
+        fclose(f);
+    }
+    std::vector<std::string> args = {score, "--midi", midi};
+    if (flag) args.push_back(flag);
+    RunResult r = RunHost(args);
+    EXPECT_EQ(0u, r.status) << r.err;
+    MidiFile file = ReadMidi(ReadWhole(midi));
+    for (const std::string& p : {score, midi}) DeleteFileA(p.c_str());
+    return file;
+}
+
 // A measure between repeat signs is heard twice, and once with --no-repeats.
 TEST_F(PlayRunTest, NoRepeatsReachesTheMidiFile) {
-    std::string score = TempPath("repeat.musicxml"), midi = TempPath("repeat.mid");
-    FILE* f = fopen(score.c_str(), "wb");
-    ASSERT_TRUE(f);
-    fputs("<?xml version=\"1.0\"?><score-partwise><part-list><score-part id=\"P1\"><part-name>Flute</part-name>"
-          "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions>"
-          "</attributes><note><pitch><step>A</step><octave>4</octave></pitch><duration>4</duration></note>"
-          "<barline location=\"right\"><repeat direction=\"backward\"/></barline></measure></part></score-partwise>",
-          f);
-    fclose(f);
-    for (size_t once = 0; once <= 1; ++once) {
-        SCOPED_TRACE(once ? "--no-repeats" : "repeats taken");
-        std::vector<std::string> args = {score, "--midi", midi};
-        if (once) args.push_back("--no-repeats");
-        RunResult r = RunHost(args);
-        EXPECT_EQ(0u, r.status) << r.err;
-        MidiFile file = ReadMidi(ReadWhole(midi));
+    std::string xml = OneMeasureScore("<note><pitch><step>A</step><octave>4</octave></pitch><duration>4</duration></note>"
+                                      "<barline location=\"right\"><repeat direction=\"backward\"/></barline>");
+    for (const char* flag : {static_cast<const char*>(nullptr), "--no-repeats"}) {
+        SCOPED_TRACE(flag ? flag : "repeats taken");
+        MidiFile file = MidiOfRun("repeat", xml, flag);
         ASSERT_EQ("", file.problem);
         ASSERT_EQ(2u, file.tracks.size());
-        EXPECT_EQ(once ? 1u : 2u, file.tracks[1].notes.size());
+        EXPECT_EQ(flag ? 1u : 2u, file.tracks[1].notes.size());
     }
-    for (const std::string& p : {score, midi}) DeleteFileA(p.c_str());
 }
 
 // A staccato quarter is heard short, and at its written length with --literal.
 TEST_F(PlayRunTest, LiteralKeepsTheNotesAsWrittenInTheMidiFile) {
-    std::string score = TempPath("staccato.musicxml"), midi = TempPath("staccato.mid");
-    FILE* f = fopen(score.c_str(), "wb");
-    ASSERT_TRUE(f);
-    fputs("<?xml version=\"1.0\"?><score-partwise><part-list><score-part id=\"P1\"><part-name>Flute</part-name>"
-          "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions>"
-          "</attributes><note><pitch><step>A</step><octave>4</octave></pitch><duration>1</duration>"
-          "<notations><articulations><staccato/></articulations></notations></note>"
-          "<note><rest/><duration>3</duration></note></measure></part></score-partwise>",
-          f);
-    fclose(f);
+    std::string xml = OneMeasureScore("<note><pitch><step>A</step><octave>4</octave></pitch><duration>1</duration>"
+                                      "<notations><articulations><staccato/></articulations></notations></note>"
+                                      "<note><rest/><duration>3</duration></note>");
     double quarters[2] = {0, 0};  // the note's length; the two files may count time differently
     for (size_t literal = 0; literal <= 1; ++literal) {
         SCOPED_TRACE(literal ? "--literal" : "as played");
-        std::vector<std::string> args = {score, "--midi", midi};
-        if (literal) args.push_back("--literal");
-        RunResult r = RunHost(args);
-        EXPECT_EQ(0u, r.status) << r.err;
-        MidiFile file = ReadMidi(ReadWhole(midi));
+        MidiFile file = MidiOfRun("staccato", xml, literal ? "--literal" : nullptr);
         ASSERT_EQ("", file.problem);
         ASSERT_EQ(2u, file.tracks.size());
         ASSERT_EQ(1u, file.tracks[1].notes.size());
@@ -906,7 +909,6 @@ TEST_F(PlayRunTest, LiteralKeepsTheNotesAsWrittenInTheMidiFile) {
     }
     EXPECT_EQ(1.0, quarters[1]);
     EXPECT_LT(quarters[0], 0.75) << "a staccato note sounds well short of its value";
-    for (const std::string& p : {score, midi}) DeleteFileA(p.c_str());
 }
 
 // ---- the names a Linux user gives ----------------------------------------------------------------

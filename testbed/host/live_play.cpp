@@ -14,6 +14,7 @@
 #include "host/host_window.h"
 #include "host/staff_view.h"
 #include "host/play_options.h"
+#include "listen/piano_roll.h"
 #include "host/run_files.h"
 
 namespace testbed {
@@ -138,19 +139,11 @@ std::string LiveMidiFile() { return gLive.folder + "/live.mid"; }
 
 void LivePlay(int playNumber, const std::string& midiPath, const ScoreMusic& music, const PlayDescription& play,
               const MidiOptions& options) {
-    bool repeats = options.repeats;
     // As played, the marks' tempos (rit., fermatas, tempo words); literally, the written ones.
     const std::vector<TempoChange>& tempos =
         options.literal || music.playedTempos.empty() ? music.tempos : music.playedTempos;
     if (!LiveOn()) return;
-    // The writer's order: the range as the whole score is played, or once through when no pass
-    // plays it.
-    std::vector<int16_t> order;
-    if (repeats)
-        for (int16_t m : music.playedOrder)
-            if (m >= play.first && m <= play.last) order.push_back(m);
-    if (order.empty())
-        for (int m = play.first; m <= play.last; ++m) order.push_back(static_cast<int16_t>(m));
+    std::vector<int16_t> order = MeasuresOfPlay(music, play, options).measures;  // the writer's order
     gLive.measures.clear();
     double at = 0;
     for (int16_t m : order) {
