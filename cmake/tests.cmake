@@ -22,7 +22,7 @@ set(COMPANION_VARIANT_TARGETS companion_v1 companion_no_translatestring companio
   companion_no_initbyfinale companion_handshake_0 companion_handshake_10000 companion_handshake_10001)
 
 # The plug-in's own code behind a few test exports, for what no entry point reaches yet.
-add_library(orvo_probe SHARED tests/probe/probe.cpp tests/probe/probe.def)
+add_library(orvo_probe SHARED tests/plugin/probe/probe.cpp tests/plugin/probe/probe.def)
 target_link_libraries(orvo_probe PRIVATE orvoplayback_core)
 target_link_options(orvo_probe PRIVATE ${STATIC_RUNTIME})
 set_target_properties(orvo_probe PROPERTIES PREFIX "" OUTPUT_NAME orvoprobe SUFFIX .dll
@@ -31,42 +31,42 @@ set_target_properties(orvo_probe PROPERTIES PREFIX "" OUTPUT_NAME orvoprobe SUFF
 # What every test program shares: GoogleTest's main and the fresh stand-in host per test. Each test
 # program links the host's objects itself, so that the linker keeps every function the host's export
 # list names.
-add_library(host_test_fixture OBJECT tests/test_main.cpp tests/host_fixture.cpp)
+add_library(host_test_fixture OBJECT tests/support/test_main.cpp tests/support/host_fixture.cpp)
 target_include_directories(host_test_fixture PUBLIC tests)
 target_compile_definitions(host_test_fixture PUBLIC ORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_libraries(host_test_fixture PUBLIC testbed_host gtest)
 
 add_executable(plugin_tests
-  tests/shell_tests.cpp
-  tests/settings_tests.cpp
-  tests/bindings_tests.cpp
-  tests/dialog_fixture.cpp
-  tests/dialog_template_tests.cpp
-  tests/dialog_controls_tests.cpp
-  tests/dialog_routing_tests.cpp
-  tests/dialog_open_tests.cpp
-  tests/dialog_close_tests.cpp
-  tests/dialog_position_tests.cpp
-  tests/dialog_activation_tests.cpp
-  tests/dialog_host_event_tests.cpp
-  tests/dialog_picture_tests.cpp
-  tests/scope_mode_tests.cpp
-  tests/measure_range_tests.cpp
-  tests/texts_tests.cpp
-  tests/testbed_tests.cpp
-  tests/playback_tests.cpp
-  tests/play_scope_tests.cpp
-  tests/companion_fault_tests.cpp
-  tests/stored_settings_tests.cpp
-  tests/play_run_tests.cpp
-  tests/interactive_view_tests.cpp
-  tests/score_files.cpp
-  tests/score_import_tests.cpp
-  tests/midi_reader.cpp
-  tests/hard_score_tests.cpp
-  tests/midi_tests.cpp
-  tests/midi_playback_tests.cpp
-  tests/piano_roll_tests.cpp
+  tests/plugin/shell_tests.cpp
+  tests/plugin/settings_tests.cpp
+  tests/plugin/bindings_tests.cpp
+  tests/support/dialog_fixture.cpp
+  tests/plugin/dialog_template_tests.cpp
+  tests/plugin/dialog_controls_tests.cpp
+  tests/plugin/dialog_routing_tests.cpp
+  tests/plugin/dialog_open_tests.cpp
+  tests/plugin/dialog_close_tests.cpp
+  tests/plugin/dialog_position_tests.cpp
+  tests/plugin/dialog_activation_tests.cpp
+  tests/plugin/dialog_host_event_tests.cpp
+  tests/plugin/dialog_picture_tests.cpp
+  tests/plugin/scope_mode_tests.cpp
+  tests/plugin/measure_range_tests.cpp
+  tests/plugin/texts_tests.cpp
+  tests/testbed/testbed_tests.cpp
+  tests/plugin/playback_tests.cpp
+  tests/plugin/play_scope_tests.cpp
+  tests/plugin/companion_fault_tests.cpp
+  tests/plugin/stored_settings_tests.cpp
+  tests/run/play_run_tests.cpp
+  tests/testbed/interactive_view_tests.cpp
+  tests/support/score_files.cpp
+  tests/testbed/score_import_tests.cpp
+  tests/support/midi_reader.cpp
+  tests/testbed/hard_score_tests.cpp
+  tests/listen/midi_tests.cpp
+  tests/listen/midi_playback_tests.cpp
+  tests/listen/piano_roll_tests.cpp
 )
 # The host program's own option parser, the score and listening rooms and the zip writer, and the program itself for the tests
 # that run it; the system's imaging codecs open the pictures it writes.
@@ -96,7 +96,7 @@ add_test(NAME PluginDllShape
 # Packs it as ./run.sh package does, unpacks and checks it, then a stand-in host placed beside the
 # unpacked Plug-ins folder starts the zip's plug-in the normal way and compares it with the build's.
 set(PACKAGE_CHECK ${CMAKE_BINARY_DIR}/package-check)
-add_executable(package_tests tests/package_tests.cpp)
+add_executable(package_tests tests/plugin/package_tests.cpp)
 # Wine's drive Z: is the Linux root.
 target_compile_definitions(package_tests PRIVATE ORVO_RELEASE_TOP="${RELEASE_ZIP_NAME}"
   ORVO_BUILT_PLUGIN="Z:$<TARGET_FILE:orvoplayback>")
@@ -169,7 +169,7 @@ add_companion_variant(companion_long_texts ${VARIANTS}/long-texts DEFINES FENNIX
 # Tests against the hardened build, with Wine checking the heap at every allocation and free.
 # Their own program, so that the heap checking and the plug-in folder apply to them alone; any
 # heap complaint fails the test even when the program survives it.
-add_executable(hardened_tests tests/long_text_tests.cpp tests/dialog_fixture.cpp)
+add_executable(hardened_tests tests/plugin/long_text_tests.cpp tests/support/dialog_fixture.cpp)
 target_link_libraries(hardened_tests PRIVATE host_test_fixture testbed_host)
 target_link_options(hardened_tests PRIVATE ${STATIC_RUNTIME})
 set_target_properties(hardened_tests PROPERTIES OUTPUT_NAME FINALE SUFFIX .EXE
@@ -211,14 +211,14 @@ target_compile_definitions(plugin_tests PRIVATE ORVO_SCORES_DIR="${ORVO_SCORES_D
 # Plays of a written and a real score rendered to audio on the Linux side and measured there.
 get_filename_component(_audio_scores ${ORVO_SCORES_DIR} ABSOLUTE)
 add_test(NAME AudioRender.APlayLastsItsMusicAndReleaseAtTheNormalisedLevel
-  COMMAND ${CMAKE_SOURCE_DIR}/tests/audio_render_test.sh ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${WINE_PREFIX}
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/listen/audio_render_test.sh ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${WINE_PREFIX}
     $<TARGET_FILE:play_host> ${_audio_scores} ${CMAKE_SOURCE_DIR})
 set_tests_properties(AudioRender.APlayLastsItsMusicAndReleaseAtTheNormalisedLevel PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77)
 
 # ./run.sh itself as a script runs it: killed runs, runs at once, --help, audio files, what is left;
 # at its edges: no display, killed outright, SIGINT ignored, bad settings, a fresh machine; and each
 # command the README names, once.
-set(_run_command_test ${CMAKE_SOURCE_DIR}/tests/run_command_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${_audio_scores})
+set(_run_command_test ${CMAKE_SOURCE_DIR}/tests/run/run_command_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${_audio_scores})
 add_test(NAME RunCommand.AsAScriptRunsIt COMMAND ${_run_command_test} script)
 add_test(NAME RunCommand.AtItsEdges COMMAND ${_run_command_test} edges)
 add_test(NAME RunCommand.EveryReadmeCommandOnce COMMAND ${_run_command_test} commands)
@@ -226,9 +226,9 @@ set_tests_properties(RunCommand.AsAScriptRunsIt RunCommand.AtItsEdges RunCommand
   PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
 # The interactive window on the user's desktop, an X server of the test's own standing for it.
 add_test(NAME RunCommand.TheInteractiveWindowReachesTheUsersDesktop
-  COMMAND ${CMAKE_SOURCE_DIR}/tests/user_display_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/run/user_display_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(RunCommand.TheInteractiveWindowReachesTheUsersDesktop PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
 # Plays heard as they are asked, on a sound server of the test's own whose null sink is recorded.
 add_test(NAME RunCommand.LivePlaysAreHeardAtOnce
-  COMMAND ${CMAKE_SOURCE_DIR}/tests/live_play_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/listen/live_play_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(RunCommand.LivePlaysAreHeardAtOnce PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The interactive window reaches the user's desktop: an X server of this test's own stands for it.
+# With DISPLAY naming it, ./run.sh play --interactive opens the host's window there and on no
+# virtual display, and the window goes when the run ends. (Without a display that answers, the
+# run command refuses --interactive; run_command_test.sh holds that.) The runs use a copy of the
+# build's prefix, so that their server, display and registry are apart from the tests' own.
+#   user_display_test.sh SOURCE_DIR BUILD_DIR
+set -uo pipefail
+source=$1 build=$2
+work=$(mktemp -d "$build/user-display-test.XXXXXX")
+prefix=$work/prefix
+failures=0
+desktop=""
+run_pid=""
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cleanup() {
+    [ -n "$run_pid" ] && kill -TERM "$run_pid" 2>/dev/null && wait "$run_pid" 2>/dev/null
+    [ -n "$desktop" ] && kill "$desktop" 2>/dev/null
+    WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+. "$source/tests/support/prefix_copy.sh"
+copy_prefix "$build" "$prefix"
+unset WAYLAND_DISPLAY
+run=$source/run.sh
+sample=$source/testbed/sample/sample-score.musicxml
+
+# The host's main window on a display, by its caption.
+host_window_on() {
+    DISPLAY=$1 xwininfo -root -tree 2>/dev/null | grep -q '"Sample for Orvo Playback - Stand-in host"'
+}
+
+# Waits until the run's host window is on that display, or the run has ended.
+wait_for_window() {
+    for _ in $(seq 600); do
+        host_window_on "$1" && return 0
+        kill -0 "$run_pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+end_run() {
+    kill -TERM "$run_pid" 2>/dev/null
+    wait "$run_pid" 2>/dev/null
+    run_pid=""
+}
+
+# The desktop: an X server on a display number it picks itself.
+exec 3>"$work/display-number"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+desktop=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display-number" ] && break; sleep 0.05; done
+user=":$(cat "$work/display-number")"
+[ "$user" != ":" ] || { echo "the desktop's X server did not start"; exit 1; }
+
+# On the desktop: the window is there, and the run said nothing.
+DISPLAY=$user timeout 120 "$run" play "$sample" --interactive >"$work/desktop.out" 2>"$work/desktop.err" &
+run_pid=$!
+if wait_for_window "$user"; then
+    if [ -s "$prefix-session/display" ]; then
+        read -r virtual <"$prefix-session/display"
+        host_window_on "$virtual" && fail "the window is on the virtual display $virtual too"
+    fi
+    [ -s "$work/desktop.err" ] && fail "the run on a desktop said '$(cat "$work/desktop.err")'"
+else
+    fail "no host window on the desktop $user: $(cat "$work/desktop.out" "$work/desktop.err")"
+fi
+end_run
+host_window_on "$user" && fail "the window stayed on the desktop after the run ended"
+
+[ $failures = 0 ] && echo "ok"
+exit $((failures > 0))
