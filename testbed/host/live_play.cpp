@@ -14,7 +14,7 @@
 #include "host/host_window.h"
 #include "host/staff_view.h"
 #include "host/play_options.h"
-#include "listen/piano_roll.h"
+#include "listen/play_plan.h"
 #include "host/run_files.h"
 
 namespace testbed {
@@ -87,17 +87,6 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     StaffViewMarkSounding(StaffView(), sounding ? MeasureAt(state.ms) : 0);
 }
 
-// Milliseconds from tick a to tick b by the tempo map the play's MIDI file is written with.
-double Milliseconds(const ScoreMusic& music, const std::vector<TempoChange>& tempos, int32_t a, int32_t b) {
-    double ms = 0;
-    for (size_t i = 0; i < tempos.size(); ++i) {
-        int32_t from = std::max(a, tempos[i].tick);
-        int32_t to = i + 1 < tempos.size() ? std::min(b, tempos[i + 1].tick) : b;
-        if (to > from) ms += (to - from) * 60000.0 / (tempos[i].perMinute * music.ticksPerQuarter);
-    }
-    return ms;
-}
-
 // The Linux path the player opens.
 std::string PlayerPath(const std::string& path) {
     if (path.size() < 2 || (path[0] != 'Z' && path[0] != 'z') || path[1] != ':') return path;
@@ -139,18 +128,14 @@ std::string LiveMidiFile() { return gLive.folder + "/live.mid"; }
 
 void LivePlay(int playNumber, const std::string& midiPath, const ScoreMusic& music, const PlayDescription& play,
               const MidiOptions& options) {
-    // As played, the marks' tempos (rit., fermatas, tempo words); literally, the written ones.
-    const std::vector<TempoChange>& tempos =
-        options.literal || music.playedTempos.empty() ? music.tempos : music.playedTempos;
     if (!LiveOn()) return;
-    std::vector<int16_t> order = MeasuresOfPlay(music, play, options).measures;  // the writer's order
+    // The measures at the times the play's MIDI file sounds them: the writer's own plan of the play.
+    PlayPlan plan;
+    std::string unplanned;
     gLive.measures.clear();
-    double at = 0;
-    for (int16_t m : order) {
-        if (m < 1 || static_cast<size_t>(m) >= music.measureStart.size()) continue;
-        gLive.measures.push_back({at, m});
-        at += Milliseconds(music, tempos, music.measureStart[m - 1], music.measureStart[m]);
-    }
+    if (PlanPlay(music, play, options, &plan, &unplanned))
+        for (size_t i = 0; i < plan.order.size(); ++i)
+            gLive.measures.push_back({plan.startSeconds[i] * 1000, plan.order[i]});
     gLive.lastPlay = playNumber;
     gLive.dialogSeen = DialogOpen();
     Send("play " + std::to_string(playNumber) + " " + PlayerPath(midiPath));

@@ -21,8 +21,6 @@ namespace {
 
 const int kPercussionChannel = 9;
 const int kChannels = 16;
-const int64_t kLongestTime = 0x0FFFFFFF;  // what four bytes of delta time can count
-const int kPlayedTicksPerQuarter = 480;    // a play with its marks is written this fine (or finer), if it fits
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
@@ -182,72 +180,6 @@ std::vector<int> AssignChannels(const std::vector<const StaffMusic*>& staves) {
     return channel;
 }
 
-uint32_t Microseconds(double perMinute) {
-    double value = perMinute > 0 ? std::floor(60000000.0 / perMinute + 0.5) : 500000;
-    return static_cast<uint32_t>(std::max(1.0, std::min(16777215.0, value)));
-}
-
-// The first tempo change after a tick of the score.
-std::vector<TempoChange>::const_iterator ChangeAfter(const std::vector<TempoChange>& tempos, int32_t tick) {
-    return std::upper_bound(tempos.begin(), tempos.end(), tick,
-                            [](int32_t t, const TempoChange& change) { return t < change.tick; });
-}
-
-// What one play is made of: its staves, and its measures in the order they are played, each
-// where it starts in the file.
-struct PlayPlan {
-    bool literal = false;
-    int scale = 1;  // ticks of the file to one of the score: fine enough for a note's share as played
-    const std::vector<TempoChange>* tempos = nullptr;  // the score's, or as played
-    std::vector<const StaffMusic*> staves;
-    std::vector<int16_t> order;
-    std::vector<int64_t> playedAt;
-    int64_t length = 0;  // ticks, to the end of the last measure played
-};
-
-bool PlanPlay(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options, PlayPlan* plan,
-              std::string* error) {
-    const int16_t firstMeasure = play.first, lastMeasure = play.last;
-    plan->literal = options.literal;
-    plan->tempos = options.literal ? &music.tempos : &music.playedTempos;
-    int measures = static_cast<int>(music.measureStart.size()) - 1;
-    if (firstMeasure < 1 || lastMeasure < firstMeasure || lastMeasure > measures) {
-        *error = "measures " + std::to_string(firstMeasure) + "-" + std::to_string(lastMeasure) +
-                 " are not in the score";
-        return false;
-    }
-    for (const PlayedStaff& staff : play.staves) {
-        if (staff.number < 1 || staff.number > static_cast<int>(music.staves.size())) {
-            *error = "staff " + std::to_string(staff.number) + " is not in the score";
-            return false;
-        }
-        plan->staves.push_back(&music.staves[staff.number - 1]);
-    }
-    if (music.ticksPerQuarter < 1 || music.ticksPerQuarter > 0x7FFF) {
-        *error = "a tick resolution a MIDI file cannot carry";
-        return false;
-    }
-    // The range in the order the whole score is played; a range that no pass plays is played once.
-    if (options.repeats)
-        for (int16_t m : music.playedOrder)
-            if (m >= firstMeasure && m <= lastMeasure) plan->order.push_back(m);
-    if (plan->order.empty())
-        for (int m = firstMeasure; m <= lastMeasure; ++m) plan->order.push_back(static_cast<int16_t>(m));
-    for (int16_t m : plan->order) {
-        plan->playedAt.push_back(plan->length);
-        plan->length += music.measureStart[m] - music.measureStart[m - 1];
-    }
-    // As played, finer ticks while the file can still count the play twice over (room for notes
-    // held past its end).
-    if (!options.literal) {
-        int64_t room = kLongestTime / std::max<int64_t>(1, 2 * plan->length);
-        plan->scale = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(kPlayedTicksPerQuarter / music.ticksPerQuarter, room)));
-    }
-    for (int64_t& at : plan->playedAt) at *= plan->scale;
-    plan->length *= plan->scale;
-    return true;
-}
-
 // Every note of the play as a start and an end, in time order, made measure by measure in the
 // order they are played; a note that began before the play and still sounds at its start is held
 // from there. Ties are joined as the measures are played: a note tied on holds while the measure
@@ -289,7 +221,7 @@ public:
             // A note of a later measure starts no earlier than its measure, less what a grace
             // before the beat takes from the measure before; a tie still open ends no earlier
             // than it reaches now.
-            int64_t settled = last ? INT64_MAX : plan_.playedAt[i + 1] - earliest_;
+            int64_t settled = last ? INT64_MAX : plan_.starts[i + 1] - earliest_;
             for (size_t t = 0; t < tied_.size(); ++t) settled = std::min(settled, LetGoTies(t, i, last));
             while (!waiting_.empty() && waiting_.front().tick < settled) {
                 std::pop_heap(waiting_.begin(), waiting_.end(), After);
@@ -341,12 +273,12 @@ private:
         int32_t measureStart = music_.measureStart[plan_.order[i] - 1];
         for (size_t c : controls_[t][plan_.order[i]]) {
             const StaffControl& control = music_.controls[c];
-            PushControl(t, plan_.playedAt[i] + static_cast<int64_t>(control.tick - measureStart) * plan_.scale,
+            PushControl(t, plan_.starts[i] + static_cast<int64_t>(control.tick - measureStart) * plan_.scale,
                         control.controller, control.value);
         }
         for (size_t n : byMeasure_[t][plan_.order[i]]) {
             const ScoreNote& note = staff.notes[n];
-            int64_t at = plan_.playedAt[i] + static_cast<int64_t>(note.onset - measureStart) * plan_.scale;
+            int64_t at = plan_.starts[i] + static_cast<int64_t>(note.onset - measureStart) * plan_.scale;
             if (note.cue || (note.tieStop && GoOn(t, i, note, at))) continue;
             int64_t length = note.tieStart ? Ticks(note.written) : plan_.literal ? Ticks(note.duration) : Sounding(note);
             if (!plan_.literal && (note.appoggiatura || note.leadIn)) {
@@ -582,52 +514,13 @@ private:
     int64_t tick_ = 0, last_ = 0;
 };
 
-// Where the tempo track sets each tempo, in ticks of the file, and microseconds per quarter.
-struct TempoPoint {
-    int64_t tick;
-    uint32_t microseconds;
-};
-
-// The tempo in force where each played measure starts, and every change inside it; a change to
-// the tempo already in force is left out.
-std::vector<TempoPoint> TempoPoints(const ScoreMusic& music, const PlayPlan& plan) {
-    std::vector<TempoPoint> points;
-    auto Set = [&](int64_t at, double perMinute) {
-        uint32_t us = Microseconds(perMinute);
-        if (points.empty() ? us == 0 : us == points.back().microseconds) return;
-        points.push_back(TempoPoint{at, us});
-    };
-    for (size_t i = 0; i < plan.order.size(); ++i) {
-        int32_t from = music.measureStart[plan.order[i] - 1], to = music.measureStart[plan.order[i]];
-        const std::vector<TempoChange>& tempos = *plan.tempos;
-        auto change = ChangeAfter(tempos, from);
-        Set(plan.playedAt[i], change == tempos.begin() ? 120 : (change - 1)->perMinute);
-        for (; change != tempos.end() && change->tick < to; ++change)
-            Set(plan.playedAt[i] + static_cast<int64_t>(change->tick - from) * plan.scale, change->perMinute);
-    }
-    return points;
-}
-
+// The plan's tempo map as set-tempo events.
 void FillTempoTrack(const std::vector<TempoPoint>& points, Track& tempo) {
     for (const TempoPoint& p : points) {
         uint32_t us = p.microseconds;
         tempo.Add(static_cast<uint32_t>(p.tick), {0xFF, 0x51, 0x03, static_cast<uint8_t>(us >> 16),
                                                   static_cast<uint8_t>(us >> 8), static_cast<uint8_t>(us)});
     }
-}
-
-// Seconds from the start of the file to a tick, by the tempo points (a quarter is half a second
-// before the first of them).
-double SecondsAt(const std::vector<TempoPoint>& points, int ticksPerQuarter, int64_t tick) {
-    double seconds = 0, perQuarter = 500000;
-    int64_t from = 0;
-    for (const TempoPoint& p : points) {
-        if (p.tick > tick) break;
-        seconds += static_cast<double>(p.tick - from) * perQuarter / ticksPerQuarter / 1e6;
-        from = p.tick;
-        perQuarter = p.microseconds;
-    }
-    return seconds + static_cast<double>(tick - from) * perQuarter / ticksPerQuarter / 1e6;
 }
 
 bool WriteMidiFile(const std::string& path, int ticksPerQuarter, Track& tempo, std::vector<Track>& tracks,
@@ -656,10 +549,10 @@ bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const M
     PlayPlan plan;
     if (!PlanPlay(music, play, options, &plan, error)) return false;
     StaffTracks tracks(plan.staves);
-    bool fits = plan.length <= kLongestTime;
+    bool fits = plan.length() <= kLongestMidiTime;
     if (fits)
         PlayedNotes(music, plan).Each([&](const NoteEvent& e) {
-            fits = fits && e.tick <= kLongestTime;
+            fits = fits && e.tick <= kLongestMidiTime;
             if (fits) tracks.Play(e);
         });
     if (!fits) {
@@ -667,12 +560,10 @@ bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const M
         return false;
     }
     tracks.Finish();
-    std::vector<TempoPoint> tempos = TempoPoints(music, plan);
-    int division = music.ticksPerQuarter * plan.scale;
-    if (endSeconds) *endSeconds = SecondsAt(tempos, division, tracks.last());
+    if (endSeconds) *endSeconds = plan.Clock().Seconds(tracks.last());
     Track tempo;
-    FillTempoTrack(tempos, tempo);
-    return WriteMidiFile(path, division, tempo, tracks.tracks(), error);
+    FillTempoTrack(plan.tempos, tempo);
+    return WriteMidiFile(path, plan.ticksPerQuarter, tempo, tracks.tracks(), error);
 }
 
 }  // namespace testbed

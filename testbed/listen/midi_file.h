@@ -6,21 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "model/play_description.h"
 #include "listen/music_timing.h"
+#include "listen/play_plan.h"
+#include "model/play_description.h"
 
 namespace testbed {
 
-struct MidiOptions {
-    bool repeats = true;  // false: each measure of the range once, in order
-    // Every note as written and one level per dynamic, at the tempo marks alone: the marks a
-    // player plays (articulations, slurs, accents, wedges, fermatas, tempo words) left out.
-    bool literal = false;
-};
-
 // Writes track 0 with the tempo map, then one track per played staff in the play's order, named
-// after the staff, with its program and its notes. The measures of the range are played in the
-// order a player plays the whole score, leaving out those outside the range; a note that began
+// after the staff, with its program and its notes, as PlanPlay plans the play; a note that began
 // before the range and still sounds at its start is heard from there. Cue notes are left out.
 // False with a reason when a staff or the range is not in the music, the play is longer than a
 // MIDI file can count, or the file cannot be written. *endSeconds, when asked for, is where the

@@ -10,6 +10,7 @@
 
 #include "listen/midi_file.h"
 #include "listen/music_timing.h"
+#include "listen/play_plan.h"
 #include "model/play_description.h"
 
 namespace testbed {
@@ -20,15 +21,6 @@ namespace testbed {
 const int kRollPixelsPerSecond = 40;
 const int kRollWidestPicture = 6000;
 const int kRollKeyPixels = 6;
-
-// The measures of a play as its MIDI file has them: the measure at each place of the order the
-// writer plays, and the tick each place starts at, with one tick more where the play ends.
-struct PlayedMeasures {
-    std::vector<int16_t> measures;
-    std::vector<int64_t> starts;
-    int ticksPerQuarter = 0;  // what the starts count in, when not the file's own (the writer may count finer)
-};
-PlayedMeasures MeasuresOfPlay(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options);
 
 // Where things are in a picture, for whoever reads it back.
 struct RollScale {
@@ -49,7 +41,7 @@ struct RollPicture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;  // height rows of width pixels, 3 bytes each, top row first
     RollScale scale;
-    std::vector<int> measureX;  // x of each place of the play order, as PlayedMeasures lists them
+    std::vector<int> measureX;  // x of each place of the play order, as the plan lists them
 };
 
 // A note of the play's staff number `staff` (from 0, the file's second track) at a velocity: the
@@ -62,9 +54,10 @@ RollColour NoteColour(size_t staff, int velocity);
 const RollColour kTempoColour = {40, 40, 40};
 const RollColour kJumpColour = {200, 30, 30};
 
-// A Standard MIDI File's bytes drawn with those measures along the top; false with a reason when
-// the bytes are not a MIDI file that counts time in ticks a quarter.
-bool DrawPianoRoll(const std::string& midi, const PlayedMeasures& measures, RollPicture* picture, std::string* error);
+// A Standard MIDI File's bytes drawn with the plan's measures along the top, each where the file's
+// own clock puts its tick; false with a reason when the bytes are not a MIDI file that counts time
+// in ticks a quarter.
+bool DrawPianoRoll(const std::string& midi, const PlayPlan& plan, RollPicture* picture, std::string* error);
 
 // The MIDI file that WritePlayMidi wrote for that play, read back and drawn, so that the picture
 // is what the file holds.

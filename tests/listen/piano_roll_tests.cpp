@@ -319,7 +319,7 @@ TEST(PianoRollTest, BytesThatAreNoMidiFileAreRefusedWithTheirFault) {
         SCOPED_TRACE(c.what);
         RollPicture picture;
         std::string error;
-        EXPECT_FALSE(DrawPianoRoll(c.bytes, PlayedMeasures(), &picture, &error));
+        EXPECT_FALSE(DrawPianoRoll(c.bytes, PlayPlan(), &picture, &error));
         EXPECT_EQ(c.error, error);
     }
 }

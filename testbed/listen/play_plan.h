@@ -1,0 +1,47 @@
+// One play as its MIDI file plays it, worked out once beside the order the measures are played in:
+// the measures of the range in play order, where each starts in the file's ticks and in seconds,
+// and the tempo map as played. The MIDI writer writes it, the piano roll draws its measures and
+// the live cursor follows its times. Test infrastructure only.
+#pragma once
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "listen/midi_clock.h"
+#include "listen/music_timing.h"
+#include "model/play_description.h"
+
+namespace testbed {
+
+struct MidiOptions {
+    bool repeats = true;  // false: each measure of the range once, in order
+    // Every note as written and one level per dynamic, at the tempo marks alone: the marks a
+    // player plays (articulations, slurs, accents, wedges, fermatas, tempo words) left out.
+    bool literal = false;
+};
+
+// What four bytes of a MIDI file's delta time can count.
+const int64_t kLongestMidiTime = 0x0FFFFFFF;
+
+struct PlayPlan {
+    bool literal = false;
+    int scale = 1;            // ticks of the file to one of the score: fine enough for a note's share as played
+    int ticksPerQuarter = 0;  // of the file
+    std::vector<const StaffMusic*> staves;  // in the play's order
+    std::vector<int16_t> order;             // measures 1..N in the order they are played
+    std::vector<int64_t> starts;            // file ticks where each place of the order starts, one more at the end
+    std::vector<double> startSeconds;       // the same in seconds, by the clock of the tempos
+    std::vector<TempoPoint> tempos;         // as played: the tempo in force where each place starts, and its changes
+
+    int64_t length() const { return starts.back(); }
+    MidiClock Clock() const { return MidiClock(tempos, ticksPerQuarter); }
+};
+
+// The range in the order a player plays the whole score, leaving out the measures outside it (once
+// through when no pass plays it, or without repeats); as played, the tempos of the marks, literally
+// the written ones. False with a reason when a staff or the range is not in the music.
+bool PlanPlay(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options, PlayPlan* plan,
+              std::string* error);
+
+}  // namespace testbed
