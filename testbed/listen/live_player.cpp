@@ -155,6 +155,36 @@ void CloseSound() {
     if (gLive.settings) delete_fluid_settings(gLive.settings);
 }
 
+// The host's commands as they come, and the state file kept, until a signal ends it.
+void Serve(int fd) {
+    std::string pending;
+    char buffer[4096];
+    while (!gEnding) {
+        pollfd p = {fd, POLLIN, 0};
+        int ready = poll(&p, 1, kPollMs);
+        if (ready > 0) {
+            ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n > 0) pending.append(buffer, static_cast<size_t>(n));
+            size_t end;
+            while ((end = pending.find('\n')) != std::string::npos) {
+                std::string line = pending.substr(0, end);
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                pending.erase(0, end + 1);
+                Command(line);
+            }
+        }
+        if (gLive.sounding && Ended(gLive.player)) {
+            // The file has ended; its last notes' release still sounds a moment, as after any
+            // play.
+            gLive.endedMs = (Now() - gLive.startedAt) * 1000;
+            gLive.sounding = false;
+            delete_fluid_player(gLive.player);
+            gLive.player = nullptr;
+        }
+        WriteState();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,33 +217,7 @@ int main(int argc, char** argv) {
     }
     // Ready: the state file is there.
     WriteState();
-
-    std::string pending;
-    char buffer[4096];
-    while (!gEnding) {
-        pollfd p = {fd, POLLIN, 0};
-        int ready = poll(&p, 1, kPollMs);
-        if (ready > 0) {
-            ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n > 0) pending.append(buffer, static_cast<size_t>(n));
-            size_t end;
-            while ((end = pending.find('\n')) != std::string::npos) {
-                std::string line = pending.substr(0, end);
-                if (!line.empty() && line.back() == '\r') line.pop_back();
-                pending.erase(0, end + 1);
-                Command(line);
-            }
-        }
-        if (gLive.sounding && Ended(gLive.player)) {
-            // The file has ended; its last notes' release still sounds a moment, as after any
-            // play.
-            gLive.endedMs = (Now() - gLive.startedAt) * 1000;
-            gLive.sounding = false;
-            delete_fluid_player(gLive.player);
-            gLive.player = nullptr;
-        }
-        WriteState();
-    }
+    Serve(fd);
     CloseSound();
     close(fd);
     return 0;

@@ -1,7 +1,6 @@
-// Ticks per quarter are the smallest count every <divisions> of the file divides, so that no note
-// is rounded while a MIDI header can carry it (raised when grace notes need room to be short); a
-// measure lasts as long as its longest part, so every staff starts it together. Tempo marks and
-// dynamics are put on the same grid, and the table of printed dynamics is here.
+// Every part's notes, tempo marks, dynamics and controls are put on the one grid of ticks (see
+// tick_grid), each part's own times moved to where its measures start; the table of printed
+// dynamics is here.
 #include "listen/music_timing.h"
 
 #include <algorithm>
@@ -10,6 +9,8 @@
 
 #include "listen/play_marks.h"
 #include "listen/play_order.h"
+#include "listen/tempo_map.h"
+#include "listen/tick_grid.h"
 
 namespace testbed {
 
@@ -18,10 +19,6 @@ static_assert(sizeof(ScoreNote) <= kTimedNoteBytes, "the import's memory budget 
 
 namespace {
 
-const int kMostTicksPerQuarter = 32767;  // what a MIDI file header can carry
-const int kDefaultTicksPerQuarter = 960;
-const int kGraceTicksPerQuarter = 32;    // room for grace notes of a 32nd and shorter
-const double kDefaultTempo = 120;
 const int kDefaultVelocity = 80;         // mezzo-forte, until the score says otherwise
 
 // What a printed dynamic plays: the velocity of the notes it stands on, and the level the notes
@@ -52,15 +49,6 @@ struct DynamicEvent {
     int level;   // from then on; -1 unchanged
 };
 
-long long Gcd(long long a, long long b) {
-    while (b != 0) {
-        long long t = a % b;
-        a = b;
-        b = t;
-    }
-    return a;
-}
-
 // Where each raw note of a part went: its staff and note in the music, or none for a rest.
 struct Placed {
     int staff = -1;
@@ -69,15 +57,14 @@ struct Placed {
     int32_t onset = 0, length = 0;  // as written, in ticks
 };
 
-// Grace notes take their time from the note they lead to: each lasts a 32nd, or less when that
-// note is short, unless the file says how much to steal; with steal-time-previous they sound
-// before the beat and shorten the note before them instead.
-void PlaceGraces(const RawPart& part, const std::vector<Placed>& placed, int ticksPerQuarter,
-                 std::vector<StaffMusic>& staves) {
-    struct Slot {
-        std::vector<size_t> raw;  // a chord
-        bool grace;
-    };
+// A chord of one voice, or a grace note's chord.
+struct Slot {
+    std::vector<size_t> raw;
+    bool grace;
+};
+
+// The part's notes by staff and voice, as chords in the order they come.
+std::map<std::pair<int, std::wstring>, std::vector<Slot>> Voices(const RawPart& part) {
     std::map<std::pair<int, std::wstring>, std::vector<Slot>> voices;
     for (size_t i = 0; i < part.notes.size(); ++i) {
         const RawNote& raw = part.notes[i];
@@ -85,11 +72,86 @@ void PlaceGraces(const RawPart& part, const std::vector<Placed>& placed, int tic
         if (raw.chord && !slots.empty() && slots.back().grace == raw.grace) slots.back().raw.push_back(i);
         else slots.push_back(Slot{{i}, raw.grace});
     }
+    return voices;
+}
+
+// The grace notes between a chord (prev, or none) and the chord they lead to (main, or none).
+struct GraceRun {
+    const Slot* first;  // of k grace chords in a row
+    int32_t k;
+    const Slot* main;
+    const Slot* prev;
+};
+
+// Each lasts a 32nd, or less when its note is short, unless the file says how much to steal; with
+// steal-time-previous they sound before the beat and shorten the note before them instead.
+struct GraceTime {
+    int32_t start, each;
+    bool before, appoggiatura;
+};
+GraceTime TimeOfGraces(const RawPart& part, const std::vector<Placed>& placed, int ticksPerQuarter,
+                       const GraceRun& run) {
+    const RawNote& lead = part.notes[run.first->raw[0]];
+    int32_t at = placed[run.main ? run.main->raw[0] : run.first->raw[0]].onset;
+    int32_t mainLength = run.main ? placed[run.main->raw[0]].length : 0;
+    int32_t prevLength = run.prev ? placed[run.prev->raw[0]].length : 0;
+    int32_t longest = ticksPerQuarter / 8;
+    int32_t total = run.k * (mainLength > 0 ? std::min(longest, mainLength / (2 * run.k)) : longest);
+    bool before = false;
+    if (lead.stealPrevious > 0 && prevLength > 0) {
+        double share = std::min(100.0, lead.stealPrevious) / 100;
+        int32_t stolen = static_cast<int32_t>(std::lround(prevLength * share));
+        before = stolen <= at;
+        if (before) total = stolen;
+    } else if (lead.stealFollowing > 0 && mainLength > 0) {
+        total = static_cast<int32_t>(std::lround(mainLength * std::min(100.0, lead.stealFollowing) / 100));
+    }
+    int32_t each = std::max<int32_t>(1, total / run.k);
+    // As played, one grace note written plainly before its note takes a share of it.
+    bool appoggiatura = run.k == 1 && run.main && !before && !lead.slash && lead.stealPrevious < 0 &&
+                        lead.stealFollowing < 0 && !placed[run.main->raw[0]].continuation;
+    return GraceTime{before ? at - run.k * each : at, each, before, appoggiatura};
+}
+
+// The grace notes at their time, and the note whose time they take from it shortened.
+void PlaceGraceRun(const std::vector<Placed>& placed, const GraceRun& run, const GraceTime& time,
+                   std::vector<StaffMusic>& staves) {
     auto Note = [&](size_t raw) -> ScoreNote* {
         const Placed& p = placed[raw];
         return p.staff < 0 ? nullptr : &staves[p.staff].notes[p.note];
     };
-    for (auto& voice : voices) {
+    for (int32_t s = 0; s < run.k; ++s)
+        for (size_t raw : run.first[s].raw)
+            if (ScoreNote* note = Note(raw)) {
+                note->onset = time.start + s * time.each;
+                note->duration = note->written = time.each;
+                note->appoggiatura = time.appoggiatura;
+            }
+    int32_t taken = run.k * time.each;
+    if (time.before) {
+        for (size_t raw : run.prev->raw) {
+            ScoreNote* note = Note(raw);
+            if (note && note->onset < time.start && note->onset + note->duration > time.start) {
+                note->duration = time.start - note->onset;
+                note->written = std::min(note->written, note->duration);
+            }
+        }
+    } else if (run.main) {
+        for (size_t raw : run.main->raw)
+            if (ScoreNote* note = Note(raw))
+                if (!placed[raw].continuation) {
+                    note->leadIn = time.appoggiatura;
+                    note->onset += taken;
+                    note->duration = std::max<int32_t>(1, note->duration - taken);
+                    note->written = std::max<int32_t>(1, note->written - taken);
+                }
+    }
+}
+
+// Grace notes take their time from the note they lead to, or from the one before them.
+void PlaceGraces(const RawPart& part, const std::vector<Placed>& placed, int ticksPerQuarter,
+                 std::vector<StaffMusic>& staves) {
+    for (const auto& voice : Voices(part)) {
         const std::vector<Slot>& slots = voice.second;
         for (size_t j = 0; j < slots.size();) {
             if (!slots[j].grace) {
@@ -98,54 +160,9 @@ void PlaceGraces(const RawPart& part, const std::vector<Placed>& placed, int tic
             }
             size_t first = j;
             while (j < slots.size() && slots[j].grace) ++j;
-            int32_t k = static_cast<int32_t>(j - first);
-            const Slot* main = j < slots.size() ? &slots[j] : nullptr;
-            const Slot* prev = first > 0 ? &slots[first - 1] : nullptr;
-            const RawNote& lead = part.notes[slots[first].raw[0]];
-            int32_t at = placed[main ? main->raw[0] : slots[first].raw[0]].onset;
-            int32_t mainLength = main ? placed[main->raw[0]].length : 0;
-            int32_t prevLength = prev ? placed[prev->raw[0]].length : 0;
-            int32_t longest = ticksPerQuarter / 8;
-            int32_t total = k * (mainLength > 0 ? std::min(longest, mainLength / (2 * k)) : longest);
-            bool before = false;
-            if (lead.stealPrevious > 0 && prevLength > 0) {
-                double share = std::min(100.0, lead.stealPrevious) / 100;
-                int32_t stolen = static_cast<int32_t>(std::lround(prevLength * share));
-                before = stolen <= at;
-                if (before) total = stolen;
-            } else if (lead.stealFollowing > 0 && mainLength > 0) {
-                total = static_cast<int32_t>(std::lround(mainLength * std::min(100.0, lead.stealFollowing) / 100));
-            }
-            int32_t each = std::max<int32_t>(1, total / k);
-            int32_t start = before ? at - k * each : at;
-            // As played, one grace note written plainly before its note takes a share of it.
-            bool appoggiatura = k == 1 && main && !before && !lead.slash && lead.stealPrevious < 0 &&
-                                lead.stealFollowing < 0 && !placed[main->raw[0]].continuation;
-            for (int32_t s = 0; s < k; ++s)
-                for (size_t raw : slots[first + s].raw)
-                    if (ScoreNote* note = Note(raw)) {
-                        note->onset = start + s * each;
-                        note->duration = note->written = each;
-                        note->appoggiatura = appoggiatura;
-                    }
-            if (before) {
-                for (size_t raw : prev->raw) {
-                    ScoreNote* note = Note(raw);
-                    if (note && note->onset < start && note->onset + note->duration > start) {
-                        note->duration = start - note->onset;
-                        note->written = std::min(note->written, note->duration);
-                    }
-                }
-            } else if (main) {
-                for (size_t raw : main->raw)
-                    if (ScoreNote* note = Note(raw))
-                        if (!placed[raw].continuation) {
-                            note->leadIn = appoggiatura;
-                            note->onset += k * each;
-                            note->duration = std::max<int32_t>(1, note->duration - k * each);
-                            note->written = std::max<int32_t>(1, note->written - k * each);
-                        }
-            }
+            GraceRun run{&slots[first], static_cast<int32_t>(j - first), j < slots.size() ? &slots[j] : nullptr,
+                         first > 0 ? &slots[first - 1] : nullptr};
+            PlaceGraceRun(placed, run, TimeOfGraces(part, placed, ticksPerQuarter, run), staves);
         }
     }
 }
@@ -189,63 +206,6 @@ DynamicEvent EventOf(const RawDynamic& d, int32_t tick) {
     }
     return DynamicEvent{tick, struck, level};
 }
-
-// The smallest count of ticks per quarter every <divisions> divides, raised for grace notes.
-int TicksPerQuarter(const RawScore& score) {
-    long long ticks = 1;
-    for (long long d : score.divisionsSeen) {
-        ticks = ticks / Gcd(ticks, d) * d;
-        if (ticks > kMostTicksPerQuarter) break;
-    }
-    if (ticks > kMostTicksPerQuarter || score.divisionsSeen.empty()) ticks = kDefaultTicksPerQuarter;
-    bool graces = false;
-    for (const RawPart& part : score.parts)
-        for (const RawNote& note : part.notes) graces = graces || (note.grace && !note.rest);
-    if (graces && ticks < kGraceTicksPerQuarter) ticks *= (kGraceTicksPerQuarter + ticks - 1) / ticks;
-    return static_cast<int>(ticks);
-}
-
-// Quarter notes to ticks; a time beyond what a tick counts (or not a number at all) is noted.
-class TickGrid {
-public:
-    explicit TickGrid(int ticksPerQuarter) : ticks_(ticksPerQuarter) {}
-    int32_t operator()(double quarters) {
-        double t = std::floor(quarters * ticks_ + 0.5);
-        if (!(t >= 0 && t <= 2147483647.0)) {
-            tooLong_ = true;
-            return 0;
-        }
-        return static_cast<int32_t>(t);
-    }
-    bool tooLong() const { return tooLong_; }
-
-private:
-    double ticks_;
-    bool tooLong_ = false;
-};
-
-// Parts keep their own count of time, and exported files do not always agree on how long a
-// measure is; each measure lasts as long as its longest part, and every part starts it together.
-// Quarter notes from the start of the score, one more for the end.
-std::vector<double> CommonMeasureStarts(const ImportedNotes& notes) {
-    std::vector<double> length(static_cast<size_t>(notes.measures), 0.0);
-    for (size_t p : notes.order) {
-        const RawPart& part = notes.score.parts[p];
-        for (size_t m = 0; m < part.measureStart.size(); ++m) {
-            double end = m + 1 < part.measureStart.size() ? part.measureStart[m + 1] : part.end;
-            length[m] = std::max(length[m], end - part.measureStart[m]);
-        }
-    }
-    std::vector<double> start(static_cast<size_t>(notes.measures) + 1, 0.0);
-    for (size_t m = 0; m < length.size(); ++m) start[m + 1] = start[m] + length[m];
-    return start;
-}
-
-struct Tempo {
-    int32_t tick;
-    int measure;
-    double perMinute;
-};
 
 // One part of the score on the common grid: its own times moved to where its measures start.
 struct PartOnGrid {
@@ -299,6 +259,33 @@ int TremoloPartner(const RawPart& part, size_t i) {
     return 0;
 }
 
+// A sounding note of the part as the file writes it, from onset to end; its ties not yet joined.
+ScoreNote WrittenNote(const RawPart& part, size_t i, int layer, int32_t onset, int32_t end) {
+    const RawNote& raw = part.notes[i];
+    ScoreNote note;
+    note.measure = static_cast<int16_t>(raw.measure);
+    note.onset = onset;
+    note.duration = note.written = end - onset;
+    note.share = 100;
+    note.pitch = static_cast<uint8_t>(raw.pitch);
+    note.layer = static_cast<int8_t>(layer);
+    note.velocity = static_cast<uint8_t>(raw.dynamics >= 0 ? VelocityOfPercent(raw.dynamics) : 0);
+    note.shade = 0;
+    note.ornament = raw.ornament;
+    note.tremolo = raw.tremolo;
+    note.upper = raw.upper;
+    note.lower = raw.lower;
+    if (raw.ornament == kTremoloFirst) note.upper = static_cast<int8_t>(TremoloPartner(part, i));
+    if (raw.ornament == kTremoloSecond) note.lower = static_cast<int8_t>(TremoloPartner(part, i));
+    note.grace = raw.grace;
+    note.cue = raw.cue;
+    note.tieStart = raw.tieStart && !raw.grace;
+    note.tieStop = raw.tieStop && !raw.grace;
+    note.joined = false;
+    note.appoggiatura = note.leadIn = note.sforzando = false;
+    return note;
+}
+
 // The part's notes on their staves, each as written; a tie's end is marked joined to the note
 // before it in the file, whose duration then reaches to the end of the tie. Where each raw note
 // went, for the grace notes to take their time.
@@ -323,27 +310,7 @@ std::vector<Placed> PlaceNotes(const PartOnGrid& p, const std::vector<int>& laye
         int staff = std::min(raw.partStaff, part.staves);
         int staffIndex = p.StaffIndex(raw.partStaff);
         StaffMusic& target = staves[staffIndex];
-        ScoreNote note;
-        note.measure = static_cast<int16_t>(raw.measure);
-        note.onset = onset;
-        note.duration = note.written = end - onset;
-        note.share = 100;
-        note.pitch = static_cast<uint8_t>(raw.pitch);
-        note.layer = static_cast<int8_t>(layerOfNote[i]);
-        note.velocity = static_cast<uint8_t>(raw.dynamics >= 0 ? VelocityOfPercent(raw.dynamics) : 0);
-        note.shade = 0;
-        note.ornament = raw.ornament;
-        note.tremolo = raw.tremolo;
-        note.upper = raw.upper;
-        note.lower = raw.lower;
-        if (raw.ornament == kTremoloFirst) note.upper = static_cast<int8_t>(TremoloPartner(part, i));
-        if (raw.ornament == kTremoloSecond) note.lower = static_cast<int8_t>(TremoloPartner(part, i));
-        note.grace = raw.grace;
-        note.cue = raw.cue;
-        note.tieStart = raw.tieStart && !raw.grace;
-        note.tieStop = raw.tieStop && !raw.grace;
-        note.joined = false;
-        note.appoggiatura = note.leadIn = note.sforzando = false;
+        ScoreNote note = WrittenNote(part, i, layerOfNote[i], onset, end);
         size_t index = target.notes.size();
         if (note.tieStop) {
             auto head = ties.find({staff, {raw.voice, raw.pitch}});
@@ -367,22 +334,6 @@ std::vector<Placed> PlaceNotes(const PartOnGrid& p, const std::vector<int>& laye
         from.duration = std::max(from.duration, to.onset + to.duration - from.onset);
     }
     return placed;
-}
-
-// Parts in score order: where two give a tempo at the same place, the upper one wins. A mark
-// anywhere in the first measure is the tempo the piece starts in.
-std::vector<TempoChange> TempoMap(std::vector<Tempo> tempos) {
-    std::stable_sort(tempos.begin(), tempos.end(), [](const Tempo& a, const Tempo& b) { return a.tick < b.tick; });
-    if (!tempos.empty() && tempos.front().tick > 0 && tempos.front().measure == 1) tempos.front().tick = 0;
-    std::vector<TempoChange> map(1, TempoChange{0, kDefaultTempo});
-    int32_t lastTick = -1;
-    for (const Tempo& t : tempos) {
-        if (t.tick == lastTick) continue;
-        lastTick = t.tick;
-        if (t.tick == 0) map.front().perMinute = t.perMinute;
-        else if (t.perMinute != map.back().perMinute) map.push_back(TempoChange{t.tick, t.perMinute});
-    }
-    return map;
 }
 
 // ---- the marks as a player plays them (the literal play leaves them out) ----
@@ -500,77 +451,6 @@ void ShadeStaff(std::vector<WedgeEvent> wedges, const std::vector<DynamicEvent>&
     }
 }
 
-struct Span {
-    int32_t from, to;
-};
-struct Pace {
-    int32_t tick;
-    TempoKind kind;
-    double perMinute;  // of a mark or a tempo in words
-};
-
-// The tempo as played: the marks and the tempos written only as words; rit. and rall. slow down
-// (accel. speeds up) a step each quarter to the next tempo mark, reaching its tempo (or a share of
-// the tempo, before "a tempo" or nothing), and "a tempo" or a new tempo ends the change of pace;
-// under a fermata the beat stretches, so that what follows starts as much later.
-std::vector<TempoChange> PlayedTempoMap(std::vector<Tempo> marks, std::vector<Pace> paces,
-                                        const std::vector<Span>& fermatas, int ticksPerQuarter) {
-    std::vector<TempoChange> base = TempoMap(std::move(marks));
-    auto BaseAt = [&](int32_t t) {
-        auto after = std::upper_bound(base.begin(), base.end(), t,
-                                      [](int32_t tick, const TempoChange& c) { return tick < c.tick; });
-        return after == base.begin() ? base.front().perMinute : (after - 1)->perMinute;
-    };
-    std::stable_sort(paces.begin(), paces.end(), [](const Pace& a, const Pace& b) { return a.tick < b.tick; });
-    std::map<int32_t, double> pace;  // the share of the tempo from a tick on
-    for (size_t i = 0; i < paces.size(); ++i) {
-        int32_t from = paces[i].tick;
-        if (paces[i].kind != TempoKind::kSlower && paces[i].kind != TempoKind::kFaster) {
-            pace[from] = 1;
-            continue;
-        }
-        bool slower = paces[i].kind == TempoKind::kSlower;
-        double goal = Amount(slower ? Taste::kSlowerTo : Taste::kFasterTo);
-        int32_t to = from + static_cast<int32_t>(Amount(Taste::kPaceQuarters) * ticksPerQuarter);
-        for (size_t j = i + 1; j < paces.size(); ++j)
-            if (paces[j].tick > from) {
-                to = paces[j].tick;
-                double ratio = paces[j].perMinute > 0 ? paces[j].perMinute / BaseAt(from) : 0;
-                if (ratio > 0 && (slower ? ratio < 1 : ratio > 1)) goal = ratio;
-                break;
-            }
-        int32_t steps = std::min<int32_t>(32, std::max<int32_t>(1, (to - from) / std::max(1, ticksPerQuarter)));
-        for (int32_t k = 0; k < steps; ++k)
-            pace[from + static_cast<int32_t>(static_cast<int64_t>(to - from) * k / steps)] =
-                1 + (goal - 1) * (k + 1) / steps;
-    }
-    auto PaceAt = [&](int32_t t) {
-        auto after = pace.upper_bound(t);
-        return after == pace.begin() ? 1.0 : std::prev(after)->second;
-    };
-    std::vector<int32_t> ticks;
-    for (const TempoChange& c : base) ticks.push_back(c.tick);
-    for (const auto& p : pace) ticks.push_back(p.first);
-    for (const Span& f : fermatas) {
-        ticks.push_back(f.from);
-        ticks.push_back(f.to);
-    }
-    std::sort(ticks.begin(), ticks.end());
-    ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
-    std::vector<TempoChange> played;
-    for (int32_t t : ticks) {
-        double tempo = BaseAt(t) * PaceAt(t);
-        for (const Span& f : fermatas)
-            if (f.from <= t && t < f.to) {
-                tempo /= Amount(Taste::kFermata);
-                break;
-            }
-        if (played.empty() || tempo != played.back().perMinute) played.push_back(TempoChange{t, tempo});
-    }
-    if (played.empty() || played.front().tick != 0) played.insert(played.begin(), TempoChange{0, BaseAt(0)});
-    return played;
-}
-
 }  // namespace
 
 bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* music, std::string* error) {
@@ -581,9 +461,9 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
     music->measureStart.clear();
     for (double q : start) music->measureStart.push_back(tick(q));
 
-    std::vector<Tempo> tempos, playedTempos;
-    std::vector<Pace> paces;
-    std::vector<Span> fermatas;
+    std::vector<TempoMark> tempos, playedTempos;
+    std::vector<PaceMark> paces;
+    std::vector<HeldBeat> fermatas;
     std::vector<std::vector<DynamicEvent>> dynamics(doc.staves.size());
     std::vector<std::vector<WedgeEvent>> wedges(doc.staves.size());
     music->staves.clear();
@@ -593,10 +473,10 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
         PartOnGrid p{score.parts[notes.order[k]], start, notes.firstStaff[k] - 1};
         SetInstrument(p, music->staves);
         for (const RawTempo& t : p.part.tempos) {
-            Tempo at{tick(p.At(t.measure, t.onset)), t.measure, t.perMinute};
+            TempoMark at{tick(p.At(t.measure, t.onset)), t.measure, t.perMinute};
             if (t.kind == TempoKind::kMark) tempos.push_back(at);
             if (t.kind == TempoKind::kMark || t.kind == TempoKind::kText) playedTempos.push_back(at);
-            paces.push_back(Pace{at.tick, t.kind, t.kind == TempoKind::kMark || t.kind == TempoKind::kText ? t.perMinute : 0});
+            paces.push_back(PaceMark{at.tick, t.kind, t.kind == TempoKind::kMark || t.kind == TempoKind::kText ? t.perMinute : 0});
         }
         GatherDynamics(p, tick, dynamics);
         GatherWedges(p, tick, wedges);
@@ -610,7 +490,7 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
         ShapeNotes(p, placed, music->ticksPerQuarter, music->staves);
         for (size_t i = 0; i < p.part.notes.size(); ++i)
             if ((p.part.notes[i].marks & kFermata) && !p.part.notes[i].grace && placed[i].length > 0)
-                fermatas.push_back(Span{placed[i].onset, placed[i].onset + placed[i].length});
+                fermatas.push_back(HeldBeat{placed[i].onset, placed[i].onset + placed[i].length});
     }
     if (tick.tooLong()) {
         *error = "note times beyond what the importer can count";

@@ -76,6 +76,55 @@ int Target(const std::map<int, RawFlow>& flow, bool RawFlow::*present, std::wstr
     return first;
 }
 
+// Where the player is: the measure, the pass through the section repeated, and what it has taken.
+struct Player {
+    int m = 1, pass = 1, repeatStart = 1;
+    bool jumped = false;  // after a da capo or dal segno
+    bool back = false;    // arrived by a backward repeat
+    std::set<int> jumpsTaken;
+};
+
+// On from the measure just played: a backward repeat while passes are left, the end of a
+// repeated section, a fine, a to coda or a jump after it, or the next measure. False at the end.
+bool GoOn(const std::map<int, RawFlow>& flow, const RawFlow& f, const std::set<int>& closing, Player& at) {
+    if (f.backward > 0 && (!at.jumped || f.backwardAfterJump)) {
+        if (at.pass < std::min(f.backward, kMostTimes)) {
+            ++at.pass;
+            at.m = at.repeatStart;
+            at.back = true;
+            return true;
+        }
+        at.pass = 1;
+        at.repeatStart = at.m + 1;
+    }
+    if (closing.count(at.m)) {
+        at.pass = 1;
+        at.repeatStart = at.m + 1;
+    }
+    if (f.fine && at.jumped) return false;
+    if (f.tocoda && at.jumped && !at.jumpsTaken.count(at.m)) {
+        int coda = Target(flow, &RawFlow::coda, &RawFlow::codaName, f.tocodaName);
+        at.jumpsTaken.insert(at.m);
+        if (coda > 0) {
+            at.m = coda;
+            return true;
+        }
+    }
+    if ((f.dacapo || f.dalsegno) && !at.jumpsTaken.count(at.m)) {
+        int target = f.dacapo ? 1 : Target(flow, &RawFlow::segno, &RawFlow::segnoName, f.dalsegnoName);
+        at.jumpsTaken.insert(at.m);
+        if (target > 0) {
+            at.jumped = true;
+            at.pass = 1;
+            at.repeatStart = target;
+            at.m = target;
+            return true;
+        }
+    }
+    ++at.m;
+    return true;
+}
+
 }  // namespace
 
 std::vector<int16_t> PlayedOrder(const std::map<int, RawFlow>& flow, int16_t measures) {
@@ -85,63 +134,26 @@ std::vector<int16_t> PlayedOrder(const std::map<int, RawFlow>& flow, int16_t mea
         if (!e.second.leadsBack) closing.insert(e.second.last);
     const RawFlow none;
     std::vector<int16_t> order;
-    std::set<int> jumpsTaken;
-    int m = 1, pass = 1, repeatStart = 1;
-    bool jumped = false, back = false;  // back: arrived by a backward repeat
-    while (m >= 1 && m <= measures && order.size() < kMostPlayedMeasures) {
-        auto found = flow.find(m);
+    Player at;
+    while (at.m >= 1 && at.m <= measures && order.size() < kMostPlayedMeasures) {
+        auto found = flow.find(at.m);
         const RawFlow& f = found != flow.end() ? found->second : none;
-        if (f.forward && !back) {
-            repeatStart = m;
-            pass = 1;
+        if (f.forward && !at.back) {
+            at.repeatStart = at.m;
+            at.pass = 1;
         }
-        back = false;
-        auto ending = endings.find(m);
+        at.back = false;
+        auto ending = endings.find(at.m);
         if (ending != endings.end()) {
             const Ending& e = ending->second;
-            bool plays = jumped ? !e.leadsBack : e.numbers.empty() || e.numbers.count(pass) != 0;
+            bool plays = at.jumped ? !e.leadsBack : e.numbers.empty() || e.numbers.count(at.pass) != 0;
             if (!plays) {
-                m = e.last + 1;
+                at.m = e.last + 1;
                 continue;
             }
         }
-        order.push_back(static_cast<int16_t>(m));
-
-        if (f.backward > 0 && (!jumped || f.backwardAfterJump)) {
-            if (pass < std::min(f.backward, kMostTimes)) {
-                ++pass;
-                m = repeatStart;
-                back = true;
-                continue;
-            }
-            pass = 1;
-            repeatStart = m + 1;
-        }
-        if (closing.count(m)) {
-            pass = 1;
-            repeatStart = m + 1;
-        }
-        if (f.fine && jumped) break;
-        if (f.tocoda && jumped && !jumpsTaken.count(m)) {
-            int coda = Target(flow, &RawFlow::coda, &RawFlow::codaName, f.tocodaName);
-            jumpsTaken.insert(m);
-            if (coda > 0) {
-                m = coda;
-                continue;
-            }
-        }
-        if ((f.dacapo || f.dalsegno) && !jumpsTaken.count(m)) {
-            int target = f.dacapo ? 1 : Target(flow, &RawFlow::segno, &RawFlow::segnoName, f.dalsegnoName);
-            jumpsTaken.insert(m);
-            if (target > 0) {
-                jumped = true;
-                pass = 1;
-                repeatStart = target;
-                m = target;
-                continue;
-            }
-        }
-        ++m;
+        order.push_back(static_cast<int16_t>(at.m));
+        if (!GoOn(flow, f, closing, at)) break;
     }
     return order;
 }

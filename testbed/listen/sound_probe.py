@@ -50,6 +50,74 @@ def prime(rec):
     return False
 
 
+class Timeline:
+    """The run's lines and the sound's edges, written in the order they happen."""
+
+    def __init__(self, out):
+        self.out = out
+        self.line_part = b""
+        self.pending = b""
+        self.loud = False
+        self.last_loud = None
+
+    def lines(self, data, now):
+        self.line_part += data
+        while b"\n" in self.line_part:
+            text, self.line_part = self.line_part.split(b"\n", 1)
+            self.out.write("%.3f line %s\n" % (now, text.decode("utf-8", "replace")))
+
+    # The clock of the samples: each chunk's last sample arrived now; those before it, earlier.
+    def samples(self, data, now):
+        self.pending += data
+        windows = len(self.pending) // (2 * WINDOW)
+        for w in range(windows):
+            chunk = self.pending[w * 2 * WINDOW:(w + 1) * 2 * WINDOW]
+            peak = max(abs(int.from_bytes(chunk[i:i + 2], "little", signed=True))
+                       for i in range(0, len(chunk), 8))
+            at = now - (windows - 1 - w) * WINDOW / RATE
+            if peak > THRESHOLD:
+                if not self.loud:
+                    self.out.write("%.3f sound\n" % at)
+                    self.loud = True
+                self.last_loud = at
+            elif self.loud and at - self.last_loud >= SILENCE:
+                self.out.write("%.3f quiet\n" % self.last_loud)
+                self.loud = False
+        self.pending = self.pending[windows * 2 * WINDOW:]
+
+    # The last sound's tail.
+    def tail(self, rec, t0):
+        end = time.monotonic() + SILENCE + 0.2
+        while self.loud and time.monotonic() < end:
+            data = os.read(rec.stdout.fileno(), 65536)
+            now = time.monotonic() - t0
+            for i in range(0, len(data) - 1, 8):
+                if abs(int.from_bytes(data[i:i + 2], "little", signed=True)) > THRESHOLD:
+                    self.last_loud = now
+        if self.loud:
+            self.out.write("%.3f quiet\n" % self.last_loud)
+
+
+def follow(rec, run, t0, timeline):
+    selector = selectors.DefaultSelector()
+    selector.register(rec.stdout, selectors.EVENT_READ, "rec")
+    selector.register(run.stdout, selectors.EVENT_READ, "run")
+    while True:
+        events = selector.select(timeout=0.5)
+        now = time.monotonic() - t0
+        for key, _ in events:
+            data = os.read(key.fileobj.fileno(), 65536)
+            if key.data == "rec":
+                timeline.samples(data, now)
+            elif data:
+                timeline.lines(data, now)
+            else:
+                selector.unregister(run.stdout)
+        timeline.out.flush()
+        if run.poll() is not None and run.stdout not in [k.fileobj for k in selector.get_map().values()]:
+            break
+
+
 def main():
     if len(sys.argv) < 4 or sys.argv[2] != "--":
         sys.stderr.write("usage: sound_probe.py MONITOR -- COMMAND...\n")
@@ -63,61 +131,12 @@ def main():
         return 1
     t0 = time.monotonic()
     run = subprocess.Popen(command, stdout=subprocess.PIPE)
-    selector = selectors.DefaultSelector()
-    selector.register(rec.stdout, selectors.EVENT_READ, "rec")
-    selector.register(run.stdout, selectors.EVENT_READ, "run")
-    out = sys.stdout
-    line_part = b""
-    pending = b""
-    loud = False
-    last_loud = None
-    # The clock of the samples: each chunk's last sample arrived now; those before it, earlier.
-    while True:
-        events = selector.select(timeout=0.5)
-        now = time.monotonic() - t0
-        for key, _ in events:
-            data = os.read(key.fileobj.fileno(), 65536)
-            if key.data == "run":
-                if not data:
-                    selector.unregister(run.stdout)
-                    continue
-                line_part += data
-                while b"\n" in line_part:
-                    text, line_part = line_part.split(b"\n", 1)
-                    out.write("%.3f line %s\n" % (now, text.decode("utf-8", "replace")))
-                continue
-            pending += data
-            windows = len(pending) // (2 * WINDOW)
-            for w in range(windows):
-                chunk = pending[w * 2 * WINDOW:(w + 1) * 2 * WINDOW]
-                peak = max(abs(int.from_bytes(chunk[i:i + 2], "little", signed=True))
-                           for i in range(0, len(chunk), 8))
-                at = now - (windows - 1 - w) * WINDOW / RATE
-                if peak > THRESHOLD:
-                    if not loud:
-                        out.write("%.3f sound\n" % at)
-                        loud = True
-                    last_loud = at
-                elif loud and at - last_loud >= SILENCE:
-                    out.write("%.3f quiet\n" % last_loud)
-                    loud = False
-            pending = pending[windows * 2 * WINDOW:]
-        out.flush()
-        if run.poll() is not None and run.stdout not in [k.fileobj for k in selector.get_map().values()]:
-            break
-    # The last sound's tail.
-    end = time.monotonic() + SILENCE + 0.2
-    while loud and time.monotonic() < end:
-        data = os.read(rec.stdout.fileno(), 65536)
-        now = time.monotonic() - t0
-        for i in range(0, len(data) - 1, 8):
-            if abs(int.from_bytes(data[i:i + 2], "little", signed=True)) > THRESHOLD:
-                last_loud = now
-    if loud:
-        out.write("%.3f quiet\n" % last_loud)
+    timeline = Timeline(sys.stdout)
+    follow(rec, run, t0, timeline)
+    timeline.tail(rec, t0)
     rec.terminate()
     rec.wait()
-    out.write("%.3f status %d\n" % (time.monotonic() - t0, run.returncode))
+    sys.stdout.write("%.3f status %d\n" % (time.monotonic() - t0, run.returncode))
     return 0
 
 
