@@ -11,7 +11,7 @@
 
 namespace testbed {
 
-// A font by its name's size and weight: GDI finds the face it has closest to it.
+// A font of a size and weight: GDI finds the face it has closest to the one named.
 struct RollFont {
     int pixels;
     int weight;
