@@ -9,6 +9,7 @@
 
 #include "model/limits.h"
 #include "score/model_terms.h"
+#include "score/named_files.h"
 
 namespace testbed {
 
@@ -128,7 +129,7 @@ bool BuildDocument(RawScore score, const ImportOptions& options, Document* doc, 
         for (int s = 1; s <= part.staves; ++s) {
             std::wstring staffName = part.staves == 1 ? name : name + L" (" + std::to_wstring(s) + L")";
             built.staves.push_back(
-                Staff{static_cast<int16_t>(built.staves.size() + 1), Narrow(staffName), Utf8(staffName)});
+                Staff{static_cast<int16_t>(built.staves.size() + 1), Narrow(staffName), Utf8FromWide(staffName)});
         }
         lastStaff.push_back(static_cast<int16_t>(built.staves.size()));
     }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/document.h"
-#include "score/musicxml_handler.h"
+#include "score/raw_score.h"
 
 namespace testbed {
 
