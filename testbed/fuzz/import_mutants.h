@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/zip_writer.h"
+
 namespace testbed {
 
 // splitmix64: small, and the same on every machine.
@@ -46,6 +48,7 @@ private:
     std::string MutateXml(const std::string& xml, Random& random, std::string* how) const;
     // The base in an archive, or the mutated XML when there is one, and the archive mutated.
     std::string MakeArchive(const Base& base, const std::string* mutated, Random& random, std::string* how) const;
+    void MutateMembers(int kind, std::vector<ZipMember>& members, Random& random, std::string* how) const;
 
     std::vector<Base> bases_;
     std::string bomb_;  // 255 MB of spaces, deflated
