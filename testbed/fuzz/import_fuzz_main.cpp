@@ -30,8 +30,8 @@ const SIZE_T kMostImportMemory = 3 * kMostXmlBytes + kMostDocumentBytes;
 struct FuzzOptions {
     long count = 0;
     uint64_t seed = 1;
-    long only = -1;
-    std::string saveFolder;
+    long only = -1;          // the one mutant to make; -1 all of them
+    std::string saveFolder;  // each mutant written there too; "" none
     bool trace = false;  // each mutant's index and what it is on stderr before it is imported, and how it ended
     std::string scoresFolder = ORVO_SHARED_SCORES;
 };
@@ -39,10 +39,10 @@ struct FuzzOptions {
 // Where the run is, for the report of a failure from any thread.
 struct FuzzRecords {
     FuzzOptions options;
-    volatile long index = -1;
-    volatile LONG startedAt = 0;  // 0 between mutants
+    volatile long index = -1;     // of the mutant being made or imported
+    volatile LONG startedAt = 0;  // its import's start, made odd; 0 between mutants
     uint64_t mutantSeed = 0;
-    std::string how;
+    std::string how;              // what is being done: making it, or what the mutant is
 };
 FuzzRecords gFuzz;
 

@@ -57,8 +57,8 @@ void BuildGroups(const RawScore& score, const std::vector<size_t>& listOrder,
                  const std::vector<int16_t>& firstStaffOfPart, const std::vector<int16_t>& lastStaffOfPart,
                  Document* doc) {
     struct Open {
-        size_t mark;
-        size_t firstPart;
+        size_t mark;       // its start, in score.groupMarks
+        size_t firstPart;  // parts listed before it
     };
     std::map<std::wstring, Open> open;
     std::vector<std::pair<size_t, std::pair<size_t, size_t>>> spans;  // start mark -> parts [first, end)

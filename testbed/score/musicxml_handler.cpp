@@ -43,8 +43,9 @@ struct KnownName {
 
 // The readers of one walk, over what they share.
 struct Readers {
-    Reading reading;
-    TimewiseForm form;
+    Reading reading;    // the score read so far and where the walk stands
+    TimewiseForm form;  // how the path names what a timewise score's elements hold
+    // A reader per element family, each found by its type.
     std::tuple<PartListReader, InstrumentReader, MeasureReader, NoteReader, DirectionReader, BarlineReader> each{
         PartListReader(reading), InstrumentReader(reading), MeasureReader(reading, form),
         NoteReader(reading),     DirectionReader(reading),  BarlineReader(reading)};
@@ -80,7 +81,8 @@ void DynamicsMark(Readers& readers, const ElementName& name, const Attributes&) 
     else if (reading.Within(L"direction")) readers.Of<DirectionReader>().DynamicsMark(name);
 }
 
-// A program a direction's <sound> changes to, which its words then leave alone.
+// A program a <midi-instrument> names: the part's in the part list, a change in a measure's
+// <sound>, which the words of the direction it stands in then leave alone.
 void MidiProgram(Readers& readers, const ElementName&, const std::wstring& text) {
     if (readers.Of<InstrumentReader>().MidiProgram(text) && readers.reading.Within(L"direction"))
         readers.Of<DirectionReader>().SoundNamesProgram();

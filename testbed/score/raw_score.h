@@ -94,6 +94,7 @@ struct RawFlow {
     bool endingStart = false, endingEnd = false;  // an <ending> starts, stops (or discontinues) here
     std::wstring endingNumbers;  // of the ending that starts here, "1, 2"
     std::wstring endingStopNumbers;  // of the ending that stops here
+    // What the <sound>s of the measure state: where a jump goes to, the jumps, where the piece ends.
     bool segno = false, coda = false, dacapo = false, dalsegno = false, tocoda = false, fine = false;
     // The <sound> attributes' values: a dal segno or to coda goes to the segno or coda of its name.
     std::wstring segnoName, codaName, dalsegnoName, tocodaName;

@@ -131,11 +131,11 @@ private:
 
     const std::vector<uint8_t>& bytes_;
     XmlUnits units_;
-    size_t width_;
+    size_t width_;                                       // bytes a unit
     std::map<std::wstring, Entity> entities_;           // general entities, by name
     std::map<std::wstring, std::string> parameters_;    // parameter entity -> its system id, "" inside
     std::vector<AttributeDefault> defaults_;             // in the subset's order
-    std::vector<uint8_t> out_;
+    std::vector<uint8_t> out_;                           // the document, its references written out
     int depth_ = 0;  // entities being written out, one inside the other
     std::string inside_;  // the innermost of them, as a message shows it
     const AttributeDefault* default_ = nullptr;  // the attribute default being written out

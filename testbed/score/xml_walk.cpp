@@ -102,9 +102,9 @@ private:
     bool IsCr(size_t at) const { return IsUnit(at, '\r'); }
 
     const std::vector<uint8_t>& bytes_;
-    size_t width_;
-    bool big_;
-    size_t at_ = 0;
+    size_t width_;         // bytes a unit
+    bool big_;             // UTF-16 big-endian
+    size_t at_ = 0;        // the next byte to hand out
     ULONG references_ = 1;
 };
 
