@@ -202,7 +202,8 @@ private:
     void Root(const ElementName& name);
     // The walk stops once a reader has refused the file.
     void Report() {
-        stop = readers_.reading.stopped;
+        if (!readers_.reading.stopped) return;
+        stop = true;
         failure = readers_.reading.failure;
     }
 
