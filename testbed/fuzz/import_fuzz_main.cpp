@@ -30,8 +30,8 @@ const SIZE_T kMostImportMemory = 3 * kMostXmlBytes + kMostDocumentBytes;
 struct FuzzOptions {
     long count = 0;
     uint64_t seed = 1;
-    long only = -1;
-    std::string saveFolder;
+    long only = -1;          // the one mutant to make; -1 all of them
+    std::string saveFolder;  // each mutant written there too; "" none
     bool trace = false;  // each mutant's index and what it is on stderr before it is imported, and how it ended
     std::string scoresFolder = ORVO_SHARED_SCORES;
 };
@@ -39,10 +39,10 @@ struct FuzzOptions {
 // Where the run is, for the report of a failure from any thread.
 struct FuzzRecords {
     FuzzOptions options;
-    volatile long index = -1;
-    volatile LONG startedAt = 0;  // 0 between mutants
+    volatile long index = -1;     // of the mutant being made or imported
+    volatile LONG startedAt = 0;  // its import's start, made odd; 0 between mutants
     uint64_t mutantSeed = 0;
-    std::string how;
+    std::string how;              // what is being done: making it, or what the mutant is
 };
 FuzzRecords gFuzz;
 
@@ -204,6 +204,69 @@ void Save(const std::string& folder, long index, const Mutant& mutant) {
     if (written != mutant.bytes.size()) fprintf(stderr, "import fuzz: %s: cannot be written\n", path.c_str());
 }
 
+// What the mutants ended in: documents, and clear errors by their kind.
+struct Tally {
+    long documents = 0;
+    std::map<std::string, long> errors;
+};
+
+// The mutant of index i imported, and what it ended in checked and counted.
+void ImportOne(const MutantMaker& maker, long i, SIZE_T baseline, Tally* tally) {
+    const FuzzOptions& o = gFuzz.options;
+    gFuzz.index = i;
+    gFuzz.mutantSeed = MutantSeed(o.seed, i);
+    gFuzz.how = "making it";
+    Mutant mutant = maker.Make(gFuzz.mutantSeed);
+    gFuzz.how = mutant.how;
+    if (!o.saveFolder.empty()) Save(o.saveFolder, i, mutant);
+    if (o.trace) fprintf(stderr, "mutant %ld: %s\n", i, mutant.how.c_str());
+    ImportOptions options;
+    static const int systemLengths[] = {0, 0, 0, 1, 4, 32767};
+    options.systemMeasures = systemLengths[gFuzz.mutantSeed % 6];
+    Document doc;
+    ScoreMusic music;
+    std::string error;
+    bool opened = false;
+    gFuzz.startedAt = static_cast<LONG>(GetTickCount() | 1);
+    try {
+        opened = ImportMusicBytes(std::vector<uint8_t>(mutant.bytes.begin(), mutant.bytes.end()), mutant.name,
+                                  options, &doc, &music, &error);
+    } catch (const std::exception& e) {
+        Fail(std::string("the import threw ") + e.what());
+    }
+    gFuzz.startedAt = 0;
+    if (o.trace) fprintf(stderr, "  %s\n", opened ? "a document" : error.c_str());
+    if (PeakMemory() > baseline + kMostImportMemory)
+        Fail("took " + std::to_string((PeakMemory() - baseline) >> 20) + " MB, more than the " +
+             std::to_string(kMostImportMemory >> 20) + " MB the limits allow");
+    // A crash that takes the process before OnCrash can speak leaves this much behind.
+    if ((i + 1) % 1000 == 0) {
+        printf("import fuzz: %ld mutants so far\n", i + 1);
+        fflush(stdout);
+    }
+    if (opened) {
+        std::string broken = Broken(doc, music);
+        if (!broken.empty()) Fail("the document it made is broken (" + broken + ")");
+        ++tally->documents;
+    } else {
+        if (!Clear(error)) Fail("the error is no clear line: \"" + error.substr(0, 400) + "\"");
+        ++tally->errors[Kind(error)];
+    }
+}
+
+// The documents, then the kinds of error, most common first.
+void PrintTally(const Tally& tally) {
+    printf("%8ld documents\n", tally.documents);
+    std::vector<std::pair<long, std::string>> byCount;
+    for (const auto& e : tally.errors) byCount.push_back({e.second, e.first});
+    std::sort(byCount.rbegin(), byCount.rend());
+    long errorCount = 0;
+    for (const auto& e : byCount) errorCount += e.first;
+    printf("%8ld clear errors, of %u kinds:\n", errorCount, static_cast<unsigned>(byCount.size()));
+    for (const auto& e : byCount) printf("%8ld   %s\n", e.first, e.second.c_str());
+    printf("nothing else: every mutant ended in a document or one clear error\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,63 +282,13 @@ int main(int argc, char** argv) {
     MutantMaker maker(o.scoresFolder);
     SIZE_T baseline = PeakMemory();
     long first = o.only >= 0 ? o.only : 0, end = o.only >= 0 ? o.only + 1 : o.count;
-    long documents = 0;
-    std::map<std::string, long> errors;
+    Tally tally;
     DWORD started = GetTickCount();
-    for (long i = first; i < end; ++i) {
-        gFuzz.index = i;
-        gFuzz.mutantSeed = MutantSeed(o.seed, i);
-        gFuzz.how = "making it";
-        Mutant mutant = maker.Make(gFuzz.mutantSeed);
-        gFuzz.how = mutant.how;
-        if (!o.saveFolder.empty()) Save(o.saveFolder, i, mutant);
-        if (o.trace) fprintf(stderr, "mutant %ld: %s\n", i, mutant.how.c_str());
-        ImportOptions options;
-        static const int systemLengths[] = {0, 0, 0, 1, 4, 32767};
-        options.systemMeasures = systemLengths[gFuzz.mutantSeed % 6];
-        Document doc;
-        ScoreMusic music;
-        std::string error;
-        bool opened = false;
-        gFuzz.startedAt = static_cast<LONG>(GetTickCount() | 1);
-        try {
-            opened = ImportMusicBytes(std::vector<uint8_t>(mutant.bytes.begin(), mutant.bytes.end()), mutant.name,
-                                      options, &doc, &music, &error);
-        } catch (const std::exception& e) {
-            Fail(std::string("the import threw ") + e.what());
-        }
-        gFuzz.startedAt = 0;
-        if (o.trace) fprintf(stderr, "  %s\n", opened ? "a document" : error.c_str());
-        if (PeakMemory() > baseline + kMostImportMemory)
-            Fail("took " + std::to_string((PeakMemory() - baseline) >> 20) + " MB, more than the " +
-                 std::to_string(kMostImportMemory >> 20) + " MB the limits allow");
-        // A crash that takes the process before OnCrash can speak leaves this much behind.
-        if ((i + 1) % 1000 == 0) {
-            printf("import fuzz: %ld mutants so far\n", i + 1);
-            fflush(stdout);
-        }
-        if (opened) {
-            std::string broken = Broken(doc, music);
-            if (!broken.empty()) Fail("the document it made is broken (" + broken + ")");
-            ++documents;
-        } else {
-            if (!Clear(error)) Fail("the error is no clear line: \"" + error.substr(0, 400) + "\"");
-            ++errors[Kind(error)];
-        }
-    }
+    for (long i = first; i < end; ++i) ImportOne(maker, i, baseline, &tally);
     double seconds = (GetTickCount() - started) / 1000.0;
-    long total = end - first;
-    printf("import fuzz: %ld mutants of seed %llu from %u bases in %.1f s, peak memory %.0f MB over the start\n", total,
-           static_cast<unsigned long long>(o.seed), static_cast<unsigned>(maker.BaseCount()), seconds,
+    printf("import fuzz: %ld mutants of seed %llu from %u bases in %.1f s, peak memory %.0f MB over the start\n",
+           end - first, static_cast<unsigned long long>(o.seed), static_cast<unsigned>(maker.BaseCount()), seconds,
            (PeakMemory() - baseline) / 1048576.0);
-    printf("%8ld documents\n", documents);
-    std::vector<std::pair<long, std::string>> byCount;
-    for (const auto& e : errors) byCount.push_back({e.second, e.first});
-    std::sort(byCount.rbegin(), byCount.rend());
-    long errorCount = 0;
-    for (const auto& e : byCount) errorCount += e.first;
-    printf("%8ld clear errors, of %u kinds:\n", errorCount, static_cast<unsigned>(byCount.size()));
-    for (const auto& e : byCount) printf("%8ld   %s\n", e.first, e.second.c_str());
-    printf("nothing else: every mutant ended in a document or one clear error\n");
+    PrintTally(tally);
     return 0;
 }

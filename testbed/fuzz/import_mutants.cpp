@@ -272,12 +272,65 @@ void Write16(std::string& b, size_t at, uint32_t v) {
     b[at] = static_cast<char>(v);
     b[at + 1] = static_cast<char>(v >> 8);
 }
+// What is done to an archive's members before it is packed; kFields leaves them and always
+// mutates the packed archive's fields.
+enum ArchiveKind { kAsIs, kBomb, kNames, kNoContainer, kEmptyContainer, kBadContainer, kDuplicate, kFields, kArchiveKinds };
+
 // Offsets of the central directory's entries.
 std::vector<size_t> DirectoryEntries(const std::string& archive) {
     std::vector<size_t> at;
     for (size_t i = 0; i + 46 <= archive.size(); ++i)
         if (Read32(archive, i) == 0x02014b50) at.push_back(i);
     return at;
+}
+
+// Fields of the directory and its end record, and the bytes themselves.
+void MutateFields(std::string& archive, Random& random, std::string* how) {
+    std::vector<size_t> entries = DirectoryEntries(archive);
+    size_t entry = entries.empty() ? 0 : entries[random.Below(entries.size())];
+    size_t end = archive.size() - 22;
+    static const uint32_t sizes[] = {0, 1, 0x7FFFFFFF, 0xFFFFFFFF, 200u << 20, 4096};
+    static const uint64_t wideSizes[] = {0, 1, 0xFFFFFFFFull, 1ull << 32, (1ull << 32) + 100, 200ull << 20,
+                                         0x7FFFFFFFFFFFFFFFull, ~0ull};
+    size_t zip64End = archive.rfind("PK\x06\x06"), locator = archive.rfind("PK\x06\x07");
+    switch (entries.empty() ? 11 : random.Below(12)) {
+    case 0:
+        Write32(archive, entry + 16, Read32(archive, entry + 16) ^ (1u << random.Below(32)));
+        *how += ", a bad CRC";
+        break;
+    case 1:
+        Write32(archive, entry + 24, random.OneIn(2) ? Pick(sizes, random) : Read32(archive, entry + 24) + 1);
+        *how += ", a stated size";
+        break;
+    case 2:
+        Write32(archive, entry + 20, random.OneIn(2) ? Pick(sizes, random) : Read32(archive, entry + 20) - 1);
+        *how += ", a compressed size";
+        break;
+    case 3: Write16(archive, entry + 10, random.OneIn(2) ? 0 : 12 + random.Below(90)); *how += ", a method"; break;
+    case 4: Write16(archive, entry + 8, 1); *how += ", encrypted"; break;
+    case 5: Write32(archive, entry + 42, Pick(sizes, random)); *how += ", a local header offset"; break;
+    case 6: Write16(archive, entry + 28, 0xFFFF); *how += ", a name length"; break;
+    case 7: Write16(archive, end + 10, random.OneIn(2) ? 0xFFFF : random.Below(10)); *how += ", an entry count"; break;
+    case 8: Write32(archive, end + 16, Pick(sizes, random)); *how += ", a directory offset"; break;
+    case 9: {
+        // One of the values of an entry's ZIP64 field, where it has one.
+        size_t extra = entry + 46 + (static_cast<uint8_t>(archive[entry + 28]) | static_cast<uint8_t>(archive[entry + 29]) << 8);
+        Write64(archive, extra + 4 + 8 * random.Below(3), Pick(wideSizes, random));
+        *how += ", a ZIP64 field";
+        break;
+    }
+    case 10:
+        // The ZIP64 end record's count, size or offset, or where the locator says it is.
+        if (zip64End != std::string::npos && (locator == std::string::npos || random.OneIn(2)))
+            Write64(archive, zip64End + 32 + 8 * random.Below(3), Pick(wideSizes, random));
+        else if (locator != std::string::npos)
+            Write64(archive, locator + 8, Pick(wideSizes, random));
+        *how += ", a ZIP64 end record";
+        break;
+    default:
+        if (random.OneIn(2)) FlipBytes(archive, random), *how += ", bytes flipped";
+        else Truncate(archive, random), *how += ", cut";
+    }
 }
 
 }  // namespace
@@ -360,8 +413,22 @@ std::string MutantMaker::MakeArchive(const Base& base, const std::string* mutate
     ZipMember container = {"META-INF/container.xml", ContainerFor("score/score.xml"), random.OneIn(2)};
     std::vector<ZipMember> members = {{"mimetype", "application/vnd.recordare.musicxml", false}, container, score};
     *how += ", as an .mxl";
-    enum { kAsIs, kBomb, kNames, kNoContainer, kEmptyContainer, kBadContainer, kDuplicate, kFields, kKinds };
-    int kind = static_cast<int>(random.Below(kKinds));
+    int kind = static_cast<int>(random.Below(kArchiveKinds));
+    MutateMembers(kind, members, random, how);
+    static const ZipForm forms[] = {ZipForm::kPlain, ZipForm::kPlain, ZipForm::kPlain, ZipForm::kPlain,
+                                    ZipForm::kStreamed, ZipForm::kZip64End};
+    ZipForm form = Pick(forms, random);
+    if (form == ZipForm::kStreamed) *how += ", streamed with ZIP64 fields";
+    if (form == ZipForm::kZip64End) *how += ", with ZIP64 end records";
+    std::string archive = Zip(members, form);
+    if (kind != kFields && !random.OneIn(4)) return archive;
+    MutateFields(archive, random, how);
+    return archive;
+}
+
+// The archive's members changed as `kind` says: a bomb, odd names, containers missing, empty or
+// bad, the score twice.
+void MutantMaker::MutateMembers(int kind, std::vector<ZipMember>& members, Random& random, std::string* how) const {
     static const uint32_t bombSizes[] = {255u << 20, 129u << 20, 128u << 20, 64u << 20, 1u << 20, 0};
     switch (kind) {
     case kBomb:
@@ -393,60 +460,6 @@ std::string MutantMaker::MakeArchive(const Base& base, const std::string* mutate
     case kDuplicate: members.push_back(members[2]); *how += ", the score twice"; break;
     default: break;
     }
-    static const ZipForm forms[] = {ZipForm::kPlain, ZipForm::kPlain, ZipForm::kPlain, ZipForm::kPlain,
-                                    ZipForm::kStreamed, ZipForm::kZip64End};
-    ZipForm form = Pick(forms, random);
-    if (form == ZipForm::kStreamed) *how += ", streamed with ZIP64 fields";
-    if (form == ZipForm::kZip64End) *how += ", with ZIP64 end records";
-    std::string archive = Zip(members, form);
-    if (kind != kFields && !random.OneIn(4)) return archive;
-    // Fields of the directory and its end record, and the bytes themselves.
-    std::vector<size_t> entries = DirectoryEntries(archive);
-    size_t entry = entries.empty() ? 0 : entries[random.Below(entries.size())];
-    size_t end = archive.size() - 22;
-    static const uint32_t sizes[] = {0, 1, 0x7FFFFFFF, 0xFFFFFFFF, 200u << 20, 4096};
-    static const uint64_t wideSizes[] = {0, 1, 0xFFFFFFFFull, 1ull << 32, (1ull << 32) + 100, 200ull << 20,
-                                         0x7FFFFFFFFFFFFFFFull, ~0ull};
-    size_t zip64End = archive.rfind("PK\x06\x06"), locator = archive.rfind("PK\x06\x07");
-    switch (entries.empty() ? 11 : random.Below(12)) {
-    case 0:
-        Write32(archive, entry + 16, Read32(archive, entry + 16) ^ (1u << random.Below(32)));
-        *how += ", a bad CRC";
-        break;
-    case 1:
-        Write32(archive, entry + 24, random.OneIn(2) ? Pick(sizes, random) : Read32(archive, entry + 24) + 1);
-        *how += ", a stated size";
-        break;
-    case 2:
-        Write32(archive, entry + 20, random.OneIn(2) ? Pick(sizes, random) : Read32(archive, entry + 20) - 1);
-        *how += ", a compressed size";
-        break;
-    case 3: Write16(archive, entry + 10, random.OneIn(2) ? 0 : 12 + random.Below(90)); *how += ", a method"; break;
-    case 4: Write16(archive, entry + 8, 1); *how += ", encrypted"; break;
-    case 5: Write32(archive, entry + 42, Pick(sizes, random)); *how += ", a local header offset"; break;
-    case 6: Write16(archive, entry + 28, 0xFFFF); *how += ", a name length"; break;
-    case 7: Write16(archive, end + 10, random.OneIn(2) ? 0xFFFF : random.Below(10)); *how += ", an entry count"; break;
-    case 8: Write32(archive, end + 16, Pick(sizes, random)); *how += ", a directory offset"; break;
-    case 9: {
-        // One of the values of an entry's ZIP64 field, where it has one.
-        size_t extra = entry + 46 + (static_cast<uint8_t>(archive[entry + 28]) | static_cast<uint8_t>(archive[entry + 29]) << 8);
-        Write64(archive, extra + 4 + 8 * random.Below(3), Pick(wideSizes, random));
-        *how += ", a ZIP64 field";
-        break;
-    }
-    case 10:
-        // The ZIP64 end record's count, size or offset, or where the locator says it is.
-        if (zip64End != std::string::npos && (locator == std::string::npos || random.OneIn(2)))
-            Write64(archive, zip64End + 32 + 8 * random.Below(3), Pick(wideSizes, random));
-        else if (locator != std::string::npos)
-            Write64(archive, locator + 8, Pick(wideSizes, random));
-        *how += ", a ZIP64 end record";
-        break;
-    default:
-        if (random.OneIn(2)) FlipBytes(archive, random), *how += ", bytes flipped";
-        else Truncate(archive, random), *how += ", cut";
-    }
-    return archive;
 }
 
 }  // namespace testbed

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/zip_writer.h"
+
 namespace testbed {
 
 // splitmix64: small, and the same on every machine.
@@ -37,15 +39,16 @@ public:
 
 private:
     struct Base {
-        std::string label;
+        std::string label;     // what a report calls it
         std::string xml;
         std::string deflated;  // kept, so that an archive of a large score is cheap to make
-        uint32_t crc;
-        bool large;
+        uint32_t crc;          // of xml
+        bool large;            // a real score of more than 200 KB, picked a tenth as often
     };
     std::string MutateXml(const std::string& xml, Random& random, std::string* how) const;
     // The base in an archive, or the mutated XML when there is one, and the archive mutated.
     std::string MakeArchive(const Base& base, const std::string* mutated, Random& random, std::string* how) const;
+    void MutateMembers(int kind, std::vector<ZipMember>& members, Random& random, std::string* how) const;
 
     std::vector<Base> bases_;
     std::string bomb_;  // 255 MB of spaces, deflated

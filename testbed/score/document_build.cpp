@@ -9,6 +9,7 @@
 
 #include "model/limits.h"
 #include "score/model_terms.h"
+#include "score/named_files.h"
 
 namespace testbed {
 
@@ -56,8 +57,8 @@ void BuildGroups(const RawScore& score, const std::vector<size_t>& listOrder,
                  const std::vector<int16_t>& firstStaffOfPart, const std::vector<int16_t>& lastStaffOfPart,
                  Document* doc) {
     struct Open {
-        size_t mark;
-        size_t firstPart;
+        size_t mark;       // its start, in score.groupMarks
+        size_t firstPart;  // parts listed before it
     };
     std::map<std::wstring, Open> open;
     std::vector<std::pair<size_t, std::pair<size_t, size_t>>> spans;  // start mark -> parts [first, end)
@@ -88,16 +89,19 @@ void BuildGroups(const RawScore& score, const std::vector<size_t>& listOrder,
     }
 }
 
-}  // namespace
-
-bool BuildDocument(RawScore score, const ImportOptions& options, Document* doc, ImportedNotes* notes,
-                   std::string* error) {
-    // Score order is the part list's; parts the list forgot follow in file order.
+// Score order is the part list's; parts the list forgot follow in file order.
+std::vector<size_t> ScoreOrder(const RawScore& score) {
     std::vector<size_t> order;
     for (size_t i = 0; i < score.parts.size(); ++i)
         if (score.parts[i].listed) order.push_back(i);
     for (size_t i = 0; i < score.parts.size(); ++i)
         if (!score.parts[i].listed) order.push_back(i);
+    return order;
+}
+
+// The measures of the longest part; false with the reason when the parts hold no staves or
+// measures the model can number.
+bool CountMeasures(const RawScore& score, const std::vector<size_t>& order, int16_t* measures, std::string* error) {
     if (order.empty()) {
         *error = "not a MusicXML file (no parts)";
         return false;
@@ -116,27 +120,31 @@ bool BuildDocument(RawScore score, const ImportOptions& options, Document* doc, 
         *error = "the score has no measures";
         return false;
     }
-    int16_t measures = static_cast<int16_t>(measureCount);
+    *measures = static_cast<int16_t>(measureCount);
+    return true;
+}
 
-    Document built;
-    built.measureCount = measures;
-    std::vector<int16_t> firstStaff, lastStaff;
+// Each part's staves in score order, named after it; the first and last staff of each.
+void BuildStaves(const RawScore& score, const std::vector<size_t>& order, Document* built,
+                 std::vector<int16_t>* firstStaff, std::vector<int16_t>* lastStaff) {
     for (size_t p : order) {
         const RawPart& part = score.parts[p];
         std::wstring name = part.name.empty() ? part.id : part.name;
-        firstStaff.push_back(static_cast<int16_t>(built.staves.size() + 1));
+        firstStaff->push_back(static_cast<int16_t>(built->staves.size() + 1));
         for (int s = 1; s <= part.staves; ++s) {
             std::wstring staffName = part.staves == 1 ? name : name + L" (" + std::to_wstring(s) + L")";
-            built.staves.push_back(
-                Staff{static_cast<int16_t>(built.staves.size() + 1), Narrow(staffName), Utf8(staffName)});
+            built->staves.push_back(
+                Staff{static_cast<int16_t>(built->staves.size() + 1), Narrow(staffName), Utf8FromWide(staffName)});
         }
-        lastStaff.push_back(static_cast<int16_t>(built.staves.size()));
+        lastStaff->push_back(static_cast<int16_t>(built->staves.size()));
     }
-    int16_t staves = static_cast<int16_t>(built.staves.size());
-    built.iuLists[kScoreIUList] = EveryStaff(staves);
+    built->iuLists[kScoreIUList] = EveryStaff(static_cast<int16_t>(built->staves.size()));
+}
 
-    // Voices become layers per staff in the order they first turn up there; the fifth and later
-    // share the last layer.
+// Voices become layers per staff in the order they first turn up there; the fifth and later
+// share the last layer. The layer of each note, by part in score order, and the music they make.
+std::vector<std::vector<int>> BuildLayers(const RawScore& score, const std::vector<size_t>& order,
+                                          const std::vector<int16_t>& firstStaff, Document* built) {
     std::vector<std::vector<int>> layerOfNote(order.size());
     for (size_t k = 0; k < order.size(); ++k) {
         const RawPart& part = score.parts[order[k]];
@@ -149,19 +157,37 @@ bool BuildDocument(RawScore score, const ImportOptions& options, Document* doc, 
             if (it == map.end()) map[note.voice] = layer;
             layerOfNote[k].push_back(layer);
             if (!note.rest)
-                built.music.insert(std::make_tuple(static_cast<int16_t>(firstStaff[k] + staff - 1),
-                                                   static_cast<int16_t>(note.measure), layer));
+                built->music.insert(std::make_tuple(static_cast<int16_t>(firstStaff[k] + staff - 1),
+                                                    static_cast<int16_t>(note.measure), layer));
         }
     }
+    return layerOfNote;
+}
 
-    // Work and movement, as a title page names the piece.
+// Work and movement, as a title page names the piece.
+std::wstring Title(const RawScore& score) {
     std::wstring title = score.workTitle;
     if (!score.movementTitle.empty() && score.movementTitle != title)
         title = title.empty() ? score.movementTitle : title + L": " + score.movementTitle;
-    built.title = Narrow(title);
-    BuildGroups(score, order, firstStaff, lastStaff, &built);
-    BuildLayout(measures, staves, score.systemBreaks, score.pageBreaks, options.systemMeasures, &built);
+    return title;
+}
 
+}  // namespace
+
+bool BuildDocument(RawScore score, const ImportOptions& options, Document* doc, ImportedNotes* notes,
+                   std::string* error) {
+    std::vector<size_t> order = ScoreOrder(score);
+    int16_t measures = 0;
+    if (!CountMeasures(score, order, &measures, error)) return false;
+    Document built;
+    built.measureCount = measures;
+    std::vector<int16_t> firstStaff, lastStaff;
+    BuildStaves(score, order, &built, &firstStaff, &lastStaff);
+    std::vector<std::vector<int>> layerOfNote = BuildLayers(score, order, firstStaff, &built);
+    built.title = Narrow(Title(score));
+    BuildGroups(score, order, firstStaff, lastStaff, &built);
+    BuildLayout(measures, static_cast<int16_t>(built.staves.size()), score.systemBreaks, score.pageBreaks,
+                options.systemMeasures, &built);
     if (notes) {
         notes->score = std::move(score);
         notes->order = std::move(order);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "model/document.h"
-#include "score/musicxml_handler.h"
+#include "score/raw_score.h"
 #include "score/score_import.h"
 
 namespace testbed {

@@ -16,14 +16,6 @@ inline std::string Narrow(const std::wstring& text) {
     return out;
 }
 
-inline std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], size, nullptr, nullptr);
-    return out;
-}
-
 template <typename Char>
 std::string Shown(const std::basic_string<Char>& text) {
     const size_t kLongest = 40;

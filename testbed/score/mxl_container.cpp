@@ -16,7 +16,7 @@ const wchar_t kMusicXmlMediaType[] = L"application/vnd.recordare.musicxml+xml";
 
 class ContainerHandler : public XmlHandler {
 public:
-    std::wstring rootFile;
+    std::wstring rootFile;  // the first MusicXML root file the container names
     void Start(const ElementName& name, const std::vector<Attribute>& attributes) override {
         if (name != L"rootfile" || !rootFile.empty()) return;
         const std::wstring* path = Find(attributes, L"full-path");

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/document.h"
-#include "score/musicxml_handler.h"
+#include "score/raw_score.h"
 
 namespace testbed {
 
@@ -18,7 +18,7 @@ struct ImportOptions {
 // What the file says of its notes, still in its own terms, and where each part landed in the
 // document: what a listener needs to put the music in time (listen/music_timing.h does).
 struct ImportedNotes {
-    RawScore score;
+    RawScore score;                              // the file's music, in the file's terms
     std::vector<size_t> order;                   // parts in score order
     std::vector<int16_t> firstStaff;             // the document staff each of them starts at
     std::vector<std::vector<int>> layerOfNote;   // by part in that order, by note in file order

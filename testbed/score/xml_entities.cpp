@@ -111,6 +111,8 @@ private:
     bool Content(const UnitRun& r, int* balance, std::string* error);
     bool AttributeValue(const UnitRun& r, size_t* i, unsigned quote, bool inEntity, std::string* error);
     bool Reference(const UnitRun& r, size_t* i, unsigned quote, std::string* error);
+    bool MayWriteOut(Entity& entity, const std::string& shown, unsigned quote, std::string* error);
+    bool WriteOut(Entity& entity, const std::string& shown, unsigned quote, std::string* error);
     bool Refuse(const std::string& reason, std::string* error) {
         *error = reason;
         return false;
@@ -129,11 +131,11 @@ private:
 
     const std::vector<uint8_t>& bytes_;
     XmlUnits units_;
-    size_t width_;
+    size_t width_;                                       // bytes a unit
     std::map<std::wstring, Entity> entities_;           // general entities, by name
     std::map<std::wstring, std::string> parameters_;    // parameter entity -> its system id, "" inside
     std::vector<AttributeDefault> defaults_;             // in the subset's order
-    std::vector<uint8_t> out_;
+    std::vector<uint8_t> out_;                           // the document, its references written out
     int depth_ = 0;  // entities being written out, one inside the other
     std::string inside_;  // the innermost of them, as a message shows it
     const AttributeDefault* default_ = nullptr;  // the attribute default being written out
@@ -462,7 +464,13 @@ bool Expander::Reference(const UnitRun& r, size_t* at, unsigned quote, std::stri
         return true;
     }
     const std::string shown = "&" + Shown(it->first) + ";";
-    Entity& entity = it->second;
+    if (!MayWriteOut(it->second, shown, quote, error) || !WriteOut(it->second, shown, quote, error)) return false;
+    *at = end + 1;
+    return true;
+}
+
+// Whether the entity may stand where it is referred to, and be written out within the limits.
+bool Expander::MayWriteOut(Entity& entity, const std::string& shown, unsigned quote, std::string* error) {
     if (default_ && depth_ == 0 && entity.order >= default_->entitiesBefore)
         return Refuse("an attribute default of <!ATTLIST " + Shown(default_->element) + "> refers to the entity " + shown +
                           " before it is declared, which XML does not allow",
@@ -488,6 +496,11 @@ bool Expander::Reference(const UnitRun& r, size_t* at, unsigned quote, std::stri
         return Refuse("the entity " + shown + " expands beyond " + most, error);
     if (out_.size() + static_cast<unsigned long long>(size) * width_ > kMostXmlBytes)
         return Refuse("its entities expand it beyond " + most, error);
+    return true;
+}
+
+// The entity's text, as an attribute value's part or as content, its references written out too.
+bool Expander::WriteOut(Entity& entity, const std::string& shown, unsigned quote, std::string* error) {
     entity.open = true;
     ++depth_;
     std::string outer = inside_;
@@ -506,7 +519,6 @@ bool Expander::Reference(const UnitRun& r, size_t* at, unsigned quote, std::stri
     entity.open = false;
     --depth_;
     inside_ = outer;
-    *at = end + 1;
     return ok;
 }
 

@@ -17,6 +17,7 @@
 #include "score/model_terms.h"
 #include "score/xml_entities.h"
 #include "score/xml_names.h"
+#include "score/xml_units.h"
 
 namespace testbed {
 
@@ -101,9 +102,9 @@ private:
     bool IsCr(size_t at) const { return IsUnit(at, '\r'); }
 
     const std::vector<uint8_t>& bytes_;
-    size_t width_;
-    bool big_;
-    size_t at_ = 0;
+    size_t width_;         // bytes a unit
+    bool big_;             // UTF-16 big-endian
+    size_t at_ = 0;        // the next byte to hand out
     ULONG references_ = 1;
 };
 
@@ -270,13 +271,9 @@ std::string Place(const std::vector<uint8_t>& bytes, size_t width, size_t unit) 
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-// What the reader under Wine would misname or not notice at all: the form the characters are
-// stored in, whether it is XML at all, and a NUL, which no XML document holds.
-bool CheckBytes(const std::vector<uint8_t>& bytes, XmlUnits* units, std::string* error) {
-    if (bytes.empty()) {
-        *error = "is empty";
-        return false;
-    }
+// The form the characters are stored in, told by the first bytes, and where the first character
+// begins, past a byte-order mark; false with the reason for a form the reader under Wine misnames.
+bool DetectUnits(const std::vector<uint8_t>& bytes, XmlUnits* units, size_t* first, std::string* error) {
     uint8_t b[4] = {};
     for (size_t i = 0; i < 4 && i < bytes.size(); ++i) b[i] = bytes[i];
     auto starts = [&](uint8_t b0, uint8_t b1, uint8_t b2, uint8_t b3) {
@@ -286,52 +283,42 @@ bool CheckBytes(const std::vector<uint8_t>& bytes, XmlUnits* units, std::string*
         *error = "written in UTF-32, which the XML reader does not read";
         return false;
     }
-    size_t first = 0, width = 1;
+    *first = 0;
     *units = XmlUnits::Bytes;
     if ((b[0] == 0xFE && b[1] == 0xFF) || starts(0, '<', 0, '?')) {
         *units = XmlUnits::Utf16Big;
-        first = b[0] == 0xFE ? 1 : 0;
+        *first = b[0] == 0xFE ? 1 : 0;
     } else if ((b[0] == 0xFF && b[1] == 0xFE) || starts('<', 0, '?', 0)) {
         *units = XmlUnits::Utf16Little;
-        first = b[0] == 0xFF ? 1 : 0;
+        *first = b[0] == 0xFF ? 1 : 0;
     } else if (bytes.size() >= 4 && ((b[0] == 0 && b[2] == 0 && b[1] && b[3]) || (b[1] == 0 && b[3] == 0 && b[0] && b[2]))) {
         *error = "written in UTF-16 without the byte-order mark that XML asks of it";
         return false;
     } else if (bytes.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
-        first = 3;
+        *first = 3;
     }
-    if (*units != XmlUnits::Bytes) width = 2;
-    size_t count = bytes.size() / width;
-    auto unit = [&](size_t i) -> unsigned {
-        if (width == 1) return bytes[i];
-        return *units == XmlUnits::Utf16Little ? (bytes[2 * i] | bytes[2 * i + 1] << 8)
-                                               : (bytes[2 * i] << 8 | bytes[2 * i + 1]);
-    };
-    size_t i = first;
-    while (i < count && (unit(i) == ' ' || unit(i) == '\t' || unit(i) == '\r' || unit(i) == '\n')) ++i;
-    if (i >= count || unit(i) != '<') {
-        *error = "not an XML file";
-        return false;
-    }
+    return true;
+}
+
+// A NUL, which no XML document holds, and in UTF-16 a surrogate out of its pair, which is no
+// character: the reader under Wine stops on one without a word, and says why on the console instead.
+bool CheckCharacters(const std::vector<uint8_t>& bytes, const UnitRun& run, size_t first, std::string* error) {
+    size_t width = run.Width();
     if (width == 1) {
         const void* nul = memchr(bytes.data() + first, 0, bytes.size() - first);
-        if (nul) {
-            size_t at = static_cast<size_t>(static_cast<const uint8_t*>(nul) - bytes.data());
-            *error = "holds a NUL character at " + Place(bytes, width, at) + ", which XML does not allow";
-            return false;
-        }
-        return true;
+        if (!nul) return true;
+        size_t at = static_cast<size_t>(static_cast<const uint8_t*>(nul) - bytes.data());
+        *error = "holds a NUL character at " + Place(bytes, width, at) + ", which XML does not allow";
+        return false;
     }
-    for (size_t k = first; k < count; ++k) {
-        unsigned u = unit(k);
+    for (size_t k = first; k < run.count; ++k) {
+        unsigned u = run.At(k);
         if (u == 0) {
             *error = "holds a NUL character at " + Place(bytes, width, k) + ", which XML does not allow";
             return false;
         }
-        // A surrogate out of its pair is no character; the reader under Wine stops on one
-        // without a word, and says why on the console instead.
         bool high = u >= 0xD800 && u <= 0xDBFF, low = u >= 0xDC00 && u <= 0xDFFF;
-        unsigned next = k + 1 < count ? unit(k + 1) : 0;
+        unsigned next = k + 1 < run.count ? run.At(k + 1) : 0;
         if (low || (high && !(next >= 0xDC00 && next <= 0xDFFF))) {
             *error = "holds half of a UTF-16 surrogate pair at " + Place(bytes, width, k) + ", which is no character";
             return false;
@@ -339,6 +326,26 @@ bool CheckBytes(const std::vector<uint8_t>& bytes, XmlUnits* units, std::string*
         if (high) ++k;
     }
     return true;
+}
+
+// What the reader under Wine would misname or not notice at all: the form the characters are
+// stored in, whether it is XML at all, and a NUL, which no XML document holds.
+bool CheckBytes(const std::vector<uint8_t>& bytes, XmlUnits* units, std::string* error) {
+    if (bytes.empty()) {
+        *error = "is empty";
+        return false;
+    }
+    size_t first = 0;
+    if (!DetectUnits(bytes, units, &first, error)) return false;
+    UnitRun run = {bytes.data(), 0, *units};
+    run.count = bytes.size() / run.Width();
+    size_t i = first;
+    while (i < run.count && IsXmlSpace(run.At(i))) ++i;
+    if (i >= run.count || run.At(i) != '<') {
+        *error = "not an XML file";
+        return false;
+    }
+    return CheckCharacters(bytes, run, first, error);
 }
 
 // The encoding the declaration names, in lower case; empty when it names none.
@@ -389,6 +396,56 @@ void SetFeature(ISAXXMLReader* reader, const wchar_t* name, bool on) {
     reader->putFeature(name, on ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
+// The system's reader, set to read a score; null with the reason when it cannot start.
+ISAXXMLReader* StartReader(std::string* error) {
+    ISAXXMLReader* reader = nullptr;
+    HRESULT created =
+        CoCreateInstance(kSaxReader60, nullptr, CLSCTX_INPROC_SERVER, kISAXXMLReader, reinterpret_cast<void**>(&reader));
+    if (FAILED(created)) {
+        char text[96];
+        wsprintfA(text, "the XML reader (MSXML 6) cannot start (0x%08lX)", static_cast<unsigned long>(created));
+        *error = text;
+        return nullptr;
+    }
+    // MusicXML names its DTD but is read without it: never fetched, nor any entity outside the
+    // file. Elements are known by the names they are written with.
+    SetFeature(reader, L"prohibit-dtd", false);
+    SetFeature(reader, L"http://xml.org/sax/features/external-general-entities", false);
+    SetFeature(reader, L"http://xml.org/sax/features/external-parameter-entities", false);
+    SetFeature(reader, L"http://xml.org/sax/features/namespaces", false);
+    VARIANT depth;
+    VariantInit(&depth);
+    depth.vt = VT_I4;
+    depth.lVal = kMostXmlDepth;
+    reader->putProperty(L"max-element-depth", depth);  // Wine has no such limit; Events keeps it then
+    return reader;
+}
+
+// How the walk ended, first the handler's word, then the import's limits, then the reader's.
+bool Ended(const XmlHandler& handler, const Events& events, HRESULT parsed, const std::vector<uint8_t>& input,
+           std::string* error) {
+    if (handler.stop) {
+        if (handler.failure.empty()) return true;
+        *error = handler.failure;
+        return false;
+    }
+    if (!events.refusal.empty()) {
+        *error = events.refusal;
+        return false;
+    }
+    if (events.fault.found) {
+        *error = Describe(events.fault, input, events.rootSeen);
+        return false;
+    }
+    if (FAILED(parsed) || !events.rootClosed) {
+        char text[96];
+        wsprintfA(text, "the XML reader stopped without saying why (0x%08lX)", static_cast<unsigned long>(parsed));
+        *error = events.rootSeen ? text : "not an XML file (no root element)";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const std::wstring* Find(const std::vector<Attribute>& attributes, const wchar_t* name) {
@@ -411,27 +468,8 @@ bool WalkXml(const std::vector<uint8_t>& bytes, XmlHandler* handler, std::string
     if (!CheckNameLengths(input, units, error)) return false;
 
     ComThread com;
-    ISAXXMLReader* reader = nullptr;
-    HRESULT created =
-        CoCreateInstance(kSaxReader60, nullptr, CLSCTX_INPROC_SERVER, kISAXXMLReader, reinterpret_cast<void**>(&reader));
-    if (FAILED(created)) {
-        char text[96];
-        wsprintfA(text, "the XML reader (MSXML 6) cannot start (0x%08lX)", static_cast<unsigned long>(created));
-        *error = text;
-        return false;
-    }
-    // MusicXML names its DTD but is read without it: never fetched, nor any entity outside the
-    // file. Elements are known by the names they are written with.
-    SetFeature(reader, L"prohibit-dtd", false);
-    SetFeature(reader, L"http://xml.org/sax/features/external-general-entities", false);
-    SetFeature(reader, L"http://xml.org/sax/features/external-parameter-entities", false);
-    SetFeature(reader, L"http://xml.org/sax/features/namespaces", false);
-    VARIANT depth;
-    VariantInit(&depth);
-    depth.vt = VT_I4;
-    depth.lVal = kMostXmlDepth;
-    reader->putProperty(L"max-element-depth", depth);  // Wine has no such limit; Events keeps it then
-
+    ISAXXMLReader* reader = StartReader(error);
+    if (!reader) return false;
     ByteStream stream(input, units);
     Events events(handler, &stream);
     reader->putContentHandler(&events);
@@ -442,27 +480,7 @@ bool WalkXml(const std::vector<uint8_t>& bytes, XmlHandler* handler, std::string
     source.punkVal = &stream;
     HRESULT parsed = reader->parse(source);
     reader->Release();
-
-    if (handler->stop) {
-        if (handler->failure.empty()) return true;
-        *error = handler->failure;
-        return false;
-    }
-    if (!events.refusal.empty()) {
-        *error = events.refusal;
-        return false;
-    }
-    if (events.fault.found) {
-        *error = Describe(events.fault, input, events.rootSeen);
-        return false;
-    }
-    if (FAILED(parsed) || !events.rootClosed) {
-        char text[96];
-        wsprintfA(text, "the XML reader stopped without saying why (0x%08lX)", static_cast<unsigned long>(parsed));
-        *error = events.rootSeen ? text : "not an XML file (no root element)";
-        return false;
-    }
-    return true;
+    return Ended(*handler, events, parsed, input, error);
 }
 
 }  // namespace testbed

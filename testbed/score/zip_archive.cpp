@@ -92,6 +92,58 @@ bool ReadZip64Field(const std::vector<uint8_t>& archive, size_t extra, size_t ex
     return false;
 }
 
+// Where the entry's data begins, past its local header.
+bool FindData(const std::vector<uint8_t>& archive, const ZipEntry& entry, const std::string& what, size_t* data,
+              std::string* error) {
+    if (entry.localHeader > archive.size() || archive.size() - entry.localHeader < kLocalHeaderSize ||
+        U32(archive, static_cast<size_t>(entry.localHeader)) != kLocalHeaderSignature)
+        return Fail(what + " has no local header", error);
+    size_t at = static_cast<size_t>(entry.localHeader);
+    // The local header's own sizes are not read: a streaming zipper leaves them for the descriptor
+    // after the data, and the directory states them again.
+    *data = at + kLocalHeaderSize + U16(archive, at + 26) + U16(archive, at + 28);
+    if (*data > archive.size() || archive.size() - *data < entry.compressedSize) return Fail(what + " is truncated", error);
+    return true;
+}
+
+// Stated sizes are checked before anything is made room for, and inflating never writes past
+// the stated size, so that an entry takes no more than it claims and it claims no more than
+// a score may.
+bool CheckStatedSize(const ZipEntry& entry, const std::string& what, std::string* error) {
+    if (entry.size > kMostXmlBytes)
+        return Fail(what + " inflates to " + std::to_string(entry.size >> 20) + " MB, more than the " +
+                        std::to_string(kMostXmlBytes >> 20) + " MB a score may take",
+                    error);
+    uint64_t ratio = entry.size / std::max<uint64_t>(entry.compressedSize, 1);
+    if (entry.size > kRatioCheckedFrom && ratio > kMostInflateRatio)
+        return Fail(what + " inflates " + std::to_string(ratio) + " times its compressed size, more than the " +
+                        std::to_string(kMostInflateRatio) + " times a score may",
+                    error);
+    return true;
+}
+
+// A deflated entry into exactly its stated size.
+bool Inflate(const std::vector<uint8_t>& archive, size_t data, const ZipEntry& entry, const std::string& what,
+             std::vector<uint8_t>* bytes, std::string* error) {
+    bytes->resize(static_cast<size_t>(entry.size));
+    uint8_t none = 0;  // zlib takes no null output, even for an empty entry
+    z_stream stream = {};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return Fail(what + ": inflate cannot start", error);
+    stream.next_in = const_cast<Bytef*>(archive.data() + data);
+    stream.avail_in = static_cast<uInt>(entry.compressedSize);
+    stream.next_out = bytes->empty() ? &none : bytes->data();
+    stream.avail_out = static_cast<uInt>(entry.size);
+    int status = inflate(&stream, Z_FINISH);
+    uLong produced = stream.total_out;
+    bool more = status == Z_BUF_ERROR && stream.avail_out == 0 && stream.avail_in > 0;
+    inflateEnd(&stream);
+    if (status == Z_STREAM_END && produced == entry.size) return true;
+    bytes->clear();
+    return Fail(what + (more ? " inflates to more than its stated " + std::to_string(entry.size) + " bytes"
+                             : " has broken compressed data"),
+                error);
+}
+
 }  // namespace
 
 bool ReadZipDirectory(const std::vector<uint8_t>& archive, std::vector<ZipEntry>* entries, std::string* error) {
@@ -131,70 +183,19 @@ bool ExtractZipEntry(const std::vector<uint8_t>& archive, const ZipEntry& entry,
                      std::string* error) {
     bytes->clear();
     const std::string what = "zip entry " + Shown(entry.name);
-    if (entry.localHeader > archive.size() || archive.size() - entry.localHeader < kLocalHeaderSize ||
-        U32(archive, static_cast<size_t>(entry.localHeader)) != kLocalHeaderSignature) {
-        *error = what + " has no local header";
-        return false;
-    }
-    size_t at = static_cast<size_t>(entry.localHeader);
-    // The local header's own sizes are not read: a streaming zipper leaves them for the descriptor
-    // after the data, and the directory states them again.
-    size_t data = at + kLocalHeaderSize + U16(archive, at + 26) + U16(archive, at + 28);
-    if (data > archive.size() || archive.size() - data < entry.compressedSize) {
-        *error = what + " is truncated";
-        return false;
-    }
-    // Stated sizes are checked before anything is made room for, and inflating never writes past
-    // the stated size, so that an entry takes no more than it claims and it claims no more than
-    // a score may.
-    if (entry.size > kMostXmlBytes) {
-        *error = what + " inflates to " + std::to_string(entry.size >> 20) + " MB, more than the " +
-                 std::to_string(kMostXmlBytes >> 20) + " MB a score may take";
-        return false;
-    }
-    uint64_t ratio = entry.size / std::max<uint64_t>(entry.compressedSize, 1);
-    if (entry.size > kRatioCheckedFrom && ratio > kMostInflateRatio) {
-        *error = what + " inflates " + std::to_string(ratio) +
-                 " times its compressed size, more than the " + std::to_string(kMostInflateRatio) +
-                 " times a score may";
-        return false;
-    }
+    size_t data = 0;
+    if (!FindData(archive, entry, what, &data, error) || !CheckStatedSize(entry, what, error)) return false;
     if (entry.method == 0) {
-        if (entry.compressedSize != entry.size) {
-            *error = what + " is damaged";
-            return false;
-        }
+        if (entry.compressedSize != entry.size) return Fail(what + " is damaged", error);
         bytes->assign(archive.begin() + data, archive.begin() + data + static_cast<size_t>(entry.size));
     } else if (entry.method == 8) {
-        bytes->resize(static_cast<size_t>(entry.size));
-        uint8_t none = 0;  // zlib takes no null output, even for an empty entry
-        z_stream stream = {};
-        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
-            *error = what + ": inflate cannot start";
-            return false;
-        }
-        stream.next_in = const_cast<Bytef*>(archive.data() + data);
-        stream.avail_in = static_cast<uInt>(entry.compressedSize);
-        stream.next_out = bytes->empty() ? &none : bytes->data();
-        stream.avail_out = static_cast<uInt>(entry.size);
-        int status = inflate(&stream, Z_FINISH);
-        uLong produced = stream.total_out;
-        bool more = status == Z_BUF_ERROR && stream.avail_out == 0 && stream.avail_in > 0;
-        inflateEnd(&stream);
-        if (status != Z_STREAM_END || produced != entry.size) {
-            *error = what + (more ? " inflates to more than its stated " + std::to_string(entry.size) + " bytes"
-                                  : " has broken compressed data");
-            bytes->clear();
-            return false;
-        }
+        if (!Inflate(archive, data, entry, what, bytes, error)) return false;
     } else {
-        *error = what + " uses compression method " + std::to_string(entry.method) + ", which is not supported";
-        return false;
+        return Fail(what + " uses compression method " + std::to_string(entry.method) + ", which is not supported", error);
     }
     if (crc32(0, bytes->data(), static_cast<uInt>(bytes->size())) != entry.crc) {
-        *error = what + " fails its CRC check";
         bytes->clear();
-        return false;
+        return Fail(what + " fails its CRC check", error);
     }
     return true;
 }

@@ -1,0 +1,28 @@
+// Barlines and repeats: the repeat signs and endings of a <barline>, and the segno, coda, da capo,
+// dal segno, to coda, fine and forward repeat a <sound> states, into the flow of their measure.
+// Internal to the score room.
+#pragma once
+#include <vector>
+
+#include "score/raw_score.h"
+#include "score/score_reading.h"
+#include "score/xml_walk.h"
+
+namespace testbed {
+
+class BarlineReader {
+public:
+    explicit BarlineReader(Reading& reading) : reading_(reading) {}
+
+    // Starts: a child of a <barline>.
+    void BarlineMark(const ElementName& name, const std::vector<Attribute>& attributes);
+    // The repeats and jumps of a <sound> anywhere in a measure.
+    void Sound(const std::vector<Attribute>& attributes);
+
+private:
+    RawFlow& Flow() { return reading_.score.flow[reading_.Measure()]; }
+
+    Reading& reading_;
+};
+
+}  // namespace testbed

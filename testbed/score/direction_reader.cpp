@@ -1,0 +1,131 @@
+#include "score/direction_reader.h"
+
+#include <algorithm>
+
+#include "model/limits.h"
+#include "score/musicxml_values.h"
+#include "score/tempo_words.h"
+
+namespace testbed {
+
+namespace {
+
+const int kPizzicatoProgram = 45;  // General MIDI's pizzicato strings, from 0
+
+}  // namespace
+
+void DirectionReader::BeginDirection(const ElementName&, const std::vector<Attribute>&) {
+    if (!reading_.InMeasure()) return;
+    direction_ = DirectionFields();
+    direction_.at = reading_.place.position;
+}
+
+void DirectionReader::BeginOffset(const ElementName&, const std::vector<Attribute>& attributes) {
+    direction_.offsetSounds = IsYes(attributes, L"sound");
+}
+
+void DirectionReader::Wedge(const ElementName&, const std::vector<Attribute>& attributes) {
+    const std::wstring* type = Find(attributes, L"type");
+    if (!type || !reading_.InMeasure()) return;
+    if (*type == L"crescendo") direction_.wedge = 1;
+    if (*type == L"diminuendo") direction_.wedge = -1;
+    if (*type == L"stop") direction_.wedge = 0;
+}
+
+void DirectionReader::Pedal(const ElementName&, const std::vector<Attribute>& attributes) {
+    const std::wstring* type = Find(attributes, L"type");
+    if (!type || !reading_.InMeasure()) return;
+    if (*type == L"start" || *type == L"resume") direction_.pedal.push_back(127);
+    if (*type == L"stop" || *type == L"discontinue") direction_.pedal.push_back(0);
+    if (*type == L"change") direction_.pedal.insert(direction_.pedal.end(), {0, 127});
+}
+
+void DirectionReader::DirectionOffset(const ElementName&, const std::wstring& text) {
+    if (reading_.InMeasure()) direction_.offset = Number(text);
+}
+
+void DirectionReader::DirectionStaff(const ElementName&, const std::wstring& text) {
+    if (!reading_.InMeasure()) return;
+    double staff = Number(text);
+    direction_.staff = staff >= 1 && staff <= kMostStaves ? static_cast<int>(staff) : 0;
+}
+
+void DirectionReader::BeatUnit(const ElementName&, const std::wstring& text) {
+    if (reading_.Within(L"direction") && direction_.beatUnits++ == 0) direction_.beatUnit = Collapse(text);
+}
+
+void DirectionReader::BeatUnitDot(const ElementName&, const std::wstring&) {
+    if (reading_.Within(L"direction") && direction_.beatUnits == 1) ++direction_.dots;
+}
+
+void DirectionReader::PerMinute(const ElementName&, const std::wstring& text) {
+    if (reading_.Within(L"direction")) direction_.perMinute = LeadingNumber(text);
+}
+
+void DirectionReader::Words(const ElementName&, const std::wstring& text) {
+    if (reading_.InMeasure() && direction_.words.size() < 256) direction_.words += text + L" ";
+}
+
+void DirectionReader::Sound(const ElementName& parent, const std::vector<Attribute>& attributes) {
+    double tempo = NonNegative(attributes, L"tempo"), dynamics = NonNegative(attributes, L"dynamics");
+    if (parent == L"direction") {
+        if (tempo > 0) direction_.soundTempo = tempo;
+        if (dynamics >= 0) direction_.soundDynamics = dynamics;
+        return;
+    }
+    RawPart& part = reading_.Part();
+    int measure = reading_.Measure();
+    double position = reading_.place.position;
+    if (tempo > 0) part.tempos.push_back(RawTempo{measure, position, tempo, TempoKind::kMark});
+    if (dynamics >= 0) part.dynamics.push_back(RawDynamic{measure, position, 0, std::wstring(), dynamics});
+}
+
+void DirectionReader::Add() {
+    RawPart& part = reading_.Part();
+    int measure = reading_.Measure();
+    double at = direction_.at + (direction_.offsetSounds ? direction_.offset / reading_.place.divisions : 0);
+    at = std::max(at, reading_.measureStart);
+    // The sound the file asks for wins over what the printed mark would give.
+    double tempo = direction_.soundTempo;
+    if (tempo <= 0 && direction_.beatUnits == 1 && direction_.perMinute > 0)
+        tempo = direction_.perMinute * QuartersPerBeat(direction_.beatUnit, direction_.dots);
+    if (tempo > 0) part.tempos.push_back(RawTempo{measure, at, tempo, TempoKind::kMark});
+    std::wstring mark = direction_.marks.empty() ? std::wstring() : direction_.marks.front();
+    if (!mark.empty() || direction_.soundDynamics >= 0)
+        part.dynamics.push_back(RawDynamic{measure, at, direction_.staff, mark, direction_.soundDynamics});
+    AddWords(measure, at, tempo > 0);
+    for (uint8_t value : direction_.pedal)
+        if (reading_.Charge(sizeof(RawControl))) part.controls.push_back(RawControl{measure, at, 64, value});
+    if (direction_.wedge > -2 && reading_.Charge(sizeof(RawWedge)))
+        part.wedges.push_back(RawWedge{measure, at, direction_.staff, direction_.wedge, false});
+}
+
+// What words say for playback: a tempo written only as text, a change of pace, pizz. or arco, or a
+// crescendo or diminuendo to the next dynamic.
+void DirectionReader::AddWords(int measure, double at, bool tempoGiven) {
+    if (direction_.words.empty()) return;
+    RawPart& part = reading_.Part();
+    std::wstring lower = Lower(direction_.words);
+    double text = tempoGiven ? 0 : TempoInWords(direction_.words);
+    auto Tempo = [&](TempoKind kind, double perMinute) {
+        if (reading_.Charge(sizeof(RawTempo))) part.tempos.push_back(RawTempo{measure, at, perMinute, kind});
+    };
+    if (text > 0) Tempo(TempoKind::kText, text);
+    if (HasWord(lower, L"a tempo") || HasWord(lower, L"tempo i") || HasWord(lower, L"tempo primo"))
+        Tempo(TempoKind::kAsBefore, 0);
+    else if (HasWord(lower, L"rit") || HasWord(lower, L"rall"))
+        Tempo(TempoKind::kSlower, 0);
+    else if (HasWord(lower, L"accel"))
+        Tempo(TempoKind::kFaster, 0);
+    // On a string part, pizz. to arco is the pizzicato program, unless the score's <sound> says.
+    bool strings = (part.program >= 40 && part.program <= 44) || (part.program >= 48 && part.program <= 51);
+    if (strings && !direction_.soundProgram && (HasWord(lower, L"pizz") || HasWord(lower, L"arco")) &&
+        reading_.Charge(sizeof(RawControl)))
+        part.controls.push_back(RawControl{measure, at, kProgramChange,
+                                           static_cast<uint8_t>(HasWord(lower, L"pizz") ? kPizzicatoProgram : part.program)});
+    int direction = HasWord(lower, L"cresc") ? 1 : HasWord(lower, L"dim") || HasWord(lower, L"decresc") ? -1 : 0;
+    if (direction != 0 && reading_.Charge(sizeof(RawWedge)))
+        part.wedges.push_back(RawWedge{measure, at, direction_.staff, direction, true});
+}
+
+}  // namespace testbed

@@ -1,0 +1,148 @@
+// A MusicXML file as the import hands it on, still in the file's own terms: parts in file order,
+// quarter notes from the start of each part, voices by their names. The handler fills one plain
+// RawScore; building the document and timing the music start from it. Internal to the score room.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace testbed {
+
+struct RawNote {
+    int partStaff;       // <staff>, 1 when absent
+    std::wstring voice;  // <voice>, "1" when absent
+    int measure;         // position of its measure in the part, from 1
+    bool rest, grace, cue;
+    bool tieStart, tieStop;  // a <tie> or <tied> goes on from it, comes into it
+    bool chord;          // sounds with the note before it
+    bool unpitched;      // a percussion note: its key is its instrument's, or where it is written
+    double onset;        // quarter notes from the start of the part
+    double length;       // quarter notes
+    int pitch;           // MIDI key, -1 when it has none
+    double dynamics;     // the note's own dynamics attribute, percent of forte; -1 when absent
+    double stealPrevious, stealFollowing;  // a grace note's steal-time attributes, percent; -1 when absent
+    uint16_t marks;      // NoteMark bits of its notations
+    bool slash;          // a grace note written with a slash: an acciaccatura
+    uint8_t ornament;    // an Ornament
+    uint8_t tremolo;     // beams of a tremolo on it (on one note, or between it and its partner), 1..4; 0 none
+    int8_t upper, lower; // semitones to the notes above and below it in the key (or as its accidental marks say)
+};
+
+// The two notes of a tremolo between two notes are its first and its second: between them they fill
+// the time both are written to take.
+enum Ornament : uint8_t {
+    kNoOrnament, kTrill, kMordent, kInvertedMordent, kTurn, kInvertedTurn, kDelayedTurn, kTremoloFirst, kTremoloSecond
+};
+
+// What a note's notations ask of the player, as bits of RawNote::marks.
+enum NoteMark : uint16_t {
+    kStaccato = 1 << 0,
+    kStaccatissimo = 1 << 1,
+    kSpiccato = 1 << 2,
+    kTenuto = 1 << 3,
+    kDetachedLegato = 1 << 4,
+    kAccent = 1 << 5,
+    kStrongAccent = 1 << 6,
+    kFermata = 1 << 7,
+    kSlurStart = 1 << 8,
+    kSlurStop = 1 << 9,
+    kBreath = 1 << 10,  // a breath mark or a caesura after the note
+};
+// The marks a chord's other notes share with the first, where the file writes them only once.
+const uint16_t kChordMarks = kStaccato | kStaccatissimo | kSpiccato | kTenuto | kDetachedLegato | kAccent |
+                             kStrongAccent | kFermata | kBreath;
+
+// A tempo or a dynamic at its place in a part.
+enum class TempoKind : uint8_t {
+    kMark,        // <sound tempo> or a metronome mark
+    kText,        // a tempo written only as words, "MM 1/4=90"
+    kSlower,      // rit., rall.: gradually slower to the next tempo
+    kFaster,      // accel.
+    kAsBefore,    // a tempo: the tempo before the last change of pace
+};
+struct RawTempo {
+    int measure;       // position of its measure in the part, from 1
+    double onset;      // quarter notes from the start of the part
+    double perMinute;  // quarter notes; for kMark and kText
+    TempoKind kind;
+};
+// A crescendo or diminuendo, as a wedge or as words, at its place in a part.
+struct RawWedge {
+    int measure;    // as RawTempo's
+    double onset;   // as RawTempo's
+    int partStaff;  // 0: every staff of the part
+    int direction;  // +1 louder, -1 softer, 0 the end of a wedge
+    bool words;     // cresc., dim.: to the next dynamic
+};
+struct RawDynamic {
+    int measure;         // as RawTempo's
+    double onset;        // as RawTempo's
+    int partStaff;       // 0: every staff of the part
+    std::wstring mark;   // element name inside <dynamics> ("mf", "sfz"); empty when only a number is given
+    double sound;        // <sound dynamics>, percent of forte; -1 when absent
+};
+
+// The barlines and <sound> jumps of one measure, gathered from every part.
+struct RawFlow {
+    bool forward = false;        // a forward repeat barline
+    int backward = 0;            // a backward repeat barline: how many times the section is played; 0 none
+    bool backwardAfterJump = false;  // taken again after a da capo or dal segno
+    bool endingStart = false, endingEnd = false;  // an <ending> starts, stops (or discontinues) here
+    std::wstring endingNumbers;  // of the ending that starts here, "1, 2"
+    std::wstring endingStopNumbers;  // of the ending that stops here
+    // What the <sound>s of the measure state: where a jump goes to, the jumps, where the piece ends.
+    bool segno = false, coda = false, dacapo = false, dalsegno = false, tocoda = false, fine = false;
+    // The <sound> attributes' values: a dal segno or to coda goes to the segno or coda of its name.
+    std::wstring segnoName, codaName, dalsegnoName, tocodaName;
+};
+
+// A controller or program a part's sound changes to at its place: the sustain pedal, the volume and
+// pan of a <midi-instrument>, a program from a <sound> or from pizz. and arco.
+const uint8_t kProgramChange = 128;  // as the controller number: value is the program
+struct RawControl {
+    int measure;         // as RawTempo's
+    double onset;        // as RawTempo's
+    uint8_t controller;  // 64 the sustain pedal, 7 volume, 10 pan, or kProgramChange
+    uint8_t value;
+};
+
+struct RawPart {
+    std::wstring id;
+    std::wstring name;
+    bool listed = false;     // named in the part list
+    int program = -1;        // its first <midi-program>, from 0; -1 none
+    int channel = -1;        // its first <midi-channel>, from 0; -1 none
+    std::map<std::wstring, int> unpitchedKey;  // score-instrument id -> MIDI key
+    int staves = 1;                            // the most its <staves> declared
+    std::vector<double> measureStart;          // quarter notes, one per measure
+    double end = 0;                            // where its last measure ends
+    std::vector<RawNote> notes;                // in file order
+    std::vector<RawTempo> tempos;              // in file order
+    std::vector<RawDynamic> dynamics;          // in file order
+    std::vector<RawWedge> wedges;              // in file order
+    std::vector<RawControl> controls;          // in file order; the part list's at measure 1, onset 0
+};
+
+// A <part-group> start or stop as the part list gives it.
+struct GroupMark {
+    bool start;          // else a stop
+    std::wstring number; // a stop closes the open start of its number
+    std::wstring name;
+    size_t partsBefore;  // parts listed before the mark
+};
+
+struct RawScore {
+    std::wstring workTitle, movementTitle;
+    std::vector<RawPart> parts;            // in the order they turn up in the file
+    std::vector<GroupMark> groupMarks;     // in part-list order
+    std::set<int> systemBreaks, pageBreaks;  // measure positions, from 1
+    // The whole <divisions> values the file uses: a MIDI file's ticks a quarter hold them all.
+    std::set<long long> divisionsSeen;
+    std::map<int, RawFlow> flow;  // by measure position, from 1
+};
+
+}  // namespace testbed
