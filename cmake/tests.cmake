@@ -58,7 +58,11 @@ add_executable(plugin_tests
   tests/plugin/play_scope_tests.cpp
   tests/plugin/companion_fault_tests.cpp
   tests/plugin/stored_settings_tests.cpp
+  tests/run/play_options_tests.cpp
   tests/run/play_run_tests.cpp
+  tests/run/interactive_run_tests.cpp
+  tests/run/run_midi_tests.cpp
+  tests/run/run_names_tests.cpp
   tests/testbed/interactive_view_tests.cpp
   tests/support/score_files.cpp
   tests/testbed/score_import_tests.cpp
