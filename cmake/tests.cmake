@@ -51,10 +51,16 @@ add_executable(plugin_tests
   tests/plugin/dialog_host_event_tests.cpp
   tests/plugin/dialog_picture_tests.cpp
   tests/plugin/scope_mode_tests.cpp
+  tests/plugin/scope_list_tests.cpp
+  tests/plugin/scope_activation_tests.cpp
+  tests/plugin/scope_event_tests.cpp
   tests/plugin/measure_range_tests.cpp
+  tests/plugin/measure_range_spin_tests.cpp
+  tests/plugin/measure_range_validation_tests.cpp
   tests/plugin/texts_tests.cpp
   tests/testbed/testbed_tests.cpp
   tests/plugin/playback_tests.cpp
+  tests/plugin/playback_request_tests.cpp
   tests/plugin/play_scope_tests.cpp
   tests/plugin/companion_fault_tests.cpp
   tests/plugin/stored_settings_tests.cpp
