@@ -74,8 +74,10 @@ add_executable(plugin_tests
   tests/testbed/score_import_tests.cpp
   tests/support/midi_reader.cpp
   tests/testbed/hard_score_tests.cpp
+  tests/testbed/hard_real_score_tests.cpp
   tests/listen/midi_tests.cpp
   tests/listen/midi_playback_tests.cpp
+  tests/listen/midi_marks_tests.cpp
   tests/listen/piano_roll_tests.cpp
 )
 # The host program's own option parser, the score and listening rooms and the zip writer, and the program itself for the tests
