@@ -18,21 +18,24 @@ namespace {
 // notations. Staff 2, with a mark of its own, keeps mezzo-forte until the sound of measure 3 reaches
 // it. A harp's marks all stand on its upper staff, and its lower staff, with none, follows them.
 TEST_F(PlaybackTest, DynamicsSetTheVelocityOfTheNotesThatFollowOnTheirStaff) {
-    auto OnStaff = [](int staff) { return "<staff>" + std::to_string(staff) + "</staff>"; };
-    std::string s1 = OnStaff(1), s2 = OnStaff(2);
-    PartXml piano{"P1", "Piano", "", {
-        Direction("<dynamics><p/></dynamics>", s1) + Note(72, 1, s1) + Note(74, 1, s1) +
-            "<note dynamics=\"120\">" + Pitch(76) + "<duration>1</duration>" + s1 + "</note>" + Note(77, 1, s1) +
-            Backup(4) + Note(48, 4, s2),
-        Direction("<dynamics><ff/></dynamics>", s1 + "<sound dynamics=\"100\"/>") + Note(72, 1, s1) +
-            Direction("<dynamics><sfz/></dynamics>", s1) + Note(74, 1, s1) + Note(76, 1, s1) +
-            Direction("<dynamics><fp/></dynamics>", s1) + Note(77, 1, s1) + Backup(4) + Note(48, 4, s2),
-        Note(72, 1, s1) + "<sound dynamics=\"0\"/>" + Note(74, 1, s1) + Note(76, 2, s1) + Backup(4) + Note(48, 1, s2) +
-            Note(50, 1, s2) + Note(52, 1, s2 + "<notations><dynamics><mp/></dynamics></notations>") + Note(53, 1, s2)}};
-    PartXml harp{"P2", "Harp", "", {
-        Direction("<dynamics><pp/></dynamics>", s1) + Note(72, 4, s1) + Backup(4) + Note(48, 4, s2),
-        Direction("<dynamics><f/></dynamics>", s1) + Note(72, 4, s1) + Backup(4) + Note(48, 4, s2), Rest(4, s1)}};
-    MidiFile midi = Play(ScoreXml({piano, harp}, 1, 2), 1, 3, {1, 2, 3, 4});
+    std::string xml =
+        FourFour()
+            .Staves(2)
+            .Part("Piano")
+            .Measure(Dynamic("p").Staff(1) + Note(72, 1).Staff(1) + Note(74, 1).Staff(1) +
+                     Note(76, 1).Dynamics(120).Staff(1) + Note(77, 1).Staff(1) + Backup(4) + Note(48, 4).Staff(2))
+            .Measure(Dynamic("ff").Staff(1).Sound("dynamics=\"100\"") + Note(72, 1).Staff(1) +
+                     Dynamic("sfz").Staff(1) + Note(74, 1).Staff(1) + Note(76, 1).Staff(1) + Dynamic("fp").Staff(1) +
+                     Note(77, 1).Staff(1) + Backup(4) + Note(48, 4).Staff(2))
+            .Measure(Note(72, 1).Staff(1) + Sound("dynamics=\"0\"") + Note(74, 1).Staff(1) + Note(76, 2).Staff(1) +
+                     Backup(4) + Note(48, 1).Staff(2) + Note(50, 1).Staff(2) +
+                     Note(52, 1).Staff(2).Notations("<dynamics><mp/></dynamics>") + Note(53, 1).Staff(2))
+            .Part("Harp")
+            .Measure(Dynamic("pp").Staff(1) + Note(72, 4).Staff(1) + Backup(4) + Note(48, 4).Staff(2))
+            .Measure(Dynamic("f").Staff(1) + Note(72, 4).Staff(1) + Backup(4) + Note(48, 4).Staff(2))
+            .Measure(Rest(4).Staff(1))
+            .Bytes();
+    MidiFile midi = Play(xml, 1, 3, {1, 2, 3, 4});
     ASSERT_EQ(5u, midi.tracks.size());
     const std::vector<int> expected[] = {
         {49, 49, 108, 49, /* ff at 100% */ 90, /* sfz */ 112, 90, /* fp */ 96, 49, /* 0% */ 1, 1},
@@ -57,15 +60,17 @@ TEST_F(PlaybackTest, DynamicsSetTheVelocityOfTheNotesThatFollowOnTheirStaff) {
 // silent, a grace that would steal from a previous note that voice 2 does not have takes from its
 // own, and a trill and a tremolo play as their plain note.
 TEST_F(PlaybackTest, GraceNotesAreHeardShortTakingTheirTimeFromANeighbour) {
-    PartXml part{"P1", "Violin", "", {
-        Note(72, 4) + Grace(74) + Note(76, 4) + Grace(77) + Grace(79) + Note(81, 8),
-        Grace(72) + Grace(76, "<grace/><chord/>") + Note(79, 4) + Grace(74, "<grace steal-time-following=\"50\"/>") +
-            Note(81, 4) + Note(83, 4) + Grace(86, "<grace steal-time-previous=\"25\"/>") + Note(84, 4),
-        "<note><cue/>" + Pitch(72) + "<duration>4</duration></note>" +
-            Note(74, 4, "<notations><ornaments><trill-mark/></ornaments></notations>") +
-            Note(76, 8, "<notations><ornaments><tremolo type=\"single\">3</tremolo></ornaments></notations>") + Backup(16) +
-            Grace(48, "<grace steal-time-previous=\"50\"/>", "<voice>2</voice>") + Note(55, 16, "<voice>2</voice>")}};
-    MidiFile midi = Play(ScoreXml({part}, 4), 1, 3, {1});
+    std::string xml =
+        FourFour(4)
+            .Part("Violin")
+            .Measure(Note(72, 4) + Grace(74) + Note(76, 4) + Grace(77) + Grace(79) + Note(81, 8))
+            .Measure(Grace(72) + Grace(76).Chord() + Note(79, 4) + Grace(74).StealTimeFollowing(50) + Note(81, 4) +
+                     Note(83, 4) + Grace(86).StealTimePrevious(25) + Note(84, 4))
+            .Measure(Note(72, 4).Cue() + Note(74, 4).Ornaments("<trill-mark/>") +
+                     Note(76, 8).Ornaments("<tremolo type=\"single\">3</tremolo>") + Backup(16) +
+                     Grace(48).StealTimePrevious(50).Voice(2) + Note(55, 16).Voice(2))
+            .Bytes();
+    MidiFile midi = Play(xml, 1, 3, {1});
     ASSERT_EQ(32, midi.division);
     ExpectNotes(midi.tracks[1], {
         {72, 0, 32}, {74, 32, 4}, {76, 36, 28}, {77, 64, 4}, {79, 68, 4}, {81, 72, 56},
@@ -76,26 +81,23 @@ TEST_F(PlaybackTest, GraceNotesAreHeardShortTakingTheirTimeFromANeighbour) {
 
 // ---- the marks as a player plays them ------------------------------------------------------------
 
-std::string Marked(int key, int duration, const std::string& notations, const std::string& more = "") {
-    return Note(key, duration, more + "<notations>" + notations + "</notations>");
-}
-std::string Articulated(int key, const std::string& articulations, const std::string& more = "") {
-    return Marked(key, 1, "<articulations>" + articulations + "</articulations>", more);
-}
-
 // Quarters at one division, written 480 ticks a quarter as played. A plain note sounds 0.9 of its
 // value, staccato 0.5, staccatissimo 0.25, spiccato 0.3, tenuto all of it, detached-legato (or
 // tenuto with staccato) 0.75, a breath mark leaves a quarter of a quarter before the next; under
 // a slur every note but the last sounds whole; a chord's staccato written on its first note
 // shortens all of it. The literal play keeps every note whole.
 TEST_F(PlaybackTest, ArticulationsAndSlursGiveEachNoteItsShareOfItsValue) {
-    PartXml part{"P1", "Violin", "", {
-        Note(60, 1) + Articulated(62, "<staccato/>") + Articulated(64, "<staccatissimo/>") + Articulated(65, "<spiccato/>"),
-        Articulated(67, "<tenuto/>") + Articulated(69, "<detached-legato/>") + Articulated(71, "<tenuto/><staccato/>") +
-            Articulated(72, "<breath-mark/>"),
-        Marked(74, 1, "<slur type=\"start\"/>") + Note(76, 1) + Marked(77, 1, "<slur type=\"stop\"/>") +
-            Articulated(79, "<staccato/>") + Note(83, 1, "<chord/>")}};
-    std::string xml = ScoreXml({part});
+    std::string xml =
+        FourFour()
+            .Part("Violin")
+            .Measure(Note(60, 1) + Note(62, 1).Articulations("<staccato/>") +
+                     Note(64, 1).Articulations("<staccatissimo/>") + Note(65, 1).Articulations("<spiccato/>"))
+            .Measure(Note(67, 1).Articulations("<tenuto/>") + Note(69, 1).Articulations("<detached-legato/>") +
+                     Note(71, 1).Articulations("<tenuto/><staccato/>") + Note(72, 1).Articulations("<breath-mark/>"))
+            .Measure(Note(74, 1).Notations("<slur type=\"start\"/>") + Note(76, 1) +
+                     Note(77, 1).Notations("<slur type=\"stop\"/>") + Note(79, 1).Articulations("<staccato/>") +
+                     Note(83, 1).Chord())
+            .Bytes();
     MidiFile played = Play(xml, 1, 3, {1}, true, false);
     ASSERT_EQ(480, played.division);
     ExpectNotes(played.tracks[1], {{60, 0, 432}, {62, 480, 240}, {64, 960, 120}, {65, 1440, 144},
@@ -119,20 +121,21 @@ std::vector<int> Velocities(const MidiTrack& track) {
 // one level per dynamic.
 TEST_F(PlaybackTest, WedgesAndCrescendoWordsMoveTheLevelAndAccentsRaiseIt) {
     std::string four = Note(60, 1) + Note(62, 1) + Note(64, 1) + Note(65, 1);
-    PartXml wedges{"P1", "Flute", "", {
-        Direction("<dynamics><p/></dynamics>") + Direction("<wedge type=\"crescendo\"/>") + four,
-        Direction("<wedge type=\"stop\"/>") + Direction("<dynamics><f/></dynamics>") + four,
-        Direction("<wedge type=\"diminuendo\"/>") + four,
-        Direction("<wedge type=\"stop\"/>") + Note(60, 1) + Articulated(62, "<accent/>") +
-            Articulated(64, "<strong-accent/>") + Note(65, 1)}};
-    PartXml words{"P2", "Oboe", "", {
-        Direction("<dynamics><p/></dynamics>") + Direction("<words>cresc.</words>") + four,
-        Direction("<dynamics><f/></dynamics>") + four, four, four}};
-    PartXml loud{"P3", "Horn", "", {
-        Direction("<dynamics><ff/></dynamics>") + Note(60, 1) + Direction("<dynamics><sfz/></dynamics>") +
-            Note(62, 1) + Note(64, 1) + Direction("<dynamics><fp/></dynamics>") + Note(65, 1),
-        four, four, four}};
-    std::string xml = ScoreXml({wedges, words, loud});
+    std::string xml =
+        FourFour()
+            .Part("Flute")
+            .Measure(Dynamic("p") + Wedge("crescendo") + four)
+            .Measure(Wedge("stop") + Dynamic("f") + four)
+            .Measure(Wedge("diminuendo") + four)
+            .Measure(Wedge("stop") + Note(60, 1) + Note(62, 1).Articulations("<accent/>") +
+                     Note(64, 1).Articulations("<strong-accent/>") + Note(65, 1))
+            .Part("Oboe")
+            .Measures({Dynamic("p") + Words("cresc.") + four, Dynamic("f") + four, four, four})
+            .Part("Horn")
+            .Measure(Dynamic("ff") + Note(60, 1) + Dynamic("sfz") + Note(62, 1) + Note(64, 1) + Dynamic("fp") +
+                     Note(65, 1))
+            .Measures({four, four, four})
+            .Bytes();
     MidiFile played = Play(xml, 1, 4, {1, 2, 3}, true, false);
     // After ff (112) a sforzando still stands out (127 rather than its table's 112); fp is loud,
     // then piano.
@@ -156,16 +159,17 @@ TEST_F(PlaybackTest, WedgesAndCrescendoWordsMoveTheLevelAndAccentsRaiseIt) {
 // next tempo mark, 160. The literal play has the marks' tempos alone.
 TEST_F(PlaybackTest, FermatasTempoWordsAndChangesOfPaceShapeTheTempo) {
     std::string four = Note(60, 1) + Note(62, 1) + Note(64, 1) + Note(65, 1);
-    PartXml part{"P1", "Flute", "", {
-        "<sound tempo=\"120\"/>" + Note(60, 1) + Note(62, 1) + Marked(64, 1, "<fermata/>") +
-            "<note><rest/><duration>1</duration><notations><fermata/></notations></note>",
-        Direction("<words>Moderato MM 1/4=90</words>") + four,
-        Direction("<words>\u2669=60</words>") + four,
-        Direction("<words>Allegro</words>", "<sound tempo=\"120\"/>") + Direction("<words>poco rit.</words>") + four,
-        Direction("<words>a tempo</words>") + four,
-        Direction("<words>accel.</words>") + four,
-        "<sound tempo=\"160\"/>" + four}};
-    std::string xml = ScoreXml({part});
+    std::string xml = FourFour()
+                          .Part("Flute")
+                          .Measure(Sound("tempo=\"120\"") + Note(60, 1) + Note(62, 1) + Note(64, 1).Notations("<fermata/>") +
+                                   Rest(1).Notations("<fermata/>"))
+                          .Measure(Words("Moderato MM 1/4=90") + four)
+                          .Measure(Words("\u2669=60") + four)
+                          .Measure(Words("Allegro").Sound("tempo=\"120\"") + Words("poco rit.") + four)
+                          .Measure(Words("a tempo") + four)
+                          .Measure(Words("accel.") + four)
+                          .Measure(Sound("tempo=\"160\"") + four)
+                          .Bytes();
     MidiFile played = Play(xml, 1, 7, {1}, true, false);
     ASSERT_EQ(480, played.division);
     EXPECT_EQ(std::vector<uint32_t>({0, 960, 1920, 3840, 5760, 6240, 6720, 7200, 7680, 9600, 10080, 10560, 11040}),
@@ -185,15 +189,16 @@ TEST_F(PlaybackTest, FermatasTempoWordsAndChangesOfPaceShapeTheTempo) {
 // a tremolo of two beams strikes 16ths (three, evenly, in 432 ticks); a wavy line trills. The
 // literal play strikes each note once.
 TEST_F(PlaybackTest, OrnamentsAndTremolosStrikeTheirNotes) {
-    auto Ornament = [](int key, const std::string& ornaments, const std::string& more = "") {
-        return Marked(key, 1, "<ornaments>" + ornaments + "</ornaments>", more);
-    };
-    PartXml part{"P1", "Violin", "", {
-        "<attributes><key><fifths>1</fifths></key></attributes>" + Ornament(76, "<trill-mark/>") +
-            Ornament(71, "<mordent/>") + Ornament(72, "<inverted-mordent/>") + Ornament(66, "<turn/>"),
-        Ornament(67, "<delayed-turn/>") + Ornament(71, "<trill-mark/><accidental-mark>sharp</accidental-mark>") +
-            Ornament(72, "<tremolo type=\"single\">2</tremolo>") + Ornament(74, "<wavy-line type=\"start\"/>")}};
-    std::string xml = ScoreXml({part});
+    auto Ornament = [](int key, const std::string& ornaments) { return Note(key, 1).Ornaments(ornaments); };
+    std::string xml =
+        FourFour()
+            .Part("Violin")
+            .Key(1)
+            .Measure(Ornament(76, "<trill-mark/>") + Ornament(71, "<mordent/>") + Ornament(72, "<inverted-mordent/>") +
+                     Ornament(66, "<turn/>"))
+            .Measure(Ornament(67, "<delayed-turn/>") + Ornament(71, "<trill-mark/><accidental-mark>sharp</accidental-mark>") +
+                     Ornament(72, "<tremolo type=\"single\">2</tremolo>") + Ornament(74, "<wavy-line type=\"start\"/>"))
+            .Bytes();
     MidiFile played = Play(xml, 1, 2, {1}, true, false);
     std::vector<ExpectedNote> expected;
     auto Trill = [&](int upper, int key, uint32_t at) {
@@ -219,10 +224,9 @@ TEST_F(PlaybackTest, OrnamentsAndTremolosStrikeTheirNotes) {
 // strikes each note once.
 TEST_F(PlaybackTest, ATremoloBetweenTwoNotesAlternatesThemThroughBoth) {
     auto Half = [](int key, const char* type) {
-        return Marked(key, 2, std::string("<ornaments><tremolo type=\"") + type + "\">2</tremolo></ornaments>");
+        return Note(key, 2).Ornaments(std::string("<tremolo type=\"") + type + "\">2</tremolo>");
     };
-    PartXml part{"P1", "Violin", "", {Half(72, "start") + Half(76, "stop")}};
-    std::string xml = ScoreXml({part});
+    std::string xml = FourFour().Part("Violin").Measure(Half(72, "start") + Half(76, "stop")).Bytes();
     MidiFile played = Play(xml, 1, 1, {1}, true, false);
     const std::vector<MidiNote>& notes = played.tracks[1].notes;
     ASSERT_EQ(14u, notes.size()) << "seven 16ths in each half note's sounding 864 ticks";
@@ -242,16 +246,21 @@ TEST_F(PlaybackTest, ATremoloBetweenTwoNotesAlternatesThemThroughBoth) {
 // the tracks start with.
 TEST_F(PlaybackTest, PedalVolumePanAndProgramsChangeWhereTheScoreSays) {
     std::string four = Note(60, 1) + Note(62, 1) + Note(64, 1) + Note(65, 1);
-    PartXml piano{"P1", "Piano", "<midi-program>1</midi-program><volume>80</volume><pan>-45</pan>", {
-        Direction("<pedal type=\"start\"/>") + four,
-        Note(60, 1) + Note(62, 1) + Direction("<pedal type=\"change\"/>") + Note(64, 1) + Note(65, 1),
-        Direction("<pedal type=\"stop\"/>") + four}};
-    PartXml violin{"P2", "Violin", "<midi-program>41</midi-program>", {
-        four, Direction("<words>pizz.</words>") + four,
-        Direction("<words>arco</words>") + Note(60, 1) + Note(62, 1) +
-            "<sound><midi-instrument id=\"P2-I1\"><midi-program>42</midi-program></midi-instrument></sound>" +
-            Note(64, 1) + Note(65, 1)}};
-    std::string xml = ScoreXml({piano, violin});
+    std::string xml =
+        FourFour()
+            .Part("Piano")
+            .Instrument("<midi-program>1</midi-program><volume>80</volume><pan>-45</pan>")
+            .Measure(Pedal("start") + four)
+            .Measure(Note(60, 1) + Note(62, 1) + Pedal("change") + Note(64, 1) + Note(65, 1))
+            .Measure(Pedal("stop") + four)
+            .Part("Violin")
+            .Instrument("<midi-program>41</midi-program>")
+            .Measure(four)
+            .Measure(Words("pizz.") + four)
+            .Measure(Words("arco") + Note(60, 1) + Note(62, 1) +
+                     "<sound><midi-instrument id=\"P2-I1\"><midi-program>42</midi-program></midi-instrument></sound>" +
+                     Note(64, 1) + Note(65, 1))
+            .Bytes();
     struct Change {
         uint32_t tick;
         int track, kind, data, value;
@@ -293,8 +302,8 @@ TEST_F(PlaybackTest, PedalVolumePanAndProgramsChangeWhereTheScoreSays) {
 // time the two were written to fill (240 of 480 ticks) and its note the rest, at 0.9 of it; one
 // with a slash stays a 32nd on the beat. The literal play keeps both a 32nd (4 of 32 ticks).
 TEST_F(PlaybackTest, AnAppoggiaturaTakesHalfItsNoteAndAnAcciaccaturaStaysShort) {
-    PartXml part{"P1", "Flute", "", {Grace(74) + Note(72, 1) + Grace(74, "<grace slash=\"yes\"/>") + Note(72, 1) + Rest(2)}};
-    std::string xml = ScoreXml({part});
+    std::string xml =
+        FourFour().Part("Flute").Measure(Grace(74) + Note(72, 1) + Grace(74).Slash() + Note(72, 1) + Rest(2)).Bytes();
     MidiFile played = Play(xml, 1, 1, {1}, true, false);
     ASSERT_EQ(480, played.division);
     ExpectNotes(played.tracks[1], {{74, 0, 240}, {72, 240, 216}, {74, 480, 60}, {72, 540, 378}});

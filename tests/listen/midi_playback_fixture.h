@@ -1,7 +1,7 @@
-// What the tests of the score heard as it is written share: small scores written for a test and
-// the play of them written as a MIDI file and read back.
+// What the tests of the score heard as it is written share: a score written for the test, its
+// play written as a MIDI file and read back.
 #pragma once
-#include <windows.h>
+#include <stdint.h>
 
 #include <string>
 #include <vector>
@@ -9,61 +9,13 @@
 #include "listen/midi_file.h"
 #include "score/score_import.h"
 #include "support/midi_reader.h"
-#include "support/score_files.h"
+#include "support/score_xml.h"
+#include "support/test_files.h"
 
 namespace testbed {
 
-// ---- scores written for a test ------------------------------------------------------------------
-
-// <pitch> of a MIDI key, sharps for the black keys.
-inline std::string Pitch(int key) {
-    static const char* steps[] = {"C", "C", "D", "D", "E", "F", "F", "G", "G", "A", "A", "B"};
-    static const bool sharp[] = {false, true, false, true, false, false, true, false, true, false, true, false};
-    return std::string("<pitch><step>") + steps[key % 12] + "</step>" + (sharp[key % 12] ? "<alter>1</alter>" : "") +
-           "<octave>" + std::to_string(key / 12 - 1) + "</octave></pitch>";
-}
-inline std::string Note(int key, int duration, const std::string& more = "") {
-    return "<note>" + Pitch(key) + "<duration>" + std::to_string(duration) + "</duration>" + more + "</note>";
-}
-inline std::string Grace(int key, const std::string& grace = "<grace/>", const std::string& more = "") {
-    return "<note>" + grace + Pitch(key) + more + "</note>";
-}
-inline std::string Rest(int duration, const std::string& more = "") {
-    return "<note><rest/><duration>" + std::to_string(duration) + "</duration>" + more + "</note>";
-}
-inline std::string Backup(int duration) { return "<backup><duration>" + std::to_string(duration) + "</duration></backup>"; }
-inline std::string Direction(const std::string& types, const std::string& rest = "") {
-    return "<direction><direction-type>" + types + "</direction-type>" + rest + "</direction>";
-}
-
-struct PartXml {
-    std::string id, name, instrument;  // instrument: the <midi-instrument> body, if any
-    std::vector<std::string> measures;
-};
-
-// 4/4 measures; divisions count per quarter note, given once in the first measure.
-inline std::string ScoreXml(const std::vector<PartXml>& parts, int divisions = 1, int staves = 1) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise><part-list>";
-    for (const PartXml& p : parts) {
-        xml += "<score-part id=\"" + p.id + "\"><part-name>" + p.name + "</part-name>";
-        if (!p.instrument.empty()) xml += "<midi-instrument id=\"" + p.id + "-I1\">" + p.instrument + "</midi-instrument>";
-        xml += "</score-part>";
-    }
-    xml += "</part-list>";
-    for (const PartXml& p : parts) {
-        xml += "<part id=\"" + p.id + "\">";
-        for (size_t m = 0; m < p.measures.size(); ++m) {
-            xml += "<measure number=\"" + std::to_string(m + 1) + "\">";
-            if (m == 0)
-                xml += "<attributes><divisions>" + std::to_string(divisions) +
-                       "</divisions><time><beats>4</beats><beat-type>4</beat-type></time><staves>" +
-                       std::to_string(staves) + "</staves></attributes>";
-            xml += p.measures[m] + "</measure>";
-        }
-        xml += "</part>";
-    }
-    return xml + "</score-partwise>";
-}
+// A score of 4/4 measures; `divisions` count per quarter note, given in every part's first measure.
+inline ScoreXml FourFour(int divisions = 1) { return ScoreXml().Divisions(divisions).Time(4, 4); }
 
 class PlaybackTest : public ::testing::Test {
 protected:

@@ -19,16 +19,17 @@ namespace {
 // measure 2, where the first part's mark already stands. By hand: 4 s, 2.4 s, 1.2 + 1.333 s, 2 s.
 TEST_F(PlaybackTest, EveryTempoMarkChangesTheTempoWhereItStandsAndAPlayStartsWithTheOneInForce) {
     std::string four = Note(60, 1) + Note(62, 1) + Note(64, 1) + Note(65, 1);
-    PartXml upper{"P1", "Flute", "", {
-        Direction("<words>Lento</words>", "<sound tempo=\"60\"/>") + four,
-        Direction("<metronome><beat-unit>half</beat-unit><per-minute>50</per-minute></metronome>") + four,
-        Note(60, 1) + Note(62, 1) +
-            Direction("<metronome><beat-unit>quarter</beat-unit><beat-unit-dot/><per-minute>50</per-minute></metronome>",
-                      "<sound tempo=\"90\"/>") + Note(64, 1) + Note(65, 1),
-        Direction("<metronome><beat-unit>quarter</beat-unit><beat-unit-dot/><per-minute>c. 80</per-minute>"
-                  "</metronome>") + four}};
-    PartXml lower{"P2", "Oboe", "", {four, "<sound tempo=\"200\"/>" + four, four, four}};
-    std::string xml = ScoreXml({upper, lower});
+    std::string xml =
+        FourFour()
+            .Part("Flute")
+            .Measure(Words("Lento").Sound("tempo=\"60\"") + four)
+            .Measure(Metronome("half", "50") + four)
+            .Measure(Note(60, 1) + Note(62, 1) + Metronome("quarter", "50", true).Sound("tempo=\"90\"") + Note(64, 1) +
+                     Note(65, 1))
+            .Measure(Metronome("quarter", "c. 80", true) + four)
+            .Part("Oboe")
+            .Measures({four, Sound("tempo=\"200\"") + four, four, four})
+            .Bytes();
     const struct {
         int16_t first, last;
         std::vector<uint32_t> ticks, tempos;
@@ -50,10 +51,12 @@ TEST_F(PlaybackTest, EveryTempoMarkChangesTheTempoWhereItStandsAndAPlayStartsWit
 
 // |: Lento 60 | Allegro 120 :| : the second time through, measure 1 is slow again.
 TEST_F(PlaybackTest, ARepeatedMeasurePlaysAtItsOwnTempoEachTime) {
-    PartXml part{"P1", "Flute", "", {
-        "<sound tempo=\"60\"/>" + Note(60, 4),
-        "<sound tempo=\"120\"/>" + Note(62, 4) + "<barline location=\"right\"><repeat direction=\"backward\"/></barline>"}};
-    MidiFile midi = Play(ScoreXml({part}), 1, 2, {1});
+    std::string xml = FourFour()
+                          .Part("Flute")
+                          .Measure(Sound("tempo=\"60\"") + Note(60, 4))
+                          .Measure(Sound("tempo=\"120\"") + Note(62, 4) + BackwardRepeat())
+                          .Bytes();
+    MidiFile midi = Play(xml, 1, 2, {1});
     EXPECT_EQ(std::vector<uint32_t>({0, 4, 8, 12}), midi.tracks[0].tempoTicks);
     EXPECT_EQ(std::vector<uint32_t>({1000000, 500000, 1000000, 500000}), midi.tracks[0].tempos);
     EXPECT_NEAR(12.0, Seconds(midi, LastNoteTick(midi)), 0.001);
@@ -61,20 +64,8 @@ TEST_F(PlaybackTest, ARepeatedMeasurePlaysAtItsOwnTempoEachTime) {
 
 // ---- repeats and jumps ------------------------------------------------------------------------------
 
-const char kForward[] = "<barline location=\"left\"><repeat direction=\"forward\"/></barline>";
-std::string Backward(int times = 0) {
-    return "<barline location=\"right\"><repeat direction=\"backward\"" +
-           (times ? " times=\"" + std::to_string(times) + "\"" : std::string()) + "/></barline>";
-}
-std::string EndingStart(const std::string& number) {
-    return "<barline location=\"left\"><ending number=\"" + number + "\" type=\"start\"/></barline>";
-}
-std::string EndingStop(const std::string& number, const char* type = "stop") {
-    return "<barline location=\"right\"><ending number=\"" + number + "\" type=\"" + type + "\"/></barline>";
-}
-std::string Jump(const std::string& words, const std::string& sound) {
-    return Direction("<words>" + words + "</words>", "<sound " + sound + "/>");
-}
+// A jump as a score writes it: its words, and the sound that makes it.
+std::string Jump(const std::string& words, const std::string& sound) { return Words(words).Sound(sound); }
 
 // D.S. al Coda: the sign at measure 2, "To Coda" at 3, the jump at 4, the coda at 5.
 const std::map<int, std::string> kSegnoAndCoda = {
@@ -86,12 +77,13 @@ const std::map<int, std::string> kSegnoAndCoda = {
 
 // Measure m holds one whole note of key 60 + m, so that the keys heard give the measures played.
 std::string NumberedScore(int measures, const std::map<int, std::string>& marks) {
-    PartXml part{"P1", "Piano", "", {}};
+    ScoreXml score = FourFour();
+    score.Part("Piano");
     for (int m = 1; m <= measures; ++m) {
         auto mark = marks.find(m);
-        part.measures.push_back(Note(60 + m, 4) + (mark != marks.end() ? mark->second : std::string()));
+        score.Measure(Note(60 + m, 4) + (mark != marks.end() ? mark->second : std::string()));
     }
-    return ScoreXml({part});
+    return score.Bytes();
 }
 
 TEST_F(PlaybackTest, RepeatsEndingsAndJumpsUnfoldIntoTheOrderAPlayerPlays) {
@@ -103,36 +95,43 @@ TEST_F(PlaybackTest, RepeatsEndingsAndJumpsUnfoldIntoTheOrderAPlayerPlays) {
         bool repeats;
         std::vector<int> order;
     } cases[] = {
-        {"a section between repeat signs plays twice", 4, {{2, kForward}, {3, Backward()}}, 1, 4, true,
+        {"a section between repeat signs plays twice", 4, {{2, ForwardRepeat()}, {3, BackwardRepeat()}}, 1, 4, true,
          {1, 2, 3, 2, 3, 4}},
-        {"a backward repeat alone goes back to the start", 3, {{2, Backward()}}, 1, 3, true, {1, 2, 1, 2, 3}},
-        {"times=3 plays it three times", 3, {{1, kForward}, {2, Backward(3)}}, 1, 3, true, {1, 2, 1, 2, 1, 2, 3}},
+        {"a backward repeat alone goes back to the start", 3, {{2, BackwardRepeat()}}, 1, 3, true, {1, 2, 1, 2, 3}},
+        {"times=3 plays it three times", 3, {{1, ForwardRepeat()}, {2, BackwardRepeat(3)}}, 1, 3, true,
+         {1, 2, 1, 2, 1, 2, 3}},
         {"first and second endings", 4,
-         {{1, kForward},
-          {2, EndingStart("1") + EndingStop("1") + Backward()},
+         {{1, ForwardRepeat()},
+          {2, EndingStart("1") + EndingStop("1") + BackwardRepeat()},
           {3, EndingStart("2") + EndingStop("2", "discontinue")}},
          1, 4, true, {1, 2, 1, 3, 4}},
         {"a first ending written only as its stop", 4,
-         {{1, kForward}, {2, EndingStop("1") + Backward()}, {3, EndingStart("2") + EndingStop("2", "discontinue")}}, 1,
-         4, true, {1, 2, 1, 3, 4}},
+         {{1, ForwardRepeat()},
+          {2, EndingStop("1") + BackwardRepeat()},
+          {3, EndingStart("2") + EndingStop("2", "discontinue")}},
+         1, 4, true, {1, 2, 1, 3, 4}},
         {"an ending for passes 1 and 2, then a third", 4,
-         {{1, kForward}, {2, EndingStart("1, 2") + EndingStop("1, 2") + Backward(3)}, {3, EndingStart("3") + EndingStop("3")}},
+         {{1, ForwardRepeat()},
+          {2, EndingStart("1, 2") + EndingStop("1, 2") + BackwardRepeat(3)},
+          {3, EndingStart("3") + EndingStop("3")}},
          1, 4, true, {1, 2, 1, 2, 1, 3, 4}},
-        {"the next backward repeat goes back to where the last section ended", 3, {{1, Backward()}, {2, Backward()}}, 1,
-         3, true, {1, 1, 2, 2, 3}},
-        {"da capo al fine", 4, {{2, "<sound fine=\"yes\"/>"}, {4, Jump("D.C. al Fine", "dacapo=\"yes\"")}}, 1, 4, true,
+        {"the next backward repeat goes back to where the last section ended", 3,
+         {{1, BackwardRepeat()}, {2, BackwardRepeat()}}, 1, 3, true, {1, 1, 2, 2, 3}},
+        {"da capo al fine", 4, {{2, Sound("fine=\"yes\"")}, {4, Jump("D.C. al Fine", "dacapo=\"yes\"")}}, 1, 4, true,
          {1, 2, 3, 4, 1, 2}},
         {"dal segno al coda", 5,
          kSegnoAndCoda,
          1, 5, true, {1, 2, 3, 4, 2, 3, 5}},
         {"after a da capo, repeats are not taken and the last ending plays", 4,
-         {{1, kForward}, {2, EndingStart("1") + EndingStop("1") + Backward()}, {3, EndingStart("2") + EndingStop("2")},
+         {{1, ForwardRepeat()},
+          {2, EndingStart("1") + EndingStop("1") + BackwardRepeat()},
+          {3, EndingStart("2") + EndingStop("2")},
           {4, Jump("D.C.", "dacapo=\"yes\"")}},
          1, 4, true, {1, 2, 1, 3, 4, 1, 3, 4}},
-        {"a range that cuts a repeat goes back to its own first measure", 4, {{2, kForward}, {3, Backward()}}, 3, 4,
-         true, {3, 3, 4}},
-        {"a range within the repeat plays it as often as the score does", 4, {{2, kForward}, {3, Backward()}}, 2, 3,
-         true, {2, 3, 2, 3}},
+        {"a range that cuts a repeat goes back to its own first measure", 4,
+         {{2, ForwardRepeat()}, {3, BackwardRepeat()}}, 3, 4, true, {3, 3, 4}},
+        {"a range within the repeat plays it as often as the score does", 4,
+         {{2, ForwardRepeat()}, {3, BackwardRepeat()}}, 2, 3, true, {2, 3, 2, 3}},
         {"no repeats: each measure once, in order", 5,
          kSegnoAndCoda,
          1, 5, false, {1, 2, 3, 4, 5}},
@@ -158,25 +157,25 @@ TEST_F(PlaybackTest, RepeatsEndingsAndJumpsUnfoldIntoTheOrderAPlayerPlays) {
 // repeat: the G tied from the repeat's last measure ends at the repeat on the first pass, where the
 // play goes back, and holds into measure 3 on the last.
 TEST_F(PlaybackTest, TiesAreJoinedInTheOrderTheMeasuresArePlayed) {
-    std::string start = "<tie type=\"start\"/>", stop = "<tie type=\"stop\"/>";
     const struct {
         const char* name;
         std::vector<std::string> measures;
         std::vector<ExpectedNote> notes;
     } cases[] = {
         {"a tie into the first and the second ending",
-         {kForward + Note(60, 4), Note(64, 2) + Note(67, 2, start),
-          EndingStart("1") + Note(67, 2, stop) + Note(65, 2) + EndingStop("1") + Backward(),
-          EndingStart("2") + Note(67, 2, stop) + Note(72, 2) + EndingStop("2", "discontinue")},
+         {ForwardRepeat() + Note(60, 4), Note(64, 2) + Note(67, 2).Tie("start"),
+          EndingStart("1") + Note(67, 2).Tie("stop") + Note(65, 2) + EndingStop("1") + BackwardRepeat(),
+          EndingStart("2") + Note(67, 2).Tie("stop") + Note(72, 2) + EndingStop("2", "discontinue")},
          {{60, 0, 4}, {64, 4, 2}, {67, 6, 4}, {65, 10, 2}, {60, 12, 4}, {64, 16, 2}, {67, 18, 4}, {72, 22, 2}}},
         {"a tie across a backward repeat",
-         {kForward + Note(60, 4), Note(62, 2) + Note(67, 2, start) + Backward(), Note(67, 2, stop) + Note(72, 2)},
+         {ForwardRepeat() + Note(60, 4), Note(62, 2) + Note(67, 2).Tie("start") + BackwardRepeat(),
+          Note(67, 2).Tie("stop") + Note(72, 2)},
          {{60, 0, 4}, {62, 4, 2}, {67, 6, 2}, {60, 8, 4}, {62, 12, 2}, {67, 14, 4}, {72, 18, 2}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PartXml part{"P1", "Violin", "", c.measures};
-        MidiFile midi = Play(ScoreXml({part}), 1, static_cast<int16_t>(c.measures.size()), {1});
+        std::string xml = FourFour().Part("Violin").Measures(c.measures).Bytes();
+        MidiFile midi = Play(xml, 1, static_cast<int16_t>(c.measures.size()), {1});
         ASSERT_EQ(2u, midi.tracks.size());
         ExpectNotes(midi.tracks[1], c.notes);
         EXPECT_EQ(0, midi.tracks[1].hangingNotes);
@@ -184,20 +183,24 @@ TEST_F(PlaybackTest, TiesAreJoinedInTheOrderTheMeasuresArePlayed) {
 }
 
 // A measure of chords repeated 64 times, 256 such measures: 131,072 notes, more than a track
-// holds in memory before it waits in a temporary file (the fault this shows, scaled down: such a
-// play was once gathered whole before it was written). Every pass is heard, in order, and the
-// writer says where the last note lets go: 65,536 quarters at 120.
+// holds in memory before it waits in a temporary file, so that the play is written measure by
+// measure, never gathered whole first. Every pass is heard, in order, and the writer says where
+// the last note lets go: 65,536 quarters at 120.
 TEST_F(PlaybackTest, AManyTimesRepeatedPlayIsWrittenWholeMeasureByMeasure) {
     const int measures = 256, times = 64, chord = 8;
-    PartXml part{"P1", "Piano", "", {}};
+    ScoreXml score = FourFour();
+    score.Part("Piano");
     for (int m = 0; m < measures; ++m) {
         std::string notes;
-        for (int k = 0; k < chord; ++k) notes += Note(48 + k + m % 4, 4, k ? "<chord/>" : "");
-        part.measures.push_back(kForward + notes + Backward(times));
+        for (int k = 0; k < chord; ++k) {
+            NoteXml note = Note(48 + k + m % 4, 4);
+            notes += k ? note.Chord() : note;
+        }
+        score.Measure(ForwardRepeat() + notes + BackwardRepeat(times));
     }
     Document doc;
     std::string error;
-    ASSERT_TRUE(ImportMusic(temp.Write("score.musicxml", ScoreXml({part})), ImportOptions(), &doc, &music, &error))
+    ASSERT_TRUE(ImportMusic(temp.Write("score.musicxml", score.Bytes()), ImportOptions(), &doc, &music, &error))
         << error;
     std::string path = temp.Path("play.mid");
     double end = 0;
@@ -224,9 +227,10 @@ TEST_F(PlaybackTest, AManyTimesRepeatedPlayIsWrittenWholeMeasureByMeasure) {
 // As played a play is written finer, but never finer than the file can count: 4,096 measures of
 // a whole note repeated 64 times (1,048,576 quarters) take 127 ticks a quarter, not 480.
 TEST_F(PlaybackTest, APlayAsPlayedTooLongForFineTicksIsWrittenCoarser) {
-    PartXml part{"P1", "Piano", "", {}};
-    for (int m = 0; m < 4096; ++m) part.measures.push_back(kForward + Note(60 + m % 12, 4) + Backward(64));
-    MidiFile midi = Play(ScoreXml({part}), 1, 4096, {1}, true, false);
+    ScoreXml score = FourFour();
+    score.Part("Piano");
+    for (int m = 0; m < 4096; ++m) score.Measure(ForwardRepeat() + Note(60 + m % 12, 4) + BackwardRepeat(64));
+    MidiFile midi = Play(score.Bytes(), 1, 4096, {1}, true, false);
     ASSERT_EQ(127, midi.division);
     ASSERT_EQ(4096u * 64, midi.tracks[1].notes.size());
     const MidiNote& last = midi.tracks[1].notes.back();
@@ -240,14 +244,20 @@ TEST_F(PlaybackTest, APlayAsPlayedTooLongForFineTicksIsWrittenCoarser) {
 // oboe's whole note ends where measure 2 begins. A play of measures 2-3 holds the tied notes from
 // its start for the rest of their length, and leaves the oboe's note out.
 TEST_F(PlaybackTest, ANoteSoundingIntoTheFirstMeasureIsHeardFromThePlaysStart) {
-    std::string start = "<tie type=\"start\"/>", stop = "<tie type=\"stop\"/>", voice2 = "<voice>2</voice>";
-    PartXml piccolo{"P1", "Piccolo", "", {
-        Note(83, 4, start) + Backup(4) + Note(76, 4, start + voice2) + Note(79, 4, "<chord/>" + start + voice2),
-        Note(83, 4, stop + start) + Backup(4) + Note(76, 2, stop + voice2) + Note(79, 2, "<chord/>" + stop + voice2) +
-            Note(74, 2, voice2),
-        Note(83, 4, stop + start), Note(83, 4, stop), Note(84, 4)}};
-    PartXml oboe{"P2", "Oboe", "", {Note(64, 4), Rest(4), Note(65, 4), Rest(4), Rest(4)}};
-    MidiFile midi = Play(ScoreXml({piccolo, oboe}), 2, 3, {1, 2});
+    std::string xml =
+        FourFour()
+            .Part("Piccolo")
+            .Measure(Note(83, 4).Tie("start") + Backup(4) + Note(76, 4).Tie("start").Voice(2) +
+                     Note(79, 4).Chord().Tie("start").Voice(2))
+            .Measure(Note(83, 4).Tie("stop").Tie("start") + Backup(4) + Note(76, 2).Tie("stop").Voice(2) +
+                     Note(79, 2).Chord().Tie("stop").Voice(2) + Note(74, 2).Voice(2))
+            .Measure(Note(83, 4).Tie("stop").Tie("start"))
+            .Measure(Note(83, 4).Tie("stop"))
+            .Measure(Note(84, 4))
+            .Part("Oboe")
+            .Measures({Note(64, 4), Rest(4), Note(65, 4), Rest(4), Rest(4)})
+            .Bytes();
+    MidiFile midi = Play(xml, 2, 3, {1, 2});
     ASSERT_EQ(3u, midi.tracks.size());
     ExpectNotes(midi.tracks[1], {{83, 0, 12}, {76, 0, 2}, {79, 0, 2}, {74, 2, 2}});
     ExpectNotes(midi.tracks[2], {{65, 4, 4}});
@@ -265,17 +275,14 @@ TEST_F(PlaybackTest, ANoteNeverCutsAnotherOfTheSameKeyOnItsChannel) {
         uint32_t end;
     } cases[] = {
         {"a quarter struck inside a held whole note",
-         Note(60, 8, "<voice>1</voice>") + Backup(8) + Rest(2, "<voice>2</voice>") + Note(60, 2, "<voice>2</voice>") +
-             Rest(4, "<voice>2</voice>"),
-         {0, 2}, 8},
+         Note(60, 8).Voice(1) + Backup(8) + Rest(2).Voice(2) + Note(60, 2).Voice(2) + Rest(4).Voice(2), {0, 2}, 8},
         {"a long note struck while a short one still sounds",
-         Note(60, 2, "<voice>1</voice>") + Rest(6, "<voice>1</voice>") + Backup(8) + Rest(1, "<voice>2</voice>") +
-             Note(60, 4, "<voice>2</voice>") + Rest(3, "<voice>2</voice>"),
+         Note(60, 2).Voice(1) + Rest(6).Voice(1) + Backup(8) + Rest(1).Voice(2) + Note(60, 4).Voice(2) + Rest(3).Voice(2),
          {0, 1}, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MidiFile midi = Play(ScoreXml({PartXml{"P1", "Piano", "", {c.measure}}}, 2), 1, 1, {1});
+        MidiFile midi = Play(FourFour(2).Part("Piano").Measure(c.measure).Bytes(), 1, 1, {1});
         EXPECT_EQ(c.strikes, Strikes(midi, 0, 60));
         std::vector<Span> spans = SoundingSpans(midi, 0, 60);
         ASSERT_EQ(1u, spans.size());
@@ -290,30 +297,27 @@ TEST_F(PlaybackTest, ANoteNeverCutsAnotherOfTheSameKeyOnItsChannel) {
 // the later staff lets go of it at the tick the earlier one strikes it; the eighteenth,
 // of a program of its own, shares the first staff's channel and sets its program before each note.
 TEST_F(PlaybackTest, StavesGetChannelsOfTheirOwnAndThoseBeyondShareWithoutCuttingNotes) {
-    std::vector<PartXml> parts;
+    ScoreXml score = FourFour();
     auto Melodic = [](int program) {
         return "<midi-channel>1</midi-channel><midi-program>" + std::to_string(program + 1) + "</midi-program>";
     };
     std::vector<int> programs;
     for (int p = 1; p <= 18; ++p) {
-        std::string id = "P" + std::to_string(p);
         if (p == 16) {
-            parts.push_back(PartXml{id, "Drums", "<midi-channel>10</midi-channel>",
-                                    {"<note><unpitched><display-step>C</display-step><display-octave>4</display-octave>"
-                                     "</unpitched><duration>4</duration></note>"}});
+            score.Part("Drums").Instrument("<midi-channel>10</midi-channel>").Measure(Unpitched("C4", 4));
             programs.push_back(-1);
             continue;
         }
         int program = p == 17 ? 2 : p == 18 ? 100 : p - 1;
         std::string music = p == 3    ? Rest(1) + Note(60, 3)
                             : p == 17 ? Note(60, 1) + Rest(1) + Note(60, 1) + Rest(1)
-                                      : Note(40 + p, 4);
-        parts.push_back(PartXml{id, "Part " + std::to_string(p), Melodic(program), {music}});
+                                      : std::string(Note(40 + p, 4));
+        score.Part("Part " + std::to_string(p)).Instrument(Melodic(program)).Measure(music);
         programs.push_back(program);
     }
     std::vector<int16_t> staves;
     for (int16_t s = 1; s <= 18; ++s) staves.push_back(s);
-    MidiFile midi = Play(ScoreXml(parts), 1, 1, staves);
+    MidiFile midi = Play(score.Bytes(), 1, 1, staves);
     ASSERT_EQ(19u, midi.tracks.size());
     const int channels[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 9, 2, 0};
     for (int t = 0; t < 18; ++t) {

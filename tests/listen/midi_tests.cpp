@@ -7,7 +7,7 @@
 
 #include "support/midi_reader.h"
 #include "listen/midi_file.h"
-#include "support/score_files.h"
+#include "support/test_files.h"
 #include "score/score_import.h"
 
 namespace testbed {

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "support/midi_reader.h"
-#include "support/score_files.h"
+#include "support/score_xml.h"
+#include "support/test_files.h"
 #include "host/host_runtime.h"
 #include "listen/piano_roll.h"
 #include "score/score_import.h"
@@ -235,7 +236,7 @@ TEST(PianoRollTest, ALongPlayIsScaledIntoTheWidestPicture) {
     TempFolder temp;
     Document doc;
     ScoreMusic music;
-    std::string error, xml = SmallScore(1200);
+    std::string error, xml = ScoreXml().Part("Flute").Divisions(1).Measures(1200, Note("C4", 1)).Bytes();
     ASSERT_TRUE(ImportMusicBytes(std::vector<uint8_t>(xml.begin(), xml.end()), "long.musicxml", ImportOptions(), &doc,
                                  &music, &error))
         << error;

@@ -43,14 +43,13 @@ HWND WindowOf(DWORD process, const char* windowClass) {
 // By hand: the person chooses the menu item, presses Play and closes the window; each play is
 // printed as in a scripted run, and the session ends with the window.
 TEST_F(PlayRunTest, AnInteractiveSessionPrintsEachPlayAndEndsWithTheWindow) {
-    std::string midi = TempPath("by-hand.mid");
-    DeleteFileA(midi.c_str());
+    std::string midi = temp.Path("by-hand.mid");
     bool drove = false;
-    RunResult r = RunHost({SampleScore(), "--interactive", "--midi", midi}, [&](DWORD process) {
-        HWND main = WindowOf(process, "TestbedFinaleMain");
+    RunResult r = RunHost({SampleScore(), "--interactive", "--midi", midi}, [&](const RunningHost& run) {
+        HWND main = WindowOf(run.process, "TestbedFinaleMain");
         if (!main) return;
         PostMessageA(main, WM_COMMAND, PluginMenuCommand(0), 0);
-        HWND dialog = WindowOf(process, "#32770");
+        HWND dialog = WindowOf(run.process, "#32770");
         if (!dialog) return;
         SendMessageA(GetDlgItem(dialog, IDC_PLAY_BUTTON), BM_CLICK, 0, 0);
         PostMessageA(main, WM_CLOSE, 0, 0);
@@ -59,8 +58,7 @@ TEST_F(PlayRunTest, AnInteractiveSessionPrintsEachPlayAndEndsWithTheWindow) {
     ASSERT_TRUE(drove) << "the host's window or the plug-in's dialog did not appear";
     EXPECT_EQ(0u, r.status) << r.err;
     EXPECT_EQ("play 1-12 staves 1,2,3,4,5 (Flute, Clarinet in Bb, Piano (1), Piano (2), Violoncello) list 0\n", r.out);
-    EXPECT_EQ(0u, ReadWhole(midi).find("MThd"));
-    DeleteFileA(midi.c_str());
+    EXPECT_EQ(0u, ReadFileBytes(midi).find("MThd"));
 }
 
 // By hand after a script: the actions run first and their lines are out while the window is still
@@ -68,12 +66,12 @@ TEST_F(PlayRunTest, AnInteractiveSessionPrintsEachPlayAndEndsWithTheWindow) {
 TEST_F(PlayRunTest, WithActionsTheInteractiveWindowOpensAfterThemAndStaysUntilClosed) {
     std::string printedWhileOpen, statusWhileOpen;
     bool drove = false;
-    RunResult r = RunHost({SampleScore(), "--interactive", "--do", "scope staff; row 1; play"}, [&](DWORD process) {
-        HWND main = WindowOf(process, "TestbedFinaleMain");
-        HWND dialog = main ? WindowOf(process, "#32770") : nullptr;
+    RunResult r = RunHost({SampleScore(), "--interactive", "--do", "scope staff; row 1; play"}, [&](const RunningHost& run) {
+        HWND main = WindowOf(run.process, "TestbedFinaleMain");
+        HWND dialog = main ? WindowOf(run.process, "#32770") : nullptr;
         if (!dialog) return;
         Sleep(500);  // the window is open, and stays so
-        printedWhileOpen = ReadWhole(TempPath("stdout.txt"));
+        printedWhileOpen = run.Printed();
         char text[256] = "";
         // WM_GETTEXT, unlike the status bar's own messages, crosses processes: it reads part 0.
         SendMessageA(FindWindowExA(main, nullptr, STATUSCLASSNAMEA, nullptr), WM_GETTEXT, sizeof(text),
@@ -81,7 +79,7 @@ TEST_F(PlayRunTest, WithActionsTheInteractiveWindowOpensAfterThemAndStaysUntilCl
         statusWhileOpen = text;
         SendMessageA(GetDlgItem(dialog, IDC_CLOSE_BUTTON), BM_CLICK, 0, 0);
         PostMessageA(main, WM_COMMAND, PluginMenuCommand(0), 0);
-        dialog = WindowOf(process, "#32770");
+        dialog = WindowOf(run.process, "#32770");
         if (dialog) SendMessageA(GetDlgItem(dialog, IDC_PLAY_BUTTON), BM_CLICK, 0, 0);
         PostMessageA(main, WM_CLOSE, 0, 0);
         drove = dialog != nullptr;

@@ -1,14 +1,12 @@
 // The run command's options and actions as the program reads them, before anything runs: the
 // record they fill, the line that names what is wrong, scripts with their comments and lines.
 #include <windows.h>
-#include <stdio.h>
 
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "host/play_options.h"
+#include "support/test_files.h"
 
 namespace testbed {
 namespace {
@@ -20,63 +18,64 @@ struct OptionError {
     const char* error;
 };
 
+const OptionError kOptionErrors[] = {
+    {{"--frobnicate"}, "--frobnicate: unknown option (--help lists them)"},
+    {{"-x"}, "-x: unknown option"},
+    {{"a.xml", "b.xml"}, "b.xml: only one score can be opened (already a.xml)"},
+    {{"--select"}, "--select: needs a value"},
+    {{"--select", "2-4"}, "--select: expected SLOTS:MEASURES such as 2-4:5-12, got \"2-4\""},
+    {{"--select", "4-2:5-12"}, "--select: expected SLOTS:MEASURES such as 2-4:5-12, got \"4-2:5-12\""},
+    {{"--select=2-4:0-12"}, "--select: expected SLOTS:MEASURES such as 2-4:5-12, got \"2-4:0-12\""},
+    {{"--staff-set", "9=1,2"}, "--staff-set: expected SET=STAFF,STAFF,... such as 1=1,3,5 (sets 1 to 8), got \"9=1,2\""},
+    {{"--staff-set", "1=1,,3"}, "--staff-set: expected SET=STAFF,STAFF,... such as 1=1,3,5 (sets 1 to 8), got \"1=1,,3\""},
+    {{"--staff-set", "1=1", "--staff-set", "1=2"}, "--staff-set: staff set 1 is given twice"},
+    {{"--staff-set", "1=1,1,1"}, "--staff-set: staff 1 is given twice in staff set 1"},
+    {{"--leftmost", "0"}, "--leftmost: expected a measure number from 1 to 32767, got \"0\""},
+    {{"--current-page", "two"}, "--current-page: expected a page number from 1 to 32767, got \"two\""},
+    {{"--system-measures", "4x"}, "--system-measures: expected a number of measures from 1 to 32767, got \"4x\""},
+    {{"--system-measures", "99999"},
+     "--system-measures: expected a number of measures from 1 to 32767, got \"99999\""},
+    {{"--host-version", ""}, "--host-version: expected a version number such as 2001, got \"\""},
+    {{"--language", "-1"}, "--language: expected a host language code from 0 to 2147483647, got \"-1\""},
+    {{"--midi", "out.wav"}, "--midi: expected FILE.mid, got \"out.wav\""},
+    {{"--midi", ".mid"}, "--midi: a file name is needed, got \".mid\""},
+    {{"--midi", "out/.MID"}, "--midi: a file name is needed, got \"out/.MID\""},
+    {{"--wav", ""}, "--wav: a file name is needed"},
+    {{"--wav=takes\\"}, "--wav: a file name is needed, got \"takes\\\""},
+    {{"--script", ""}, "--script: a file name is needed"},
+    {{"--script", "Z:\\no\\such\\script.txt"}, "Z:\\no\\such\\script.txt: no such folder"},
+    {{"--do", ""}, "--do: no actions given"},
+    {{"--do", " ; ;# nothing yet"}, "--do: no actions given"},
+    {{"--do", "play", "--do", ";"}, "--do: no actions given"},
+    {{"--do", "scope staff\x1b[2J; play"}, "--do: not text"},
+    {{"--do", "row \xff\xfe"}, "--do: not text"},
+    {{"--interactive", "--headless"}, "--interactive: cannot be combined with --headless"},
+    {{"--do", "play; jump"}, "--do: jump: unknown action"},
+    {{"--do", "scope chamber"},
+     "--do: scope chamber: expected a scope item from 1 to 7 or one of full, set, selection, staff, group, system, "
+     "staves"},
+    {{"--do", "row 0"}, "--do: row 0: expected a row number from 1 to 32767"},
+    {{"--do", "rows 1,x"}, "--do: rows 1,x: expected row numbers from 1 to 32767 such as 1,3,4"},
+    {{"--do", "start"}, "--do: start: \"start\" takes exactly one value"},
+    {{"--do", "stop later"}, "--do: stop later: expected a measure number from -32768 to 32767, or \"end\""},
+    {{"--do", "system 40000"}, "--do: system 40000: expected a staff-system number from -32768 to 32767"},
+    {{"--do", "spin start sideways"}, "--do: spin start sideways: expected \"spin start|stop up|down\""},
+    {{"--do", "play now"}, "--do: play now: \"play\" takes nothing after it"},
+    {{"--do", "screenshot dialog.bmp"}, "--do: screenshot dialog.bmp: expected \"screenshot FILE.png\""},
+    {{"--do", "screenshot .png"}, "--do: screenshot .png: a file name is needed"},
+    {{"--do", "event x"}, "--do: event x: expected a host event number"},
+    // Beyond any 32-bit number, as beyond any other range.
+    {{"--language", "99999999999"}, "--language: expected a host language code from 0 to 2147483647, got \"99999999999\""},
+    {{"--host-version", "99999999999"}, "--host-version: expected a version number such as 2001, got \"99999999999\""},
+    {{"--host-version", "-99999999999"},
+     "--host-version: expected a version number such as 2001, got \"-99999999999\""},
+    {{"--do", "event 99999999999"}, "--do: event 99999999999: expected a host event number"},
+    {{"--do", "rows 1,99999999999"}, "--do: rows 1,99999999999: expected row numbers from 1 to 32767 such as 1,3,4"},
+    {{"--", "a.xml", "--help"}, "--help: only one score can be opened (already a.xml)"},
+};
+
 TEST(PlayOptionsTest, AMalformedOptionOrActionIsRefusedWithALineNamingIt) {
-    const OptionError cases[] = {
-        {{"--frobnicate"}, "--frobnicate: unknown option (--help lists them)"},
-        {{"-x"}, "-x: unknown option"},
-        {{"a.xml", "b.xml"}, "b.xml: only one score can be opened (already a.xml)"},
-        {{"--select"}, "--select: needs a value"},
-        {{"--select", "2-4"}, "--select: expected SLOTS:MEASURES such as 2-4:5-12, got \"2-4\""},
-        {{"--select", "4-2:5-12"}, "--select: expected SLOTS:MEASURES such as 2-4:5-12, got \"4-2:5-12\""},
-        {{"--select=2-4:0-12"}, "--select: expected SLOTS:MEASURES such as 2-4:5-12, got \"2-4:0-12\""},
-        {{"--staff-set", "9=1,2"}, "--staff-set: expected SET=STAFF,STAFF,... such as 1=1,3,5 (sets 1 to 8), got \"9=1,2\""},
-        {{"--staff-set", "1=1,,3"}, "--staff-set: expected SET=STAFF,STAFF,... such as 1=1,3,5 (sets 1 to 8), got \"1=1,,3\""},
-        {{"--staff-set", "1=1", "--staff-set", "1=2"}, "--staff-set: staff set 1 is given twice"},
-        {{"--staff-set", "1=1,1,1"}, "--staff-set: staff 1 is given twice in staff set 1"},
-        {{"--leftmost", "0"}, "--leftmost: expected a measure number from 1 to 32767, got \"0\""},
-        {{"--current-page", "two"}, "--current-page: expected a page number from 1 to 32767, got \"two\""},
-        {{"--system-measures", "4x"}, "--system-measures: expected a number of measures from 1 to 32767, got \"4x\""},
-        {{"--system-measures", "99999"},
-         "--system-measures: expected a number of measures from 1 to 32767, got \"99999\""},
-        {{"--host-version", ""}, "--host-version: expected a version number such as 2001, got \"\""},
-        {{"--language", "-1"}, "--language: expected a host language code from 0 to 2147483647, got \"-1\""},
-        {{"--midi", "out.wav"}, "--midi: expected FILE.mid, got \"out.wav\""},
-        {{"--midi", ".mid"}, "--midi: a file name is needed, got \".mid\""},
-        {{"--midi", "out/.MID"}, "--midi: a file name is needed, got \"out/.MID\""},
-        {{"--wav", ""}, "--wav: a file name is needed"},
-        {{"--wav=takes\\"}, "--wav: a file name is needed, got \"takes\\\""},
-        {{"--script", ""}, "--script: a file name is needed"},
-        {{"--script", "Z:\\no\\such\\script.txt"}, "Z:\\no\\such\\script.txt: no such folder"},
-        {{"--do", ""}, "--do: no actions given"},
-        {{"--do", " ; ;# nothing yet"}, "--do: no actions given"},
-        {{"--do", "play", "--do", ";"}, "--do: no actions given"},
-        {{"--do", "scope staff\x1b[2J; play"}, "--do: not text"},
-        {{"--do", "row \xff\xfe"}, "--do: not text"},
-        {{"--interactive", "--headless"}, "--interactive: cannot be combined with --headless"},
-        {{"--do", "play; jump"}, "--do: jump: unknown action"},
-        {{"--do", "scope chamber"},
-         "--do: scope chamber: expected a scope item from 1 to 7 or one of full, set, selection, staff, group, system, "
-         "staves"},
-        {{"--do", "row 0"}, "--do: row 0: expected a row number from 1 to 32767"},
-        {{"--do", "rows 1,x"}, "--do: rows 1,x: expected row numbers from 1 to 32767 such as 1,3,4"},
-        {{"--do", "start"}, "--do: start: \"start\" takes exactly one value"},
-        {{"--do", "stop later"}, "--do: stop later: expected a measure number from -32768 to 32767, or \"end\""},
-        {{"--do", "system 40000"}, "--do: system 40000: expected a staff-system number from -32768 to 32767"},
-        {{"--do", "spin start sideways"}, "--do: spin start sideways: expected \"spin start|stop up|down\""},
-        {{"--do", "play now"}, "--do: play now: \"play\" takes nothing after it"},
-        {{"--do", "screenshot dialog.bmp"}, "--do: screenshot dialog.bmp: expected \"screenshot FILE.png\""},
-        {{"--do", "screenshot .png"}, "--do: screenshot .png: a file name is needed"},
-        {{"--do", "event x"}, "--do: event x: expected a host event number"},
-        // Beyond any 32-bit number, as beyond any other range.
-        {{"--language", "99999999999"}, "--language: expected a host language code from 0 to 2147483647, got \"99999999999\""},
-        {{"--host-version", "99999999999"}, "--host-version: expected a version number such as 2001, got \"99999999999\""},
-        {{"--host-version", "-99999999999"},
-         "--host-version: expected a version number such as 2001, got \"-99999999999\""},
-        {{"--do", "event 99999999999"}, "--do: event 99999999999: expected a host event number"},
-        {{"--do", "rows 1,99999999999"}, "--do: rows 1,99999999999: expected row numbers from 1 to 32767 such as 1,3,4"},
-        {{"--", "a.xml", "--help"}, "--help: only one score can be opened (already a.xml)"},
-    };
-    for (const OptionError& c : cases) {
+    for (const OptionError& c : kOptionErrors) {
         std::string joined;
         for (const std::string& a : c.args) joined += a + " ";
         SCOPED_TRACE(joined);
@@ -169,17 +168,11 @@ TEST(PlayOptionsTest, ActionNamesAndKeywordsAreReadInAnyCase) {
 
 // --do and --script add to one list in the order they are given.
 TEST(PlayOptionsTest, DoAndScriptRunInTheOrderGiven) {
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    std::string script = std::string(folder) + "orvo-order-script.txt";
-    FILE* f = fopen(script.c_str(), "wb");
-    ASSERT_NE(nullptr, f);
-    fputs("row 2\nplay\n", f);
-    fclose(f);
+    TempFolder temp;
+    std::string script = temp.Write("order-script.txt", "row 2\nplay\n");
     PlayOptions o;
     std::string error;
     ASSERT_TRUE(ParsePlayOptions({"--do", "scope staff", "--script", script, "--do", "close"}, &o, &error)) << error;
-    DeleteFileA(script.c_str());
     ASSERT_EQ(4u, o.actions.size());
     EXPECT_EQ("scope", o.actions[0].name);
     EXPECT_EQ("row", o.actions[1].name);
@@ -191,9 +184,8 @@ TEST(PlayOptionsTest, DoAndScriptRunInTheOrderGiven) {
 // A script is read as text: a binary file or one without actions is refused naming the file (and
 // the line), never echoing its bytes.
 TEST(PlayOptionsTest, AScriptThatIsNotActionsIsRefusedNamingItsFile) {
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    std::string script = std::string(folder) + "orvo-bad-script.txt";
+    TempFolder temp;
+    std::string script = temp.Path("bad-script.txt");
     const struct {
         std::string content;
         std::string error;  // after the script's name
@@ -205,10 +197,7 @@ TEST(PlayOptionsTest, AScriptThatIsNotActionsIsRefusedNamingItsFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
-        FILE* f = fopen(script.c_str(), "wb");
-        ASSERT_NE(nullptr, f);
-        fwrite(c.content.data(), 1, c.content.size(), f);
-        fclose(f);
+        temp.Write("bad-script.txt", c.content);
         PlayOptions o;
         std::string error;
         EXPECT_FALSE(ParsePlayOptions({"--script", script}, &o, &error));
@@ -217,8 +206,8 @@ TEST(PlayOptionsTest, AScriptThatIsNotActionsIsRefusedNamingItsFile) {
     DeleteFileA(script.c_str());
     PlayOptions o;
     std::string error;
-    EXPECT_FALSE(ParsePlayOptions({"--script", folder}, &o, &error));
-    EXPECT_EQ(std::string(folder) + ": is a folder", error);
+    EXPECT_FALSE(ParsePlayOptions({"--script", temp.Folder()}, &o, &error));
+    EXPECT_EQ(temp.Folder() + ": is a folder", error);
     EXPECT_FALSE(ParsePlayOptions({"--script", script}, &o, &error));
     EXPECT_EQ(script + ": no such file", error);
 }

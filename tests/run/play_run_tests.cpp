@@ -3,13 +3,13 @@
 // start the built FINALE.EXE as a child process, so that what is checked is what a user gets,
 // with the plug-in loaded and the dialog worked in a process of its own.
 #include <windows.h>
-#include <stdio.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "run/play_run_fixture.h"
+#include "support/score_xml.h"
 
 namespace testbed {
 namespace {
@@ -36,8 +36,7 @@ TEST_F(PlayRunTest, HelpListsEveryOptionAndEveryAction) {
 }
 
 TEST_F(PlayRunTest, AScoreThatCannotBeOpenedEndsTheRunBeforeThePlugInStarts) {
-    std::string missing = TempPath("missing-score.musicxml");
-    DeleteFileA(missing.c_str());
+    std::string missing = temp.Path("missing-score.musicxml");
     RunResult r = RunHost({missing});
     EXPECT_EQ(1u, r.status);
     EXPECT_EQ("", r.out);
@@ -127,7 +126,7 @@ TEST_F(PlayRunTest, EachPlayPrintsWhatCameOfIt) {
 
 // The run the README's play command makes without a score: every scope once, and a picture.
 TEST_F(PlayRunTest, TheSampleRunPlaysEveryScopeOnce) {
-    std::string picture = ExeFolder() + "..\\artifacts\\play-sample.png";
+    std::string picture = ArtifactPath("play-sample.png");
     DeleteFileA(picture.c_str());
     RunResult r = RunHost({});
     EXPECT_EQ(0u, r.status) << r.err;
@@ -147,7 +146,7 @@ TEST_F(PlayRunTest, TheSampleRunPlaysEveryScopeOnce) {
               "scan: 3 tests, status text restored\n",
               r.out);
     EXPECT_EQ("", r.err);
-    std::string png = ReadWhole(picture);
+    std::string png = ReadFileBytes(picture);
     EXPECT_EQ(0u, png.find("\x89PNG")) << picture;
 }
 
@@ -169,8 +168,8 @@ const char kSampleFullPlay[] =
 // A command's lines depend on the command and the score alone: whatever the run before chose and
 // left in the plug-in's stored settings, the next run starts from none.
 TEST_F(PlayRunTest, EachRunStartsFromNoStoredSettings) {
-    std::string large = SharedScore("schumann_robert-opus41no1-movement1.xml");
-    if (!Exists(large)) GTEST_SKIP() << large << " is not there";
+    SKIP_WITHOUT_SCORES();
+    std::string large = ScorePath("schumann_robert-opus41no1-movement1.xml");
     const struct {
         std::string firstScore;
         const char* firstActions;
@@ -234,14 +233,12 @@ TEST_F(PlayRunTest, ActivationMovesBetweenTheDialogAndTheHostWindow) {
     }
 }
 
-// What used to pass unsaid: a refused Play, audio of nothing, and files that cannot be written,
-// each one line, the files named as they were typed and checked before anything runs.
+// A refused Play, audio of nothing and a file that cannot be written each say so in one line,
+// the files named as they were typed and checked before anything runs.
 TEST_F(PlayRunTest, NothingFailsSilently) {
-    std::string oneMeasure = TempPath("one-measure.musicxml");
-    WriteFile(oneMeasure, ScoreOfMeasures(1));
-    char audio[MAX_PATH];
-    GetTempPathA(MAX_PATH, audio);
-    SetEnvironmentVariableA("ORVO_AUDIO_FOLDER", audio);
+    std::string oneMeasure =
+        temp.Write("one-measure.musicxml", ScoreXml().Part("Solo").Divisions(1).Measure(Note("C4", 4)).Bytes());
+    SetEnvironmentVariableA("ORVO_AUDIO_FOLDER", temp.Folder().c_str());
     const char kNoMusic[] = "play nothing (no music in the range)\nscan: 3 tests, status text restored\n";
     const char kRefused[] = "FINALE.EXE: --do: play: the plug-in refused (beep); nothing was played\n";
     const struct {
@@ -271,29 +268,23 @@ TEST_F(PlayRunTest, NothingFailsSilently) {
         EXPECT_EQ(c.err, r.err);
     }
     SetEnvironmentVariableA("ORVO_AUDIO_FOLDER", nullptr);
-    DeleteFileA((std::string(audio) + "jobs.txt").c_str());
-    DeleteFileA(oneMeasure.c_str());
 }
 
 // Every scope on a real score whose measures 4 to 15 are silent, with two organ staves that never
 // play and a group of the last two parts.
 TEST_F(PlayRunTest, EveryScopeOnARealScorePlaysWhatItsMusicHolds) {
-    std::string score = SharedScore("layoutTestMore.xml");
-    if (!Exists(score)) GTEST_SKIP() << score << " is not there";
-    std::string script = TempPath("layout-script.txt");
-    FILE* f = fopen(script.c_str(), "wb");
-    ASSERT_NE(nullptr, f);
-    fputs("# every scope once\n"
-          "scope full\nstart 1\nstop end\nplay\n"
-          "scope set\nrow 1\nplay\n"
-          "scope selection\nplay\n"
-          "scope staff\nrow 4\nplay\n"
-          "scope group\nrow 1\nstart 2\nstop 40\nplay\n"
-          "scope system\nsystem 3\nplay\n"
-          "scope staves\nrows 2,3\nstart 1\nstop end\nplay\n"
-          "none\nrows 1,3\nstop 10\nplay\n",
-          f);
-    fclose(f);
+    SKIP_WITHOUT_SCORES();
+    std::string score = ScorePath("layoutTestMore.xml");
+    std::string script = temp.Write("layout-script.txt",
+                                    "# every scope once\n"
+                                    "scope full\nstart 1\nstop end\nplay\n"
+                                    "scope set\nrow 1\nplay\n"
+                                    "scope selection\nplay\n"
+                                    "scope staff\nrow 4\nplay\n"
+                                    "scope group\nrow 1\nstart 2\nstop 40\nplay\n"
+                                    "scope system\nsystem 3\nplay\n"
+                                    "scope staves\nrows 2,3\nstart 1\nstop end\nplay\n"
+                                    "none\nrows 1,3\nstop 10\nplay\n");
     RunResult r = RunHost({score, "--staff-set", "1=2,3,5", "--select", "2-5:4-18", "--script", script});
     EXPECT_EQ(0u, r.status) << r.err;
     EXPECT_EQ("play 1-20 staves 1,2,3,4,5 (MusicXML Part, Organ (1), Organ (2), MusicXML Part, MusicXML Part) list 0\n"
@@ -315,7 +306,6 @@ TEST_F(PlayRunTest, EveryScopeOnARealScorePlaysWhatItsMusicHolds) {
               "scan: 16 tests, status text restored\n",
               r.out);
     EXPECT_EQ("", r.err);
-    DeleteFileA(script.c_str());
 }
 
 // The document options reach the plug-in: the leftmost measure on screen, and systems of a
@@ -330,9 +320,8 @@ TEST_F(PlayRunTest, LeftmostMeasureAndSystemLengthComeFromTheOptions) {
               "scan: 2 tests, status text restored\n",
               r.out);
 
-    std::string score = SharedScore("NR_01_XML_01.xml");
-    if (!Exists(score)) GTEST_SKIP() << score << " is not there";
-    r = RunHost({score, "--system-measures", "10", "--do", "scope system; system 2; play"});
+    SKIP_WITHOUT_SCORES();
+    r = RunHost({ScorePath("NR_01_XML_01.xml"), "--system-measures", "10", "--do", "scope system; system 2; play"});
     EXPECT_EQ(0u, r.status) << r.err;
     EXPECT_EQ(0u, r.out.find("play 11-20 staves 1,2,3,4,5,6,7,8,9,10,11,12 (")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find(") list 65529\nscan: 15 tests, status text restored\n")) << r.out;

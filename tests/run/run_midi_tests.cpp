@@ -1,22 +1,23 @@
 // The MIDI files of a run: --midi writes one per play, and --no-repeats and --literal reach what
 // is in them.
 #include <windows.h>
-#include <stdio.h>
 
 #include <string>
 #include <vector>
 
 #include "run/play_run_fixture.h"
 #include "support/midi_reader.h"
+#include "support/score_xml.h"
 
 namespace testbed {
 namespace {
 
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
 // The wiring of --midi: one file per play, numbered from the second on; what is in them is the
 // MIDI writer's own matter. Checking the file before the run leaves nothing behind.
 TEST_F(PlayRunTest, EachPlayWritesItsOwnMidiFile) {
-    std::string midi = TempPath("take.mid"), second = TempPath("take-2.mid"), third = TempPath("take-3.mid");
-    for (const std::string& p : {midi, second, third}) DeleteFileA(p.c_str());
+    std::string midi = temp.Path("take.mid"), second = temp.Path("take-2.mid"), third = temp.Path("take-3.mid");
     RunResult r = RunHost({SampleScore(), "--midi", midi, "--do", "scope staff; row 1; start 10; stop end; play"});
     EXPECT_EQ(0u, r.status) << r.err;
     EXPECT_FALSE(Exists(midi)) << "nothing was played, so no file was to be written";
@@ -24,45 +25,30 @@ TEST_F(PlayRunTest, EachPlayWritesItsOwnMidiFile) {
     r = RunHost({SampleScore(), "--midi", midi, "--do",
                  "scope staff; row 1; start 10; stop end; play; start 1; play; row 2; play"});
     EXPECT_EQ(0u, r.status) << r.err;
-    EXPECT_EQ(0u, ReadWhole(midi).find("MThd"));
-    EXPECT_EQ(0u, ReadWhole(second).find("MThd"));
+    EXPECT_EQ(0u, ReadFileBytes(midi).find("MThd"));
+    EXPECT_EQ(0u, ReadFileBytes(second).find("MThd"));
     EXPECT_FALSE(Exists(third)) << "the first play found no music, so only two were written";
-    for (const std::string& p : {midi, second}) DeleteFileA(p.c_str());
 }
 
-// One flute measure of `notes` (divisions 1) and what follows the notes in it.
-std::string OneMeasureScore(const std::string& notes) {
-    return "<?xml version=\"1.0\"?><score-partwise><part-list><score-part id=\"P1\"><part-name>Flute</part-name>"
-           "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions>"
-           "</attributes>" + notes + "</measure></part></score-partwise>";
-}
-
-// The MIDI file a run of the score writes, with the option `flag` when it is given; the score and
-// the file are removed again.
-MidiFile MidiOfRun(const std::string& name, const std::string& xml, const char* flag) {
-    std::string score = TempPath((name + ".musicxml").c_str()), midi = TempPath((name + ".mid").c_str());
-    FILE* f = fopen(score.c_str(), "wb");
-    EXPECT_TRUE(f) << score;
-    if (f) {
-        fputs(xml.c_str(), f);
-        fclose(f);
-    }
+// The MIDI file a run of the score writes into the folder, with the option `flag` when it is
+// given; the score and the file are removed again, so that a run that writes none shows.
+MidiFile MidiOfRun(const TempFolder& temp, const std::string& name, const std::string& xml, const char* flag) {
+    std::string score = temp.Write(name + ".musicxml", xml), midi = temp.Path(name + ".mid");
     std::vector<std::string> args = {score, "--midi", midi};
     if (flag) args.push_back(flag);
     RunResult r = RunHost(args);
     EXPECT_EQ(0u, r.status) << r.err;
-    MidiFile file = ReadMidi(ReadWhole(midi));
+    MidiFile file = ReadMidi(ReadFileBytes(midi));
     for (const std::string& p : {score, midi}) DeleteFileA(p.c_str());
     return file;
 }
 
 // A measure between repeat signs is heard twice, and once with --no-repeats.
 TEST_F(PlayRunTest, NoRepeatsReachesTheMidiFile) {
-    std::string xml = OneMeasureScore("<note><pitch><step>A</step><octave>4</octave></pitch><duration>4</duration></note>"
-                                      "<barline location=\"right\"><repeat direction=\"backward\"/></barline>");
+    std::string xml = ScoreXml().Part("Flute").Divisions(1).Measure(Note("A4", 4) + BackwardRepeat()).Bytes();
     for (const char* flag : {static_cast<const char*>(nullptr), "--no-repeats"}) {
         SCOPED_TRACE(flag ? flag : "repeats taken");
-        MidiFile file = MidiOfRun("repeat", xml, flag);
+        MidiFile file = MidiOfRun(temp, "repeat", xml, flag);
         ASSERT_EQ("", file.problem);
         ASSERT_EQ(2u, file.tracks.size());
         EXPECT_EQ(flag ? 1u : 2u, file.tracks[1].notes.size());
@@ -71,13 +57,12 @@ TEST_F(PlayRunTest, NoRepeatsReachesTheMidiFile) {
 
 // A staccato quarter is heard short, and at its written length with --literal.
 TEST_F(PlayRunTest, LiteralKeepsTheNotesAsWrittenInTheMidiFile) {
-    std::string xml = OneMeasureScore("<note><pitch><step>A</step><octave>4</octave></pitch><duration>1</duration>"
-                                      "<notations><articulations><staccato/></articulations></notations></note>"
-                                      "<note><rest/><duration>3</duration></note>");
+    std::string xml =
+        ScoreXml().Part("Flute").Divisions(1).Measure(Note("A4", 1).Articulations("<staccato/>") + Rest(3)).Bytes();
     double quarters[2] = {0, 0};  // the note's length; the two files may count time differently
     for (size_t literal = 0; literal <= 1; ++literal) {
         SCOPED_TRACE(literal ? "--literal" : "as played");
-        MidiFile file = MidiOfRun("staccato", xml, literal ? "--literal" : nullptr);
+        MidiFile file = MidiOfRun(temp, "staccato", xml, literal ? "--literal" : nullptr);
         ASSERT_EQ("", file.problem);
         ASSERT_EQ(2u, file.tracks.size());
         ASSERT_EQ(1u, file.tracks[1].notes.size());

@@ -8,7 +8,8 @@
 
 #include "fuzz/zip_writer.h"
 #include "run/play_run_fixture.h"
-#include "support/score_files.h"
+#include "score/named_files.h"
+#include "support/score_xml.h"
 
 namespace testbed {
 namespace {
@@ -16,21 +17,6 @@ namespace {
 // ---- the names a Linux user gives ----------------------------------------------------------------
 
 bool EndsWithMxl(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, ".mxl") == 0; }
-
-// A folder of the build as Linux names it, for files under names Windows cannot spell; each test
-// writes its files afresh.
-std::string LinuxFolder(const char* name) {
-    std::string folder = ExeFolder() + name;  // Z:\...\build\tests\NAME, under Wine's drive of the Linux root
-    std::string linux = folder.substr(2);
-    std::replace(linux.begin(), linux.end(), '\\', '/');
-    CreateDirectoryA(folder.c_str(), nullptr);
-    return linux;
-}
-
-bool CopyTo(const std::string& bytes, const std::string& linuxPath) {
-    std::string problem;
-    return WriteWholeFile(linuxPath, bytes.data(), bytes.size(), &problem);
-}
 
 // The names in a folder as Linux has them, read through Wine's listing rather than the paths the
 // host makes, so that a path that reaches the wrong name would show.
@@ -44,19 +30,12 @@ std::vector<std::string> NamesIn(const std::string& linuxFolder) {
     return names;
 }
 
-std::string ReadLinux(const std::string& linuxPath) {
-    std::string text, problem;
-    ReadWholeText(linuxPath, &text, &problem);
-    return text;
-}
-
 const char kSampleStaff1[] = "play 1-9 staves 1 (Flute) list 0\nscan: 5 tests, status text restored\n";
 
 // Staff names are the plug-in's ANSI texts; the line is UTF-8 for the reader's terminal.
 TEST_F(PlayRunTest, StaffNamesArePrintedInUtf8) {
-    std::string score = SharedScore("NR_01_XML_01.xml");
-    if (!Exists(score)) GTEST_SKIP() << score << " is not there";
-    RunResult r = RunHost({score, "--do", "scope staff; row 2; start 1; stop end; play"});
+    SKIP_WITHOUT_SCORES();
+    RunResult r = RunHost({ScorePath("NR_01_XML_01.xml"), "--do", "scope staff; row 2; start 1; stop end; play"});
     EXPECT_EQ(0u, r.status) << r.err;
     EXPECT_EQ("play 18-19 staves 2 (Fl\xC3\xB6te) list 0\n"
               "scan: 69 tests, status text restored\n",
@@ -66,8 +45,8 @@ TEST_F(PlayRunTest, StaffNamesArePrintedInUtf8) {
 // Real scores under names that Windows reads otherwise: each opens the file named, never a device
 // or another file, by a path absolute or relative to where the run stands.
 TEST_F(PlayRunTest, EveryNameALinuxUserGivesOpensTheFileNamed) {
-    std::string folder = LinuxFolder("names-test");
-    std::string sample = ReadWhole(SampleScore());
+    std::string folder = temp.LinuxFolder();
+    std::string sample = ReadFileBytes(SampleScore());
     ASSERT_FALSE(sample.empty());
     std::string mxl = Zip({{"META-INF/container.xml", Container("score.musicxml"), true},
                            {"score.musicxml", sample, true}});
@@ -83,11 +62,11 @@ TEST_F(PlayRunTest, EveryNameALinuxUserGivesOpensTheFileNamed) {
                            "star*.musicxml", "score.musicxml.", "CON.musicxml", "NUL.musicxml", "aux.xml",
                            "COM1.mxl", "lpt1.musicxml"};
     // What Windows' reading of "score.musicxml." would open instead: other music.
-    ASSERT_TRUE(CopyTo(ScoreOfMeasures(1), folder + "/score.musicxml"));
+    temp.Write("score.musicxml", ScoreXml().Part("Solo").Divisions(1).Measure(Note("C4", 4)).Bytes());
     for (const char* name : names) {
         std::string path = folder + "/" + name;
         SCOPED_TRACE(path);
-        ASSERT_TRUE(CopyTo(EndsWithMxl(name) ? mxl : sample, path));
+        temp.Write(name, EndsWithMxl(name) ? mxl : sample);
         std::vector<std::string> present = NamesIn(folder);
         ASSERT_NE(present.end(), std::find(present.begin(), present.end(), name)) << "written under another name";
         RunResult r = RunHost({path, "--do", "scope staff; row 1; play"});
@@ -104,28 +83,28 @@ TEST_F(PlayRunTest, EveryNameALinuxUserGivesOpensTheFileNamed) {
         RunResult r = RunHost({path, "--do", "scope staff; row 1; play"}, nullptr, "Z:" + folder);
         EXPECT_EQ(kSampleStaff1, r.out) << path << ": " << r.err;
     }
-    ASSERT_TRUE(CopyTo(sample, deepScore));
+    temp.Write(deepScore.substr(folder.size() + 1), sample);
     RunResult r = RunHost({deepScore, "--do", "scope staff; row 1; play"});
     EXPECT_EQ(kSampleStaff1, r.out) << r.err;
-    ASSERT_TRUE(CopyTo(sample, folder + "/-x.musicxml"));
+    temp.Write("-x.musicxml", sample);
     r = RunHost({"--do", "scope staff; row 1; play", "--", "-x.musicxml"}, nullptr, "Z:" + folder);
     EXPECT_EQ(kSampleStaff1, r.out) << r.err;
 }
 
 // The files a run reads and writes besides the score go by the same names.
 TEST_F(PlayRunTest, ScriptMidiAndScreenshotPathsAreTheFilesNamed) {
-    std::string folder = LinuxFolder("output-names-test");
+    std::string folder = temp.LinuxFolder();
     std::string script = folder + "/NUL.txt", midi = folder + "/\xE6\x97\xA5 what?.mid",
                 picture = folder + "/CON.png", second = folder + "/\xE6\x97\xA5 what?-2.mid";
-    ASSERT_TRUE(CopyTo("scope staff\nrow 1\nplay\nrow 2   # the clarinet\nplay\n", script));
+    temp.Write("NUL.txt", "scope staff\nrow 1\nplay\nrow 2   # the clarinet\nplay\n");
     RunResult r = RunHost({SampleScore(), "--script", script, "--midi", midi, "--do", "screenshot " + picture});
     EXPECT_EQ(0u, r.status) << r.err;
     EXPECT_EQ(std::string(kSampleStaff1) +
                   "play 4-12 staves 2 (Clarinet in Bb) list 0\nscan: 5 tests, status text restored\n",
               r.out);
-    EXPECT_EQ(0u, ReadLinux(midi).find("MThd"));
-    EXPECT_EQ(0u, ReadLinux(second).find("MThd"));
-    EXPECT_EQ(0u, ReadLinux(picture).find("\x89PNG"));
+    EXPECT_EQ(0u, ReadFileBytes(midi).find("MThd"));
+    EXPECT_EQ(0u, ReadFileBytes(second).find("MThd"));
+    EXPECT_EQ(0u, ReadFileBytes(picture).find("\x89PNG"));
     std::vector<std::string> present = NamesIn(folder);
     for (const std::string& path : {midi, second, picture})
         EXPECT_NE(present.end(), std::find(present.begin(), present.end(), path.substr(folder.size() + 1))) << path;
@@ -137,11 +116,9 @@ TEST_F(PlayRunTest, ScriptMidiAndScreenshotPathsAreTheFilesNamed) {
 
 // Every line is UTF-8: names as the score writes them, paths as they were typed.
 TEST_F(PlayRunTest, NamesAndPathsPrintInUtf8AsWritten) {
-    std::string folder = LinuxFolder("utf8-test");
+    std::string folder = temp.LinuxFolder();
     const std::string name = "\xF0\x9F\x8E\xBA \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D Fl\xC3\xB6te";  // trumpet emoji, Hebrew, o-umlaut
-    std::string xml = ScoreOfMeasures(1);
-    xml.replace(xml.find("Solo"), 4, name);
-    ASSERT_TRUE(CopyTo(xml, folder + "/ca\xC3\xB1\xC3\xB3n.musicxml"));
+    temp.Write("ca\xC3\xB1\xC3\xB3n.musicxml", ScoreXml().Part(name).Divisions(1).Measure(Note("C4", 4)).Bytes());
     RunResult r = RunHost({folder + "/ca\xC3\xB1\xC3\xB3n.musicxml"});
     EXPECT_EQ(0u, r.status) << r.err;
     EXPECT_EQ("play 1-1 staves 1 (" + name + ") list 0\nscan: 2 tests, status text restored\n", r.out);
@@ -163,9 +140,8 @@ TEST_F(PlayRunTest, PlaysGoOnAfterAStatusTextOfAnyLength) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
-        std::string score = TempPath("long-name.musicxml"), xml = ScoreOfMeasures(1);
-        xml.replace(xml.find("Solo"), 4, std::string(c.length, 'n'));
-        WriteFile(score, xml);
+        std::string xml = ScoreXml().Part(std::string(c.length, 'n')).Divisions(1).Measure(Note("C4", 4)).Bytes();
+        std::string score = temp.Write("long-name.musicxml", xml);
         RunResult r = RunHost({score, "--do", c.actions});
         EXPECT_EQ(0u, r.status) << r.err.substr(0, 300);
         // The any-staves scope plays from the temporary list.
@@ -174,7 +150,6 @@ TEST_F(PlayRunTest, PlaysGoOnAfterAStatusTextOfAnyLength) {
             expected += "play 1-1 staves 1 (" + std::string(c.length, 'n') + ") list " +
                         (c.plays == 2 && i == 1 ? "65529" : "0") + "\nscan: 2 tests, status text restored\n";
         EXPECT_TRUE(r.out == expected) << r.out.size() << " bytes, not the " << expected.size() << " expected";
-        DeleteFileA(score.c_str());
     }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/score_files.h"
+#include "support/test_files.h"
 #include "listen/music_timing.h"
 #include "score/score_import.h"
 #include "fuzz/score_forms.h"

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "model/limits.h"
-#include "support/score_files.h"
+#include "support/score_xml.h"
+#include "support/test_files.h"
 #include "listen/music_timing.h"
 #include "score/score_import.h"
 #include "fuzz/score_forms.h"

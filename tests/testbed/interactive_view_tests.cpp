@@ -15,7 +15,7 @@
 #include "model/sample_document.h"
 #include "host/window_picture.h"
 #include "score/score_import.h"
-#include "support/score_files.h"
+#include "support/test_files.h"
 
 namespace testbed {
 namespace {
