@@ -308,6 +308,8 @@ std::string ScoreXml::Bytes() const {
     return Encoded(text, encoding_, bigEndian_, mark_);
 }
 
+const char kMeasureCommentLine[] = "<!--=====================================================================-->";
+
 std::string Container(const std::string& rootFile) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<container><rootfiles>\n"
            "<rootfile full-path=\"" + rootFile + "\" media-type=\"application/vnd.recordare.musicxml+xml\"/>\n"

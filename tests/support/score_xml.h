@@ -169,6 +169,9 @@ private:
     Attributes everyFirst_;
 };
 
+// The comment line some exporters write before every measure.
+extern const char kMeasureCommentLine[];
+
 // The container file of a compressed score, naming `rootFile` as the MusicXML score.
 std::string Container(const std::string& rootFile);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/score_xml.h"
 #include "support/test_files.h"
 #include "listen/music_timing.h"
 #include "score/score_import.h"
@@ -12,8 +13,6 @@
 
 namespace testbed {
 namespace {
-
-const char kCommentLine[] = "<!--=====================================================================-->";
 
 // ---- the shared scores, as other exporters write them ---------------------------------------------
 
@@ -62,7 +61,7 @@ std::string Exported(const std::string& xml, const std::string& lineEnd) {
             continue;
         }
         if (xml.compare(i, 9, "<measure ") == 0 || xml.compare(i, 9, "<measure>") == 0)
-            out += std::string(kCommentLine) + lineEnd;
+            out += std::string(kMeasureCommentLine) + lineEnd;
         out += xml[i];
     }
     return out;
