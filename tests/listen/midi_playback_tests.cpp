@@ -86,57 +86,60 @@ std::string NumberedScore(int measures, const std::map<int, std::string>& marks)
     return score.Bytes();
 }
 
+struct RepeatCase {
+    const char* name;
+    int measures;
+    std::map<int, std::string> marks;
+    int16_t first, last;
+    bool repeats;
+    std::vector<int> order;
+};
+
+const RepeatCase kRepeatCases[] = {
+    {"a section between repeat signs plays twice", 4, {{2, ForwardRepeat()}, {3, BackwardRepeat()}}, 1, 4, true,
+     {1, 2, 3, 2, 3, 4}},
+    {"a backward repeat alone goes back to the start", 3, {{2, BackwardRepeat()}}, 1, 3, true, {1, 2, 1, 2, 3}},
+    {"times=3 plays it three times", 3, {{1, ForwardRepeat()}, {2, BackwardRepeat(3)}}, 1, 3, true,
+     {1, 2, 1, 2, 1, 2, 3}},
+    {"first and second endings", 4,
+     {{1, ForwardRepeat()},
+      {2, EndingStart("1") + EndingStop("1") + BackwardRepeat()},
+      {3, EndingStart("2") + EndingStop("2", "discontinue")}},
+     1, 4, true, {1, 2, 1, 3, 4}},
+    {"a first ending written only as its stop", 4,
+     {{1, ForwardRepeat()},
+      {2, EndingStop("1") + BackwardRepeat()},
+      {3, EndingStart("2") + EndingStop("2", "discontinue")}},
+     1, 4, true, {1, 2, 1, 3, 4}},
+    {"an ending for passes 1 and 2, then a third", 4,
+     {{1, ForwardRepeat()},
+      {2, EndingStart("1, 2") + EndingStop("1, 2") + BackwardRepeat(3)},
+      {3, EndingStart("3") + EndingStop("3")}},
+     1, 4, true, {1, 2, 1, 2, 1, 3, 4}},
+    {"the next backward repeat goes back to where the last section ended", 3,
+     {{1, BackwardRepeat()}, {2, BackwardRepeat()}}, 1, 3, true, {1, 1, 2, 2, 3}},
+    {"da capo al fine", 4, {{2, Sound("fine=\"yes\"")}, {4, Jump("D.C. al Fine", "dacapo=\"yes\"")}}, 1, 4, true,
+     {1, 2, 3, 4, 1, 2}},
+    {"dal segno al coda", 5,
+     kSegnoAndCoda,
+     1, 5, true, {1, 2, 3, 4, 2, 3, 5}},
+    {"after a da capo, repeats are not taken and the last ending plays", 4,
+     {{1, ForwardRepeat()},
+      {2, EndingStart("1") + EndingStop("1") + BackwardRepeat()},
+      {3, EndingStart("2") + EndingStop("2")},
+      {4, Jump("D.C.", "dacapo=\"yes\"")}},
+     1, 4, true, {1, 2, 1, 3, 4, 1, 3, 4}},
+    {"a range that cuts a repeat goes back to its own first measure", 4,
+     {{2, ForwardRepeat()}, {3, BackwardRepeat()}}, 3, 4, true, {3, 3, 4}},
+    {"a range within the repeat plays it as often as the score does", 4,
+     {{2, ForwardRepeat()}, {3, BackwardRepeat()}}, 2, 3, true, {2, 3, 2, 3}},
+    {"no repeats: each measure once, in order", 5,
+     kSegnoAndCoda,
+     1, 5, false, {1, 2, 3, 4, 5}},
+};
+
 TEST_F(PlaybackTest, RepeatsEndingsAndJumpsUnfoldIntoTheOrderAPlayerPlays) {
-    const struct {
-        const char* name;
-        int measures;
-        std::map<int, std::string> marks;
-        int16_t first, last;
-        bool repeats;
-        std::vector<int> order;
-    } cases[] = {
-        {"a section between repeat signs plays twice", 4, {{2, ForwardRepeat()}, {3, BackwardRepeat()}}, 1, 4, true,
-         {1, 2, 3, 2, 3, 4}},
-        {"a backward repeat alone goes back to the start", 3, {{2, BackwardRepeat()}}, 1, 3, true, {1, 2, 1, 2, 3}},
-        {"times=3 plays it three times", 3, {{1, ForwardRepeat()}, {2, BackwardRepeat(3)}}, 1, 3, true,
-         {1, 2, 1, 2, 1, 2, 3}},
-        {"first and second endings", 4,
-         {{1, ForwardRepeat()},
-          {2, EndingStart("1") + EndingStop("1") + BackwardRepeat()},
-          {3, EndingStart("2") + EndingStop("2", "discontinue")}},
-         1, 4, true, {1, 2, 1, 3, 4}},
-        {"a first ending written only as its stop", 4,
-         {{1, ForwardRepeat()},
-          {2, EndingStop("1") + BackwardRepeat()},
-          {3, EndingStart("2") + EndingStop("2", "discontinue")}},
-         1, 4, true, {1, 2, 1, 3, 4}},
-        {"an ending for passes 1 and 2, then a third", 4,
-         {{1, ForwardRepeat()},
-          {2, EndingStart("1, 2") + EndingStop("1, 2") + BackwardRepeat(3)},
-          {3, EndingStart("3") + EndingStop("3")}},
-         1, 4, true, {1, 2, 1, 2, 1, 3, 4}},
-        {"the next backward repeat goes back to where the last section ended", 3,
-         {{1, BackwardRepeat()}, {2, BackwardRepeat()}}, 1, 3, true, {1, 1, 2, 2, 3}},
-        {"da capo al fine", 4, {{2, Sound("fine=\"yes\"")}, {4, Jump("D.C. al Fine", "dacapo=\"yes\"")}}, 1, 4, true,
-         {1, 2, 3, 4, 1, 2}},
-        {"dal segno al coda", 5,
-         kSegnoAndCoda,
-         1, 5, true, {1, 2, 3, 4, 2, 3, 5}},
-        {"after a da capo, repeats are not taken and the last ending plays", 4,
-         {{1, ForwardRepeat()},
-          {2, EndingStart("1") + EndingStop("1") + BackwardRepeat()},
-          {3, EndingStart("2") + EndingStop("2")},
-          {4, Jump("D.C.", "dacapo=\"yes\"")}},
-         1, 4, true, {1, 2, 1, 3, 4, 1, 3, 4}},
-        {"a range that cuts a repeat goes back to its own first measure", 4,
-         {{2, ForwardRepeat()}, {3, BackwardRepeat()}}, 3, 4, true, {3, 3, 4}},
-        {"a range within the repeat plays it as often as the score does", 4,
-         {{2, ForwardRepeat()}, {3, BackwardRepeat()}}, 2, 3, true, {2, 3, 2, 3}},
-        {"no repeats: each measure once, in order", 5,
-         kSegnoAndCoda,
-         1, 5, false, {1, 2, 3, 4, 5}},
-    };
-    for (const auto& c : cases) {
+    for (const RepeatCase& c : kRepeatCases) {
         SCOPED_TRACE(c.name);
         MidiFile midi = Play(NumberedScore(c.measures, c.marks), c.first, c.last, {1}, c.repeats);
         ASSERT_EQ(2u, midi.tracks.size());

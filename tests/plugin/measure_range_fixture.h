@@ -10,8 +10,6 @@
 
 namespace testbed {
 
-inline uint32_t C(int32_t value) { return static_cast<uint32_t>(value); }
-
 // Forty measures in four systems, the leftmost measure on screen 12.
 inline void FortyMeasures(DocumentBuilder& b) {
     b.Staves(3).Measures(40).Leftmost(12);

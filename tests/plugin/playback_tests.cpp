@@ -17,7 +17,36 @@ namespace {
 
 // ---- the temporary IU list -------------------------------------------------------------------------
 
-using TemporaryListTest = PlaybackRunTest;
+// The fills through the probe; the fill from specific staves reads the selected rows of `list`.
+class TemporaryListTest : public PlaybackRunTest {
+protected:
+    static std::function<void()> Selection(int16_t first, int16_t last, int16_t start, int16_t end) {
+        return [=] { DocumentBuilder(Doc()).Selection(first, last, start, end); };
+    }
+    std::function<int32_t()> FillSelection() {
+        return [this] { return ProbeFn<int32_t(__stdcall*)(int16_t*, int16_t*)>("Probe_FillFromSelection")(&start, &end); };
+    }
+    std::function<int32_t()> FillSystem(int16_t system) {
+        return [this, system] {
+            return ProbeFn<int32_t(__stdcall*)(int16_t, int16_t*, int16_t*)>("Probe_FillFromStaffSystem")(system, &start,
+                                                                                                          &end);
+        };
+    }
+    static std::function<int32_t()> FillGroup(int16_t group) {
+        return [group] { return ProbeFn<int32_t(__stdcall*)(int16_t)>("Probe_FillFromGroup")(group); };
+    }
+    std::function<int32_t()> FillSpecific(std::vector<int> rows) {
+        return [this, rows] {
+            SendMessageA(list, LB_SETSEL, FALSE, -1);
+            for (int row : rows) SendMessageA(list, LB_SETSEL, TRUE, row);
+            return ProbeFn<int32_t(__stdcall*)(HWND, int16_t)>("Probe_FillFromSpecificStaves")(
+                dialog, static_cast<int16_t>(rows.size()));
+        };
+    }
+
+    HWND list = nullptr;
+    int16_t start = 0, end = 0;  // the measures a fill gives
+};
 
 TEST_F(TemporaryListTest, ClearingDeletesFromTheLastPositionDown) {
     const struct {
@@ -44,35 +73,10 @@ TEST_F(TemporaryListTest, ClearingDeletesFromTheLastPositionDown) {
 // Every fill over one document: five staves, two systems, groups of every shape. The temporary
 // list starts with a stale entry of staff 99, so a case shows whether the fill emptied it.
 TEST_F(TemporaryListTest, FillsCopyTheirStavesInOrderAndLeaveTheListEmptyWhenTheyFail) {
-    HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | LBS_EXTENDEDSEL, 0, 0, 50, 50, dialog,
-                                reinterpret_cast<HMENU>(114), nullptr, nullptr);
+    list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | LBS_EXTENDEDSEL, 0, 0, 50, 50, dialog,
+                           reinterpret_cast<HMENU>(114), nullptr, nullptr);
     ASSERT_NE(nullptr, list);
     for (int row = 0; row < 8; ++row) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("row"));
-    auto selectRows = [&](std::vector<int> rows) {
-        SendMessageA(list, LB_SETSEL, FALSE, -1);
-        for (int row : rows) SendMessageA(list, LB_SETSEL, TRUE, row);
-    };
-    auto selection = [](int16_t first, int16_t last, int16_t start, int16_t end) {
-        return [=] { DocumentBuilder(Doc()).Selection(first, last, start, end); };
-    };
-    int16_t start = 0, end = 0;
-    auto fillSelection = [&] { return ProbeFn<int32_t(__stdcall*)(int16_t*, int16_t*)>("Probe_FillFromSelection")(&start, &end); };
-    auto fillSystem = [&](int16_t system) {
-        return [&, system] {
-            return ProbeFn<int32_t(__stdcall*)(int16_t, int16_t*, int16_t*)>("Probe_FillFromStaffSystem")(system, &start,
-                                                                                                          &end);
-        };
-    };
-    auto fillGroup = [](int16_t group) {
-        return [group] { return ProbeFn<int32_t(__stdcall*)(int16_t)>("Probe_FillFromGroup")(group); };
-    };
-    auto fillSpecific = [&](std::vector<int> rows) {
-        return [&, rows] {
-            selectRows(rows);
-            return ProbeFn<int32_t(__stdcall*)(HWND, int16_t)>("Probe_FillFromSpecificStaves")(
-                dialog, static_cast<int16_t>(rows.size()));
-        };
-    };
     auto nothing = [] {};
     const struct {
         const char* what;
@@ -82,20 +86,20 @@ TEST_F(TemporaryListTest, FillsCopyTheirStavesInOrderAndLeaveTheListEmptyWhenThe
         std::vector<int16_t> staves;
         int16_t start, end;  // checked when the fill gives measures and succeeds
     } cases[] = {
-        {"selection of slots 2..4", selection(2, 4, 5, 12), fillSelection, true, {2, 3, 4}, 5, 12},
-        {"no selection: list untouched", [] { Doc().selection.present = false; }, fillSelection, false, {99}, 0, 0},
-        {"selection past the list's end", selection(4, 7, 1, 3), fillSelection, false, {}, 0, 0},
-        {"selection with first slot above last", selection(4, 3, 2, 6), fillSelection, true, {}, 2, 6},
-        {"staff system of three staves", nothing, fillSystem(1), true, {1, 3, 5}, 1, 8},
-        {"staff system that does not exist", nothing, fillSystem(3), false, {}, 0, 0},
-        {"group from staff 2 through 4", nothing, fillGroup(1), true, {2, 3, 4}, 0, 0},
-        {"group of one staff", nothing, fillGroup(2), true, {3}, 0, 0},
-        {"group with its last staff first", nothing, fillGroup(3), true, {}, 0, 0},
-        {"group whose first staff is not in the score", nothing, fillGroup(4), true, {}, 0, 0},
-        {"group whose last staff is never met", nothing, fillGroup(5), true, {3, 4, 5}, 0, 0},
-        {"group that does not exist: list untouched", nothing, fillGroup(6), false, {99}, 0, 0},
-        {"specific rows 0 and 3", nothing, fillSpecific({0, 3}), true, {1, 4}, 0, 0},
-        {"specific row without a score entry", nothing, fillSpecific({1, 6}), false, {}, 0, 0},
+        {"selection of slots 2..4", Selection(2, 4, 5, 12), FillSelection(), true, {2, 3, 4}, 5, 12},
+        {"no selection: list untouched", [] { Doc().selection.present = false; }, FillSelection(), false, {99}, 0, 0},
+        {"selection past the list's end", Selection(4, 7, 1, 3), FillSelection(), false, {}, 0, 0},
+        {"selection with first slot above last", Selection(4, 3, 2, 6), FillSelection(), true, {}, 2, 6},
+        {"staff system of three staves", nothing, FillSystem(1), true, {1, 3, 5}, 1, 8},
+        {"staff system that does not exist", nothing, FillSystem(3), false, {}, 0, 0},
+        {"group from staff 2 through 4", nothing, FillGroup(1), true, {2, 3, 4}, 0, 0},
+        {"group of one staff", nothing, FillGroup(2), true, {3}, 0, 0},
+        {"group with its last staff first", nothing, FillGroup(3), true, {}, 0, 0},
+        {"group whose first staff is not in the score", nothing, FillGroup(4), true, {}, 0, 0},
+        {"group whose last staff is never met", nothing, FillGroup(5), true, {3, 4, 5}, 0, 0},
+        {"group that does not exist: list untouched", nothing, FillGroup(6), false, {99}, 0, 0},
+        {"specific rows 0 and 3", nothing, FillSpecific({0, 3}), true, {1, 4}, 0, 0},
+        {"specific row without a score entry", nothing, FillSpecific({1, 6}), false, {}, 0, 0},
     };
     DocumentBuilder(Doc())
         .Staves(5)
@@ -120,8 +124,8 @@ TEST_F(TemporaryListTest, FillsCopyTheirStavesInOrderAndLeaveTheListEmptyWhenThe
         }
     }
     // The copies are whole entries, host data included.
-    selection(1, 5, 1, 1)();
-    ASSERT_EQ(1, fillSelection());
+    Selection(1, 5, 1, 1)();
+    ASSERT_EQ(1, FillSelection()());
     EXPECT_EQ(0, memcmp(Doc().iuLists[kScoreIUList].data(), Doc().iuLists[kTemporaryIUList].data(), 5 * sizeof(IUEntry)));
 }
 

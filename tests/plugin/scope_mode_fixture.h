@@ -13,8 +13,6 @@
 
 namespace testbed {
 
-inline uint32_t C(int32_t value) { return static_cast<uint32_t>(value); }
-
 // Every control a scope shows or hides, and the measure-range group among them.
 const std::vector<int> kSwitchedControls = {
     IDC_SCOPE_LIST,         IDC_SPECIFIC_LIST,       IDC_STAFF_SYSTEM_EDIT,    IDC_STAFF_SYSTEM_SPIN,

@@ -163,26 +163,28 @@ std::vector<HardFile> ArchiveFiles() {
     };
 }
 
+// A subset of the kinds of declaration a real score's DOCTYPE holds.
+const char kLegitimateSubset[] =
+    "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.1 Partwise//EN\" "
+    "\"http://www.musicxml.org/dtds/partwise.dtd\" [\n"
+    "  <!-- the names this file spells once -->\n"
+    "  <!ENTITY maker \"Co&#46;\">\n"
+    "  <!ENTITY flute 'Fl&#246;te &amp; &maker;'>\n"
+    "  <!ENTITY id \"P1\">\n"
+    "  <!ELEMENT remark ANY>\n"
+    "  <!ATTLIST remark kind CDATA \"none\">\n"
+    "  <!ENTITY % unused \"never referred to\">\n"
+    "]>\n";
+
 // A DOCTYPE's entities: what the file declares is read, its attacks are refused, and nothing
 // outside the file (the `secret` it names) is read.
 std::vector<HardFile> DoctypeFiles(const std::string& secret) {
-    const std::string legitimate =
-        "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.1 Partwise//EN\" "
-        "\"http://www.musicxml.org/dtds/partwise.dtd\" [\n"
-        "  <!-- the names this file spells once -->\n"
-        "  <!ENTITY maker \"Co&#46;\">\n"
-        "  <!ENTITY flute 'Fl&#246;te &amp; &maker;'>\n"
-        "  <!ENTITY id \"P1\">\n"
-        "  <!ELEMENT remark ANY>\n"
-        "  <!ATTLIST remark kind CDATA \"none\">\n"
-        "  <!ENTITY % unused \"never referred to\">\n"
-        "]>\n";
     auto Declaring = [](const std::string& name, const std::string& subset) {
         return OneNote(name).Prolog("<!DOCTYPE score-partwise [" + subset + "]>\n").Bytes();
     };
     return {
         {"a legitimate internal subset", "subset.musicxml",
-         Replaced(OneNote("&flute;").Prolog(legitimate).Bytes(), "id=\"P1\"><part-name>", "id=\"&id;\"><part-name>"),
+         Replaced(OneNote("&flute;").Prolog(kLegitimateSubset).Bytes(), "id=\"P1\"><part-name>", "id=\"&id;\"><part-name>"),
          nullptr, 1, 1, 1, "Fl\xF6te & Co."},
         {"an entity expansion attack", "laughs.musicxml", Laughs(),
          "the entity &lol9; expands beyond 128 MB, the most the import reads"},

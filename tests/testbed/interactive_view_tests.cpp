@@ -54,12 +54,6 @@ void Settle() {
     }
 }
 
-std::string ArtifactPath(const char* name) {
-    std::string folder = ExeFolder() + "..\\artifacts";
-    CreateDirectoryA(folder.c_str(), nullptr);
-    return folder + "\\" + name;
-}
-
 bool WriteScreenPicture(const RECT& area, const char* name) {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
