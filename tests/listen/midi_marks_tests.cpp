@@ -161,8 +161,8 @@ TEST_F(PlaybackTest, FermatasTempoWordsAndChangesOfPaceShapeTheTempo) {
     std::string four = Note(60, 1) + Note(62, 1) + Note(64, 1) + Note(65, 1);
     std::string xml = FourFour()
                           .Part("Flute")
-                          .Measure(Sound("tempo=\"120\"") + Note(60, 1) + Note(62, 1) + Note(64, 1).Notations("<fermata/>") +
-                                   Rest(1).Notations("<fermata/>"))
+                          .Measure(Sound("tempo=\"120\"") + Note(60, 1) + Note(62, 1) +
+                                   Note(64, 1).Notations("<fermata/>") + Rest(1).Notations("<fermata/>"))
                           .Measure(Words("Moderato MM 1/4=90") + four)
                           .Measure(Words("\u2669=60") + four)
                           .Measure(Words("Allegro").Sound("tempo=\"120\"") + Words("poco rit.") + four)
@@ -196,7 +196,8 @@ TEST_F(PlaybackTest, OrnamentsAndTremolosStrikeTheirNotes) {
             .Key(1)
             .Measure(Ornament(76, "<trill-mark/>") + Ornament(71, "<mordent/>") + Ornament(72, "<inverted-mordent/>") +
                      Ornament(66, "<turn/>"))
-            .Measure(Ornament(67, "<delayed-turn/>") + Ornament(71, "<trill-mark/><accidental-mark>sharp</accidental-mark>") +
+            .Measure(Ornament(67, "<delayed-turn/>") +
+                     Ornament(71, "<trill-mark/><accidental-mark>sharp</accidental-mark>") +
                      Ornament(72, "<tremolo type=\"single\">2</tremolo>") + Ornament(74, "<wavy-line type=\"start\"/>"))
             .Bytes();
     MidiFile played = Play(xml, 1, 2, {1}, true, false);

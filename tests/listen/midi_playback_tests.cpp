@@ -280,7 +280,8 @@ TEST_F(PlaybackTest, ANoteNeverCutsAnotherOfTheSameKeyOnItsChannel) {
         {"a quarter struck inside a held whole note",
          Note(60, 8).Voice(1) + Backup(8) + Rest(2).Voice(2) + Note(60, 2).Voice(2) + Rest(4).Voice(2), {0, 2}, 8},
         {"a long note struck while a short one still sounds",
-         Note(60, 2).Voice(1) + Rest(6).Voice(1) + Backup(8) + Rest(1).Voice(2) + Note(60, 4).Voice(2) + Rest(3).Voice(2),
+         Note(60, 2).Voice(1) + Rest(6).Voice(1) + Backup(8) + Rest(1).Voice(2) + Note(60, 4).Voice(2) +
+             Rest(3).Voice(2),
          {0, 1}, 5},
     };
     for (const auto& c : cases) {

@@ -24,12 +24,14 @@ protected:
         return [=] { DocumentBuilder(Doc()).Selection(first, last, start, end); };
     }
     std::function<int32_t()> FillSelection() {
-        return [this] { return ProbeFn<int32_t(__stdcall*)(int16_t*, int16_t*)>("Probe_FillFromSelection")(&start, &end); };
+        return [this] {
+            return ProbeFn<int32_t(__stdcall*)(int16_t*, int16_t*)>("Probe_FillFromSelection")(&start, &end);
+        };
     }
     std::function<int32_t()> FillSystem(int16_t system) {
         return [this, system] {
-            return ProbeFn<int32_t(__stdcall*)(int16_t, int16_t*, int16_t*)>("Probe_FillFromStaffSystem")(system, &start,
-                                                                                                          &end);
+            auto fill = ProbeFn<int32_t(__stdcall*)(int16_t, int16_t*, int16_t*)>("Probe_FillFromStaffSystem");
+            return fill(system, &start, &end);
         };
     }
     static std::function<int32_t()> FillGroup(int16_t group) {

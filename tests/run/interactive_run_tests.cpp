@@ -66,7 +66,8 @@ TEST_F(PlayRunTest, AnInteractiveSessionPrintsEachPlayAndEndsWithTheWindow) {
 TEST_F(PlayRunTest, WithActionsTheInteractiveWindowOpensAfterThemAndStaysUntilClosed) {
     std::string printedWhileOpen, statusWhileOpen;
     bool drove = false;
-    RunResult r = RunHost({SampleScore(), "--interactive", "--do", "scope staff; row 1; play"}, [&](const RunningHost& run) {
+    std::vector<std::string> args = {SampleScore(), "--interactive", "--do", "scope staff; row 1; play"};
+    RunResult r = RunHost(args, [&](const RunningHost& run) {
         HWND main = WindowOf(run.process, "TestbedFinaleMain");
         HWND dialog = main ? WindowOf(run.process, "#32770") : nullptr;
         if (!dialog) return;

@@ -285,10 +285,10 @@ std::string Encoded(const std::string& utf8, const std::string& encoding, bool b
         if (encoding != e.name) continue;
         std::wstring wide = WideFromUtf8(utf8);
         if (e.unitBytes > 1) return Units(wide, e.unitBytes, bigEndian, mark);
-        int size = WideCharToMultiByte(e.codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                       nullptr);
+        int units = static_cast<int>(wide.size());
+        int size = WideCharToMultiByte(e.codePage, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
         std::string bytes(static_cast<size_t>(size), '\0');
-        WideCharToMultiByte(e.codePage, 0, wide.data(), static_cast<int>(wide.size()), &bytes[0], size, nullptr, nullptr);
+        WideCharToMultiByte(e.codePage, 0, wide.data(), units, &bytes[0], size, nullptr, nullptr);
         return bytes;
     }
     return utf8;

@@ -19,7 +19,9 @@ namespace testbed {
 namespace {
 
 // A score of one part named `name`, of one staff, and one measure holding a quarter C.
-ScoreXml OneNote(const std::string& name) { return ScoreXml().Part(name).Divisions(1).Staves(1).Measure(Note("C4", 1)); }
+ScoreXml OneNote(const std::string& name) {
+    return ScoreXml().Part(name).Divisions(1).Staves(1).Measure(Note("C4", 1));
+}
 
 // `measures` measures of a quarter C, each after the comment `comment`.
 ScoreXml Commented(int measures, const std::string& comment) {
@@ -131,6 +133,7 @@ std::vector<HardFile> LargeFiles() {
 // Compressed scores: archives that inflate without end, and the forms streaming zippers write.
 std::vector<HardFile> ArchiveFiles() {
     uint32_t bombCrc = 0;
+    std::string bomb = DeflateRepeated(std::string(1 << 16, ' '), 255 * 16, &bombCrc);
     std::string flute = OneNote("Flute").Bytes();
     std::string threeMeasures = ScoreXml().Part("Flute").Divisions(1).Staves(1).Measures(3, Note("C4", 1)).Bytes();
     return {
@@ -152,7 +155,7 @@ std::vector<HardFile> ArchiveFiles() {
          nullptr, 1, 3, 1, "Flute"},
         {"a streamed .mxl entry that inflates to 255 MB", "streamed-bomb.mxl",
          Zip({{"META-INF/container.xml", Container("score.xml"), true},
-              {"score.xml", "", true, DeflateRepeated(std::string(1 << 16, ' '), 255 * 16, &bombCrc), 255u << 20, bombCrc}},
+              {"score.xml", "", true, bomb, 255u << 20, bombCrc}},
              ZipForm::kStreamed),
          "zip entry score.xml inflates to 255 MB, more than the 128 MB a score may take"},
         {"a streamed .mxl entry whose ZIP64 size is beyond 4 GB", "streamed-huge.mxl",
@@ -184,15 +187,17 @@ std::vector<HardFile> DoctypeFiles(const std::string& secret) {
     };
     return {
         {"a legitimate internal subset", "subset.musicxml",
-         Replaced(OneNote("&flute;").Prolog(kLegitimateSubset).Bytes(), "id=\"P1\"><part-name>", "id=\"&id;\"><part-name>"),
+         Replaced(OneNote("&flute;").Prolog(kLegitimateSubset).Bytes(), "id=\"P1\"><part-name>",
+                  "id=\"&id;\"><part-name>"),
          nullptr, 1, 1, 1, "Fl\xF6te & Co."},
         {"an entity expansion attack", "laughs.musicxml", Laughs(),
          "the entity &lol9; expands beyond 128 MB, the most the import reads"},
         {"a 64 KB entity used 3000 times", "quadratic.musicxml",
-         Declaring(Replaced(std::string(3000, '*'), "*", "&big;"), "<!ENTITY big \"" + std::string(64 << 10, 'x') + "\">"),
+         Declaring(Replaced(std::string(3000, '*'), "*", "&big;"),
+                   "<!ENTITY big \"" + std::string(64 << 10, 'x') + "\">"),
          "its entities expand it beyond 128 MB, the most the import reads"},
-        {"an entity that refers to itself", "loop.musicxml", Declaring("&a;", "<!ENTITY a \"x&b;\"><!ENTITY b \"&a;y\">"),
-         "the entity &a; refers to itself"},
+        {"an entity that refers to itself", "loop.musicxml",
+         Declaring("&a;", "<!ENTITY a \"x&b;\"><!ENTITY b \"&a;y\">"), "the entity &a; refers to itself"},
         {"an external entity", "external.musicxml", Declaring("&secret;", "<!ENTITY secret SYSTEM \"secret.txt\">"),
          "refers to the external entity &secret; (secret.txt), and the import reads nothing outside the score file"},
         {"an external entity by its full path", "external-path.musicxml",
@@ -206,7 +211,8 @@ std::vector<HardFile> DoctypeFiles(const std::string& secret) {
         {"an entity only its DTD file declares", "dtd-only.musicxml",
          OneNote("&outside;").Prolog("<!DOCTYPE score-partwise SYSTEM \"outside.dtd\">\n").Bytes(),
          "not well-formed XML at line 4, column"},
-        {"an undefined entity in a part name", "nope.musicxml", OneNote("&nope;").Bytes(), "not well-formed XML at line 3"},
+        {"an undefined entity in a part name", "nope.musicxml", OneNote("&nope;").Bytes(),
+         "not well-formed XML at line 3"},
         {"an internal entity in an attribute default", "attlist.musicxml",
          Declaring("Flute", "<!ENTITY who \"P1\"><!ATTLIST part id CDATA \"&who;\">"), nullptr, 1, 1, 1, "Flute"},
         {"an attribute default naming an external entity", "attlist-external.musicxml",
@@ -252,7 +258,8 @@ std::vector<HardFile> EncodingFiles() {
          "written in UTF-16 without the byte-order mark that XML asks of it"},
         {"a NUL byte in a name", "nul-byte.musicxml", OneNote(std::string("Fl\0te", 5)).Bytes(),
          "holds a NUL character at line 3, column 45, which XML does not allow"},
-        {"bytes that are not UTF-8", "latin-unsaid.musicxml", OneNote("Fl\xF6te").Bytes(), "not well-formed XML at line 3"},
+        {"bytes that are not UTF-8", "latin-unsaid.musicxml", OneNote("Fl\xF6te").Bytes(),
+         "not well-formed XML at line 3"},
         {"bytes that are not UTF-8 before the first element", "latin-first.musicxml",
          OneNote("Flute").Prolog("<!-- Fl\xF6te -->\n").Bytes(), "not well-formed XML at line"},
         {"an encoding of a 1000-character name", "long-encoding.musicxml",
@@ -292,10 +299,11 @@ std::vector<HardFile> ShapeFiles() {
          OneNote("Flute").Prolog("<!--" + std::string(10 << 20, '=') + "-->\n").Bytes(),
          "has a comment of more than 1048576 characters at line 2, the most the import reads"},
         {"an entity's text of 10 MB", "entity-huge.musicxml",
-         OneNote("&e;").Prolog("<!DOCTYPE score-partwise [<!ENTITY e \"" + std::string(10 << 20, 'e') + "\">]>\n").Bytes(),
+         OneNote("&e;").Prolog("<!DOCTYPE score-partwise [<!ENTITY e \"" + std::string(10 << 20, 'e') + "\">]>\n")
+             .Bytes(),
          "has a DOCTYPE of more than 1048576 characters at line 2, the most the import reads"},
-        {"1024 attributes on one element", "attributes-most.musicxml", WithPartTag("<part id=\"P1\"" + Attributes(1023) + ">"),
-         nullptr, 1, 1, 1, "Flute"},
+        {"1024 attributes on one element", "attributes-most.musicxml",
+         WithPartTag("<part id=\"P1\"" + Attributes(1023) + ">"), nullptr, 1, 1, 1, "Flute"},
         {"1.2 million attributes on one element", "attributes-many.musicxml",
          WithPartTag("<part id=\"P1\"" + Attributes(1200000) + ">"),
          "has an element with more than 1024 attributes at line 4, the most the import reads"},

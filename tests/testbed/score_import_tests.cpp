@@ -265,7 +265,8 @@ struct BrokenFile {
 
 TEST(ScoreImportFailureTest, BrokenFilesGiveOneLineAndLeaveTheDocumentAlone) {
     TempFolder temp;
-    std::string valid = ScoreXml().Part("Flute").Divisions(1).Measures(3, Note("C4", 1)).Bytes();
+    std::string quarter = Note("C4", 1);
+    std::string valid = ScoreXml().Part("Flute").Divisions(1).Measures(3, quarter).Bytes();
     std::string zip = Zip({{"META-INF/container.xml", Container("score.xml"), true}, {"score.xml", valid, true}});
     std::string corrupt = zip;
     corrupt[60] = static_cast<char>(corrupt[60] ^ 0x55);  // inside the container's compressed bytes
@@ -283,9 +284,9 @@ TEST(ScoreImportFailureTest, BrokenFilesGiveOneLineAndLeaveTheDocumentAlone) {
         {"no parts", "noparts.xml", "<score-partwise><part-list/></score-partwise>", "no parts"},
         {"32768 measures", "long.musicxml", ScoreXml().Part("Flute").Divisions(1).Measures(32768, Rest(4)).Bytes(),
          "more than 32767 measures"},
-        {"staves that do not fit", "wide.musicxml", ScoreXml().Part("Flute").Staves(40000).Measure(Note("C4", 1)).Bytes(),
+        {"staves that do not fit", "wide.musicxml", ScoreXml().Part("Flute").Staves(40000).Measure(quarter).Bytes(),
          "do not fit"},
-        {"zero staves", "narrow.musicxml", ScoreXml().Part("Flute").Staves(0).Measure(Note("C4", 1)).Bytes(), "do not fit"},
+        {"zero staves", "narrow.musicxml", ScoreXml().Part("Flute").Staves(0).Measure(quarter).Bytes(), "do not fit"},
         {"mxl that is no zip", "plain.mxl", valid, "not a zip archive"},
         {"mxl without container", "nocontainer.mxl", Zip({{"score.xml", valid, true}}), "no META-INF/container.xml"},
         {"mxl naming a missing root", "noroot.mxl",
