@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "support/midi_reader.h"
-#include "support/score_files.h"
+#include "support/score_xml.h"
+#include "support/test_files.h"
 #include "listen/piano_roll.h"
 #include "listen/play_plan.h"
 #include "score/score_import.h"
@@ -19,16 +20,14 @@ namespace {
 // the second, and the tempo of the case at the second: played 1 2 1 2 3, the first measure at 120
 // on both passes, the second and third at the case's tempo.
 std::string TempoScore(const std::string& secondMeasureTempo) {
-    auto Whole = [](const char* step) {
-        return std::string("<note><pitch><step>") + step + "</step><octave>5</octave></pitch><duration>4</duration></note>";
-    };
-    return "<?xml version=\"1.0\"?><score-partwise><part-list><score-part id=\"P1\"><part-name>Flute</part-name>"
-           "</score-part></part-list><part id=\"P1\">"
-           "<measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type>"
-           "</time></attributes>" + Whole("C") + "</measure>"
-           "<measure number=\"2\">" + secondMeasureTempo + Whole("D") +
-           "<barline location=\"right\"><repeat direction=\"backward\"/></barline></measure>"
-           "<measure number=\"3\">" + Whole("E") + "</measure></part></score-partwise>";
+    return ScoreXml()
+        .Part("Flute")
+        .Divisions(1)
+        .Time(4, 4)
+        .Measure(Note("C5", 4))
+        .Measure(secondMeasureTempo + Note("D5", 4) + BackwardRepeat())
+        .Measure(Note("E5", 4))
+        .Bytes();
 }
 
 const int kKeys[] = {72, 74, 76};  // of measures 1, 2 and 3
