@@ -25,7 +25,7 @@
 #include "model/play_description.h"
 #include "listen/midi_file.h"
 #include "listen/piano_roll.h"
-#include "model/limits.h"
+#include "open/open_score.h"
 
 using namespace testbed;
 
@@ -311,11 +311,8 @@ int Run(PlayOptions& o) {
     ImportOptions import;
     import.systemMeasures = o.systemMeasures;
     ScoreMusic music;
-    std::vector<uint8_t> bytes;
     std::string error;
-    if (!ReadScoreFile(o.score, kMostXmlBytes, &bytes, &error) ||
-        !ImportMusicBytes(std::move(bytes), o.score, import, &Doc(), &music, &error))
-        return Refuse(o.score + ": " + error, kExitRunFailed);
+    if (!OpenScore(o.score, import, &Doc(), &music, &error)) return Refuse(o.score + ": " + error, kExitRunFailed);
     if (!ApplyDocumentOptions(o, &Doc(), &error)) return Refuse(error, kExitUsage);
     ShowOpenDocument();
     if (o.hostVersionGiven) Host().finaleVersion = o.hostVersion;

@@ -8,6 +8,7 @@
 
 #include "support/midi_reader.h"
 #include "listen/midi_file.h"
+#include "open/open_score.h"
 #include "score/score_import.h"
 #include "support/score_files.h"
 
@@ -74,7 +75,7 @@ protected:
                   bool repeats = true, bool literal = true) {
         Document doc;
         std::string error;
-        EXPECT_TRUE(ImportMusic(temp.Write("score.musicxml", xml), ImportOptions(), &doc, &music, &error)) << error;
+        EXPECT_TRUE(OpenScore(temp.Write("score.musicxml", xml), ImportOptions(), &doc, &music, &error)) << error;
         MidiOptions options;
         options.repeats = repeats;
         options.literal = literal;
@@ -274,7 +275,7 @@ TEST_F(PlaybackTest, AManyTimesRepeatedPlayIsWrittenWholeMeasureByMeasure) {
     }
     Document doc;
     std::string error;
-    ASSERT_TRUE(ImportMusic(temp.Write("score.musicxml", ScoreXml({part})), ImportOptions(), &doc, &music, &error))
+    ASSERT_TRUE(OpenScore(temp.Write("score.musicxml", ScoreXml({part})), ImportOptions(), &doc, &music, &error))
         << error;
     std::string path = temp.Path("play.mid");
     double end = 0;

@@ -7,6 +7,7 @@
 
 #include "support/midi_reader.h"
 #include "listen/midi_file.h"
+#include "open/open_score.h"
 #include "support/score_files.h"
 #include "score/score_import.h"
 
@@ -60,7 +61,7 @@ TEST_F(MidiTest, APlayedRangeGivesOneTrackPerStaffWithExactlyItsNotes) {
         Document doc;
         ScoreMusic music;
         std::string error;
-        ASSERT_TRUE(ImportMusic(ScorePath(range.file), ImportOptions(), &doc, &music, &error)) << error;
+        ASSERT_TRUE(OpenScore(ScorePath(range.file), ImportOptions(), &doc, &music, &error)) << error;
         std::string path = temp.Path("play.mid");
         ASSERT_TRUE(WritePlayMidi(music, PlayOf(range.first, range.last, range.staves), Literal(), path, &error)) << error;
         MidiFile midi = ReadMidi(ReadFileBytes(path));
@@ -91,7 +92,7 @@ TEST_F(MidiTest, ATiedNoteSoundsOnceWithItsPitchAndJoinedDuration) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportMusic(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
+    ASSERT_TRUE(OpenScore(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
     ASSERT_EQ(24, music.ticksPerQuarter);
     std::string path = temp.Path("voice.mid");
     ASSERT_TRUE(WritePlayMidi(music, PlayOf(2, 3, {1}), Literal(), path, &error)) << error;
@@ -114,7 +115,7 @@ TEST_F(MidiTest, ANoteTiedPastTheRangeKeepsItsWholeLength) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportMusic(ScorePath("schumann_robert-opus41no1-movement1.xml"), ImportOptions(), &doc, &music, &error))
+    ASSERT_TRUE(OpenScore(ScorePath("schumann_robert-opus41no1-movement1.xml"), ImportOptions(), &doc, &music, &error))
         << error;
     std::string path = temp.Path("viola.mid");
     ASSERT_TRUE(WritePlayMidi(music, PlayOf(22, 24, {3}), Literal(), path, &error)) << error;
@@ -134,7 +135,7 @@ TEST_F(MidiTest, ATempoWrittenOnlyAsWordsIsPlayed) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportMusic(ScorePath("NR_01_XML_01.xml"), ImportOptions(), &doc, &music, &error)) << error;
+    ASSERT_TRUE(OpenScore(ScorePath("NR_01_XML_01.xml"), ImportOptions(), &doc, &music, &error)) << error;
     std::string path = temp.Path("nr.mid");
     for (bool literal : {false, true}) {
         SCOPED_TRACE(literal ? "literal" : "played");
@@ -152,7 +153,7 @@ TEST_F(MidiTest, StavesOrMeasuresOutsideTheScoreWriteNothing) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportMusic(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
+    ASSERT_TRUE(OpenScore(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
     const struct {
         int16_t first, last;
         std::vector<int16_t> staves;
@@ -214,7 +215,7 @@ TEST(MidiTimingTest, ChordsBackupForwardTiesAndTranspositionGiveTheseNotes) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportMusic(temp.Write("timing.musicxml", kTimingScore), ImportOptions(), &doc, &music, &error)) << error;
+    ASSERT_TRUE(OpenScore(temp.Write("timing.musicxml", kTimingScore), ImportOptions(), &doc, &music, &error)) << error;
     ASSERT_EQ(32, music.ticksPerQuarter);
     ASSERT_EQ(std::vector<int32_t>({0, 96, 192}), music.measureStart);
 
