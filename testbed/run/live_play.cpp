@@ -1,6 +1,6 @@
 // The host's side of the live player: one pipe to it, opened once, and its state file read on a
 // timer, so that the sound stops as soon as the dialog is gone and the window can follow it.
-#include "host/live_play.h"
+#include "run/live_play.h"
 
 #include <windows.h>
 #include <stdio.h>
@@ -13,9 +13,9 @@
 #include "host/host_runtime.h"
 #include "host/host_window.h"
 #include "host/staff_view.h"
-#include "host/play_options.h"
+#include "run/play_options.h"
 #include "listen/piano_roll.h"
-#include "host/run_files.h"
+#include "run/run_files.h"
 
 namespace testbed {
 

@@ -15,8 +15,8 @@
 #include "support/host_fixture.h"
 #include "host/interactive_view.h"
 #include "support/midi_reader.h"
-#include "host/play_options.h"
-#include "host/run_files.h"
+#include "run/play_options.h"
+#include "run/run_files.h"
 #include "support/score_files.h"
 #include "fuzz/zip_writer.h"
 

@@ -1,13 +1,13 @@
 // The run command's actions on the playback dialog, each through the dialog driver, so that it
 // reaches the dialog the way the user's own input would; and the one line a person reads per play.
-#include "host/user_actions.h"
+#include "run/user_actions.h"
 
 #include <commctrl.h>
 
 #include "dialog/dialog_ids.h"
 #include "host/dialog_driver.h"
 #include "host/window_picture.h"
-#include "host/run_files.h"
+#include "run/run_files.h"
 
 namespace testbed {
 

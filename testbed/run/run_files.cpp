@@ -1,5 +1,5 @@
 // Files of a run, under the paths the user typed (score/named_files says how they are reached).
-#include "host/run_files.h"
+#include "run/run_files.h"
 
 #include <shellapi.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/host_runtime.h"
-#include "host/play_options.h"
+#include "run/play_options.h"
 #include "model/play_description.h"
 
 namespace testbed {
