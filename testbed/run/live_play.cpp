@@ -98,15 +98,6 @@ double Milliseconds(const ScoreMusic& music, const std::vector<TempoChange>& tem
     return ms;
 }
 
-// The Linux path the player opens.
-std::string PlayerPath(const std::string& path) {
-    if (path.size() < 2 || (path[0] != 'Z' && path[0] != 'z') || path[1] != ':') return path;
-    std::string out = path.substr(2);
-    for (char& c : out)
-        if (c == '\\') c = '/';
-    return out;
-}
-
 }  // namespace
 
 void StartLive(bool asked) {
@@ -153,7 +144,7 @@ void LivePlay(int playNumber, const std::string& midiPath, const ScoreMusic& mus
     }
     gLive.lastPlay = playNumber;
     gLive.dialogSeen = DialogOpen();
-    Send("play " + std::to_string(playNumber) + " " + PlayerPath(midiPath));
+    Send("play " + std::to_string(playNumber) + " " + LinuxPath(midiPath));
 }
 
 void LiveStop() { Send("stop"); }
