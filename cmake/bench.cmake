@@ -6,7 +6,7 @@ add_executable(bench_host
   testbed/bench/baseline.cpp
   testbed/bench/measure.cpp
 )
-target_link_libraries(bench_host PRIVATE testbed_host)
+target_link_libraries(bench_host PRIVATE testbed_host testbed_run_needs)
 target_link_options(bench_host PRIVATE ${STATIC_RUNTIME})
 set_target_properties(bench_host PROPERTIES OUTPUT_NAME FINALE SUFFIX .EXE RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 add_dependencies(bench_host orvoplayback companion)

@@ -22,7 +22,7 @@ namespace testbed {
 namespace {
 
 // Named by the run command: the folder of the player's pipe and state, or "none" when it could
-// not start (and the run command has said so).
+// not start, which the host then says.
 const wchar_t kLiveFolderVariable[] = L"ORVO_LIVE_FOLDER";
 const char kNoSound[] =
     "no sound server: the play is written to the MIDI only; start PulseAudio or PipeWire, or leave out --live";
@@ -104,8 +104,7 @@ void StartLive(bool asked) {
     const wchar_t* folder = _wgetenv(kLiveFolderVariable);
     std::string named = folder ? Utf8FromWide(folder) : "";
     if (named.empty() || named == "none") {
-        // The run command has said it already when it named none.
-        if (asked && named.empty()) {
+        if (asked) {
             printf("%s\n", kNoSound);
             fflush(stdout);
         }

@@ -19,6 +19,7 @@
 #include "run/play_options.h"
 #include "run/play_outputs.h"
 #include "run/run_files.h"
+#include "run/run_needs.h"
 #include "run/user_actions.h"
 
 using namespace testbed;
@@ -27,6 +28,9 @@ namespace {
 
 const int kExitRunFailed = 1;
 const int kExitUsage = 2;
+// What this program asks of the run command before its run (run/run_needs.h).
+const char kDesktopNeed[] = "desktop";
+const char kLiveNeed[] = "live";
 
 // Beside the program; the build puts it there.
 const char kSampleScore[] = "sample-score.musicxml";
@@ -166,6 +170,15 @@ bool ChooseMenuItem(const PluginEntryPoints& plugin, std::string* error) {
     return false;
 }
 
+// What the run command gives a run before it starts: the user's own display for the window by
+// hand, and the player for plays heard as they are asked, which by hand they always are.
+std::vector<std::string> NeedsFirst(const PlayOptions& o) {
+    std::vector<std::string> needs;
+    if (o.interactive) needs.push_back(kDesktopNeed);
+    if (o.live || o.interactive) needs.push_back(kLiveNeed);
+    return needs;
+}
+
 // The actions one after another; the first that fails ends the run with its error.
 int PerformActions(const PlayOptions& o, PlayRun* run) {
     std::string error;
@@ -190,7 +203,9 @@ int Run(PlayOptions& o) {
     ShowOpenDocument();
     if (o.hostVersionGiven) Host().finaleVersion = o.hostVersion;
     if (o.languageGiven) Host().userLanguage = o.language;
-    if (!StartPlayOutputs(o, music, o.live, &error)) return Refuse(error, kExitUsage);
+    // By hand the run command's player is there as well.
+    bool live = o.live || (o.interactive && Given(kLiveNeed));
+    if (!StartPlayOutputs(o, music, live, &error)) return Refuse(error, kExitUsage);
 
     // What the plug-in's Init reads: nothing, so that a run's lines depend on its command and score
     // alone, or what the last run that kept its settings ended with.
@@ -226,6 +241,8 @@ int main() {
     // Lines end in "\n" alone: the readers are people and scripts on Linux.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+    // What the run command keeps of this program, asked once a build: its help, which needs no run.
+    if (KeepAnswer("--help", PlayUsage())) return 0;
     PlayOptions options;
     std::string error;
     // The arguments as the command line has them, UTF-8 from Wine's UTF-16: argv holds them in
@@ -237,5 +254,6 @@ int main() {
         return 0;
     }
     if (!CheckOutputs(options, &error)) return Refuse(error, kExitUsage);
+    if (AskFirst(NeedsFirst(options))) return kExitAsks;
     return Run(options);
 }

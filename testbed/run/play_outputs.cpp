@@ -13,16 +13,18 @@
 #include "listen/piano_roll.h"
 #include "run/live_play.h"
 #include "run/run_files.h"
+#include "run/run_needs.h"
 
 namespace testbed {
 
 namespace {
 
-// Audio is rendered on the Linux side by the run command, which names a folder of its own here;
-// the host writes there the list of what to render, one "render MIDI WAV END" line per play
-// (END: the seconds where its last note lets go).
-const wchar_t kAudioFolderVariable[] = L"ORVO_AUDIO_FOLDER";
-const char kAudioJobs[] = "jobs.txt";
+// Audio is rendered on the Linux side by the run command after the run: a need of the run's
+// (run/run_needs.h), "wav FIRST.wav" and "listen" first, then one "render MIDI WAV END" a play (END:
+// the seconds where its last note lets go).
+const char kWavNeed[] = "wav";
+const char kListenNeed[] = "listen";
+const char kRenderNeed[] = "render";
 
 // What every play writes beside its line.
 struct PlayOutputs {
@@ -30,8 +32,7 @@ struct PlayOutputs {
     std::string midi;         // FILE.mid for the first play, numbered after; empty: none
     std::string wav;          // FILE.wav likewise, rendered from the MIDI file; empty: none
     MidiOptions midiOptions;
-    std::string audioFolder;  // the run command's folder for audio, a Linux path
-    FILE* audioJobs;          // its list, open while the run lasts
+    bool audio;               // each play is rendered after the run
     int plays;                // plays written so far
     bool holding;             // a script's Play is under way: its play's outputs wait for it
     bool held;                // and the host was asked for that play
@@ -50,18 +51,10 @@ std::string ScratchFile(const char* extension) {
 // of what to render. Listening alone renders beside the build, where the run command said it would.
 bool OpenAudioOutputs(const PlayOptions& o, std::string* error) {
     if (o.wav.empty() && !o.listen) return true;
-    const wchar_t* folder = _wgetenv(kAudioFolderVariable);
-    const char* option = o.wav.empty() ? "--listen" : "--wav";
-    if (!folder || !*folder) {
-        *error = std::string(option) + ": audio is rendered by ./run.sh play, which did not start this run";
-        return false;
-    }
-    gOutputs.audioFolder = Utf8FromWide(folder);
-    std::string jobs = gOutputs.audioFolder + "/" + kAudioJobs;
-    std::wstring jobsPath = WidePath(jobs);
-    gOutputs.audioJobs = jobsPath.empty() ? nullptr : _wfopen(jobsPath.c_str(), L"wb");
-    if (!gOutputs.audioJobs) {
-        *error = jobs + ": cannot be written";
+    std::string folder = RunFolder();
+    if (folder.empty()) {
+        *error = std::string(o.wav.empty() ? "--listen" : "--wav") +
+                 ": audio is rendered by ./run.sh play, which did not start this run";
         return false;
     }
     if (gOutputs.wav.empty()) {
@@ -70,14 +63,17 @@ bool OpenAudioOutputs(const PlayOptions& o, std::string* error) {
         CreateDirectoryA((build + "artifacts").c_str(), nullptr);
         gOutputs.wav = LinuxPath(build) + "artifacts/play.wav";
     }
-    if (gOutputs.midi.empty()) gOutputs.midi = gOutputs.audioFolder + "/play.mid";
-    fprintf(gOutputs.audioJobs, "wav\t%s\n", gOutputs.wav.c_str());
-    if (o.listen) fprintf(gOutputs.audioJobs, "listen\n");
-    fflush(gOutputs.audioJobs);
+    if (gOutputs.midi.empty()) gOutputs.midi = folder + "/play.mid";
+    if (!NeedAfter(std::string(kWavNeed) + "\t" + gOutputs.wav) || (o.listen && !NeedAfter(kListenNeed))) {
+        *error = folder + ": the run's needs cannot be written there";
+        return false;
+    }
+    gOutputs.audio = true;
     return true;
 }
 
-// The play's MIDI file, and its audio job; false with "FILE: reason" when the file cannot be written.
+// The play's MIDI file, its piano roll, its sound and its audio; false with "FILE: reason" when a
+// file cannot be written.
 bool WritePlayOutputs(const PlayDescription& play, std::string* error) {
     if (gOutputs.midi.empty()) return true;
     ++gOutputs.plays;
@@ -105,10 +101,11 @@ bool WritePlayOutputs(const PlayDescription& play, std::string* error) {
         return false;
     }
     LivePlay(gOutputs.plays, path, *gOutputs.music, play, gOutputs.midiOptions);
-    if (gOutputs.audioJobs) {
-        fprintf(gOutputs.audioJobs, "render\t%s\t%s\t%.3f\n", path.c_str(),
-                MidiPathForPlay(gOutputs.wav, gOutputs.plays).c_str(), end);
-        fflush(gOutputs.audioJobs);
+    if (gOutputs.audio) {
+        char seconds[32];
+        snprintf(seconds, sizeof(seconds), "%.3f", end);
+        NeedAfter(std::string(kRenderNeed) + "\t" + path + "\t" + MidiPathForPlay(gOutputs.wav, gOutputs.plays) + "\t" +
+                  seconds);
     }
     return true;
 }
@@ -133,7 +130,7 @@ bool StartPlayOutputs(const PlayOptions& o, const ScoreMusic& music, bool live, 
     MidiOptions midi;
     midi.repeats = !o.noRepeats;
     midi.literal = o.literal;
-    gOutputs = PlayOutputs{&music, o.midi, o.wav, midi, "", nullptr, 0, false, false, PlayDescription()};
+    gOutputs = PlayOutputs{&music, o.midi, o.wav, midi, false, 0, false, false, PlayDescription()};
     if (!OpenAudioOutputs(o, error)) return false;
     StartLive(live);
     SetStopSound(LiveStop);
@@ -144,8 +141,6 @@ bool StartPlayOutputs(const PlayOptions& o, const ScoreMusic& music, bool live, 
 
 void EndPlayOutputs(const PlayOptions& o) {
     Host().onPlay = nullptr;
-    if (gOutputs.audioJobs) fclose(gOutputs.audioJobs);
-    gOutputs.audioJobs = nullptr;
     if ((o.listen || !o.wav.empty()) && gOutputs.plays == 0) {
         printf("%s: nothing was played\n", o.listen ? "listen" : "wav");
         fflush(stdout);

@@ -1,6 +1,6 @@
 // What a run makes of each play the host is asked for, whether a script or a person pressed Play:
-// its line, printed at once, and its outputs: the MIDI file and its piano roll, the audio job and
-// the sound. The host tells each play once, described (HostState::onPlay); a script's Play holds
+// its line, printed at once, and its outputs: the MIDI file and its piano roll, the sound, and the
+// audio the run command renders after the run. The host tells each play once, described (HostState::onPlay); a script's Play holds
 // the outputs back until the press has printed its own lines. Test infrastructure only.
 #pragma once
 #include <string>

@@ -643,7 +643,7 @@ TEST_F(PlayRunTest, NothingFailsSilently) {
     WriteFile(oneMeasure, ScoreOfMeasures(1));
     char audio[MAX_PATH];
     GetTempPathA(MAX_PATH, audio);
-    SetEnvironmentVariableA("ORVO_AUDIO_FOLDER", audio);
+    SetEnvironmentVariableA("ORVO_RUN_FOLDER", audio);
     const char kNoMusic[] = "play nothing (no music in the range)\nscan: 3 tests, status text restored\n";
     const char kRefused[] = "FINALE.EXE: --do: play: the plug-in refused (beep); nothing was played\n";
     const struct {
@@ -672,8 +672,8 @@ TEST_F(PlayRunTest, NothingFailsSilently) {
         EXPECT_EQ(c.out, r.out);
         EXPECT_EQ(c.err, r.err);
     }
-    SetEnvironmentVariableA("ORVO_AUDIO_FOLDER", nullptr);
-    DeleteFileA((std::string(audio) + "jobs.txt").c_str());
+    SetEnvironmentVariableA("ORVO_RUN_FOLDER", nullptr);
+    DeleteFileA((std::string(audio) + "needs").c_str());
     DeleteFileA(oneMeasure.c_str());
 }
 
