@@ -36,7 +36,7 @@ struct PlayOutputs {
     int plays;                // plays written so far
     bool holding;             // a script's Play is under way: its play's outputs wait for it
     bool held;                // and the host was asked for that play
-    PlayDescription heldPlay;
+    PlayDescription heldPlay; // that play, described
 };
 PlayOutputs gOutputs;
 
