@@ -83,10 +83,11 @@ add_executable(plugin_tests
   tests/listen/piano_roll_tests.cpp
   tests/listen/play_plan_tests.cpp
 )
-# The host program's own option parser, the score and listening rooms and the zip writer, and the program itself for the tests
-# that run it; the system's imaging codecs open the pictures it writes.
-target_link_libraries(plugin_tests PRIVATE host_test_fixture testbed_host play_host_options testbed_listen
-  testbed_zip_writer windowscodecs)
+# The host program's own option parser, the score and listening rooms, the one opening of a score and
+# the zip writer, and the program itself for the tests that run it; the system's imaging codecs open
+# the pictures it writes.
+target_link_libraries(plugin_tests PRIVATE host_test_fixture testbed_host testbed_run testbed_open
+  testbed_listen testbed_zip_writer windowscodecs)
 add_dependencies(plugin_tests play_host)
 # The shared scores, read where they lie.
 get_filename_component(_shared_scores ${ORVO_SCORES_DIR} ABSOLUTE)

@@ -513,28 +513,4 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
     return true;
 }
 
-bool ImportMusicBytes(std::vector<uint8_t> bytes, const std::string& name, const ImportOptions& options,
-                      Document* doc, ScoreMusic* music, std::string* error) {
-    Document opened;
-    ImportedNotes notes;
-    if (!ImportScoreBytes(std::move(bytes), name, options, &opened, &notes, error)) return false;
-    ScoreMusic timed;
-    if (!BuildMusic(notes, opened, &timed, error)) return false;
-    *doc = std::move(opened);
-    *music = std::move(timed);
-    return true;
-}
-
-bool ImportMusic(const std::string& path, const ImportOptions& options, Document* doc, ScoreMusic* music,
-                 std::string* error) {
-    Document opened;
-    ImportedNotes notes;
-    if (!ImportScore(path, options, &opened, &notes, error)) return false;
-    ScoreMusic timed;
-    if (!BuildMusic(notes, opened, &timed, error)) return false;
-    *doc = std::move(opened);
-    *music = std::move(timed);
-    return true;
-}
-
 }  // namespace testbed

@@ -80,11 +80,4 @@ struct ScoreMusic {
 // a tick can count.
 bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* music, std::string* error);
 
-// A score opened with its music in time: ImportScore, then BuildMusic. On failure, false with the
-// reason, and *doc and *music are left as they were.
-bool ImportMusic(const std::string& path, const ImportOptions& options, Document* doc, ScoreMusic* music,
-                 std::string* error);
-bool ImportMusicBytes(std::vector<uint8_t> bytes, const std::string& name, const ImportOptions& options,
-                      Document* doc, ScoreMusic* music, std::string* error);
-
 }  // namespace testbed

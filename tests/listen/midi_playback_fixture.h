@@ -11,6 +11,7 @@
 #include "support/midi_reader.h"
 #include "support/score_xml.h"
 #include "support/test_files.h"
+#include "open/open_score.h"
 
 namespace testbed {
 
@@ -25,7 +26,7 @@ protected:
                   bool repeats = true, bool literal = true) {
         Document doc;
         std::string error;
-        EXPECT_TRUE(ImportMusic(temp.Write("score.musicxml", xml), ImportOptions(), &doc, &music, &error)) << error;
+        EXPECT_TRUE(OpenScore(temp.Write("score.musicxml", xml), ImportOptions(), &doc, &music, &error)) << error;
         MidiOptions options;
         options.repeats = repeats;
         options.literal = literal;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "listen/midi_playback_fixture.h"
+#include "open/open_score.h"
 
 namespace testbed {
 namespace {
@@ -203,7 +204,7 @@ TEST_F(PlaybackTest, AManyTimesRepeatedPlayIsWrittenWholeMeasureByMeasure) {
     }
     Document doc;
     std::string error;
-    ASSERT_TRUE(ImportMusic(temp.Write("score.musicxml", score.Bytes()), ImportOptions(), &doc, &music, &error))
+    ASSERT_TRUE(OpenScore(temp.Write("score.musicxml", score.Bytes()), ImportOptions(), &doc, &music, &error))
         << error;
     std::string path = temp.Path("play.mid");
     double end = 0;

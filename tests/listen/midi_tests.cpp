@@ -10,6 +10,7 @@
 #include "support/score_xml.h"
 #include "support/test_files.h"
 #include "score/score_import.h"
+#include "open/open_score.h"
 
 namespace testbed {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(MidiTest, APlayedRangeGivesOneTrackPerStaffWithExactlyItsNotes) {
         Document doc;
         ScoreMusic music;
         std::string error;
-        ASSERT_TRUE(ImportMusic(ScorePath(range.file), ImportOptions(), &doc, &music, &error)) << error;
+        ASSERT_TRUE(OpenScore(ScorePath(range.file), ImportOptions(), &doc, &music, &error)) << error;
         std::string path = temp.Path("play.mid");
         ASSERT_TRUE(WritePlayMidi(music, PlayOf(range.first, range.last, range.staves), Literal(), path, &error)) << error;
         MidiFile midi = ReadMidi(ReadFileBytes(path));
@@ -92,7 +93,7 @@ TEST_F(MidiTest, ATiedNoteSoundsOnceWithItsPitchAndJoinedDuration) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportMusic(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
+    ASSERT_TRUE(OpenScore(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
     ASSERT_EQ(24, music.ticksPerQuarter);
     std::string path = temp.Path("voice.mid");
     ASSERT_TRUE(WritePlayMidi(music, PlayOf(2, 3, {1}), Literal(), path, &error)) << error;
@@ -115,7 +116,7 @@ TEST_F(MidiTest, ANoteTiedPastTheRangeKeepsItsWholeLength) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportMusic(ScorePath("schumann_robert-opus41no1-movement1.xml"), ImportOptions(), &doc, &music, &error))
+    ASSERT_TRUE(OpenScore(ScorePath("schumann_robert-opus41no1-movement1.xml"), ImportOptions(), &doc, &music, &error))
         << error;
     std::string path = temp.Path("viola.mid");
     ASSERT_TRUE(WritePlayMidi(music, PlayOf(22, 24, {3}), Literal(), path, &error)) << error;
@@ -135,7 +136,7 @@ TEST_F(MidiTest, ATempoWrittenOnlyAsWordsIsPlayed) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportMusic(ScorePath("NR_01_XML_01.xml"), ImportOptions(), &doc, &music, &error)) << error;
+    ASSERT_TRUE(OpenScore(ScorePath("NR_01_XML_01.xml"), ImportOptions(), &doc, &music, &error)) << error;
     std::string path = temp.Path("nr.mid");
     for (bool literal : {false, true}) {
         SCOPED_TRACE(literal ? "literal" : "played");
@@ -153,7 +154,7 @@ TEST_F(MidiTest, StavesOrMeasuresOutsideTheScoreWriteNothing) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportMusic(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
+    ASSERT_TRUE(OpenScore(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
     const struct {
         int16_t first, last;
         std::vector<int16_t> staves;
@@ -202,7 +203,7 @@ TEST(MidiTimingTest, ChordsBackupForwardTiesAndTranspositionGiveTheseNotes) {
             .Measure(Unpitched("F4", 1).Instrument("P2-I36") + Rest(2))
             .Measure(Unpitched("E4", 3))
             .Bytes();
-    ASSERT_TRUE(ImportMusic(temp.Write("timing.musicxml", xml), ImportOptions(), &doc, &music, &error)) << error;
+    ASSERT_TRUE(OpenScore(temp.Write("timing.musicxml", xml), ImportOptions(), &doc, &music, &error)) << error;
     ASSERT_EQ(32, music.ticksPerQuarter);
     ASSERT_EQ(std::vector<int32_t>({0, 96, 192}), music.measureStart);
 

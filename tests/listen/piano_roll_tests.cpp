@@ -12,6 +12,7 @@
 #include "support/midi_reader.h"
 #include "support/score_xml.h"
 #include "support/test_files.h"
+#include "open/open_score.h"
 
 namespace testbed {
 
@@ -178,7 +179,7 @@ TEST(PianoRollTest, APlaysPictureShowsItsPlayOrderNotesAndTempo) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportMusic(score, ImportOptions(), &doc, &music, &error)) << error;
+    ASSERT_TRUE(OpenScore(score, ImportOptions(), &doc, &music, &error)) << error;
     RollPicture drawn;
     ASSERT_TRUE(DrawPlayRoll(music, PlayOf(1, 3, {1, 2}), MidiOptions(), midiPath, &drawn, &error)) << error;
     const RollScale& scale = drawn.scale;
@@ -204,8 +205,8 @@ TEST(PianoRollTest, ALongPlayIsScaledIntoTheWidestPicture) {
     Document doc;
     ScoreMusic music;
     std::string error, xml = ScoreXml().Part("Flute").Divisions(1).Measures(1200, Note("C4", 1)).Bytes();
-    ASSERT_TRUE(ImportMusicBytes(std::vector<uint8_t>(xml.begin(), xml.end()), "long.musicxml", ImportOptions(), &doc,
-                                 &music, &error))
+    ASSERT_TRUE(OpenScore(std::vector<uint8_t>(xml.begin(), xml.end()), "long.musicxml", ImportOptions(), &doc,
+                          &music, &error))
         << error;
     std::string midiPath = temp.Path("long.mid");
     PlayDescription play = PlayOf(1, 1200, {1});
@@ -237,8 +238,8 @@ TEST(PianoRollTest, ManyStavesOverEveryKeyKeepThePictureBounded) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportMusicBytes(std::vector<uint8_t>(xml.begin(), xml.end()), "many.musicxml", ImportOptions(), &doc,
-                                 &music, &error))
+    ASSERT_TRUE(OpenScore(std::vector<uint8_t>(xml.begin(), xml.end()), "many.musicxml", ImportOptions(), &doc,
+                          &music, &error))
         << error;
     std::vector<int16_t> all;
     for (int p = 1; p <= staves; ++p) all.push_back(static_cast<int16_t>(p));

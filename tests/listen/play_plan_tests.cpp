@@ -12,6 +12,7 @@
 #include "listen/piano_roll.h"
 #include "listen/play_plan.h"
 #include "score/score_import.h"
+#include "open/open_score.h"
 
 namespace testbed {
 namespace {
@@ -57,8 +58,8 @@ TEST_P(PlayPlanTempoTest, TheFileTheRollAndTheCursorMoveTogether) {
     std::string xml = TempoScore(c.tempo), error;
     Document doc;
     ScoreMusic music;
-    ASSERT_TRUE(ImportMusicBytes(std::vector<uint8_t>(xml.begin(), xml.end()), "tempo.musicxml", ImportOptions(), &doc,
-                                 &music, &error))
+    ASSERT_TRUE(OpenScore(std::vector<uint8_t>(xml.begin(), xml.end()), "tempo.musicxml", ImportOptions(), &doc,
+                          &music, &error))
         << error;
     MidiOptions options;
     options.literal = c.literal;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/play_options.h"
+#include "run/play_options.h"
 #include "support/test_files.h"
 
 namespace testbed {

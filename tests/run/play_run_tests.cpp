@@ -238,7 +238,7 @@ TEST_F(PlayRunTest, ActivationMovesBetweenTheDialogAndTheHostWindow) {
 TEST_F(PlayRunTest, NothingFailsSilently) {
     std::string oneMeasure =
         temp.Write("one-measure.musicxml", ScoreXml().Part("Solo").Divisions(1).Measure(Note("C4", 4)).Bytes());
-    SetEnvironmentVariableA("ORVO_AUDIO_FOLDER", temp.Folder().c_str());
+    SetEnvironmentVariableA("ORVO_RUN_FOLDER", temp.Folder().c_str());
     const char kNoMusic[] = "play nothing (no music in the range)\nscan: 3 tests, status text restored\n";
     const char kRefused[] = "FINALE.EXE: --do: play: the plug-in refused (beep); nothing was played\n";
     const struct {
@@ -267,7 +267,7 @@ TEST_F(PlayRunTest, NothingFailsSilently) {
         EXPECT_EQ(c.out, r.out);
         EXPECT_EQ(c.err, r.err);
     }
-    SetEnvironmentVariableA("ORVO_AUDIO_FOLDER", nullptr);
+    SetEnvironmentVariableA("ORVO_RUN_FOLDER", nullptr);
 }
 
 // Every scope on a real score whose measures 4 to 15 are silent, with two organ staves that never

@@ -10,6 +10,7 @@
 #include "listen/music_timing.h"
 #include "score/score_import.h"
 #include "fuzz/score_forms.h"
+#include "open/open_score.h"
 
 namespace testbed {
 namespace {
@@ -77,7 +78,7 @@ TEST(HardRealScoreTest, CommentLinesAndOldLineEndsChangeNothing) {
         Document original;
         ScoreMusic originalMusic;
         std::string error;
-        ASSERT_TRUE(ImportMusic(ScorePath(name), ImportOptions(), &original, &originalMusic, &error)) << name << error;
+        ASSERT_TRUE(OpenScore(ScorePath(name), ImportOptions(), &original, &originalMusic, &error)) << name << error;
         std::string xml = ReadFileBytes(ScorePath(name));
         for (const char* lineEnd : {"\r", "\n"}) {
             SCOPED_TRACE(std::string(name) + (lineEnd[0] == '\r' ? " with CR" : " with LF"));
@@ -85,7 +86,7 @@ TEST(HardRealScoreTest, CommentLinesAndOldLineEndsChangeNothing) {
             ScoreMusic music;
             std::string exported = Exported(xml, lineEnd);
             ASSERT_NE(xml.size(), exported.size());
-            ASSERT_TRUE(ImportMusic(temp.Write("exported.xml", exported), ImportOptions(), &doc, &music, &error)) << error;
+            ASSERT_TRUE(OpenScore(temp.Write("exported.xml", exported), ImportOptions(), &doc, &music, &error)) << error;
             EXPECT_EQ("", Difference(original, originalMusic, doc, music));
         }
     }
@@ -101,10 +102,10 @@ TEST(HardRealScoreTest, TimewiseScoresAreTheSameMusic) {
         Document partwise, timewise;
         ScoreMusic partwiseMusic, timewiseMusic;
         std::string error;
-        ASSERT_TRUE(ImportMusic(ScorePath(name), ImportOptions(), &partwise, &partwiseMusic, &error)) << error;
+        ASSERT_TRUE(OpenScore(ScorePath(name), ImportOptions(), &partwise, &partwiseMusic, &error)) << error;
         std::string xml = Timewise(ReadFileBytes(ScorePath(name)));
         ASSERT_NE(std::string::npos, xml.find("<score-timewise"));
-        ASSERT_TRUE(ImportMusic(temp.Write("timewise.xml", xml), ImportOptions(), &timewise, &timewiseMusic, &error))
+        ASSERT_TRUE(OpenScore(temp.Write("timewise.xml", xml), ImportOptions(), &timewise, &timewiseMusic, &error))
             << error;
         EXPECT_EQ("", Difference(partwise, partwiseMusic, timewise, timewiseMusic));
     }

@@ -14,6 +14,7 @@
 #include "listen/music_timing.h"
 #include "support/score_xml.h"
 #include "support/test_files.h"
+#include "open/open_score.h"
 
 namespace testbed {
 namespace {
@@ -329,7 +330,7 @@ TEST(HardScoreTest, EachFileOpensOrGivesOneLineWithTheTrueReason) {
         doc.measureCount = 99;
         ScoreMusic music;
         std::string error;
-        bool opened = ImportMusic(temp.Write(c.name, c.bytes), ImportOptions(), &doc, &music, &error);
+        bool opened = OpenScore(temp.Write(c.name, c.bytes), ImportOptions(), &doc, &music, &error);
         if (c.reason) {
             EXPECT_FALSE(opened);
             EXPECT_NE(std::string::npos, error.find(c.reason)) << error;

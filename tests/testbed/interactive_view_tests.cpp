@@ -168,7 +168,7 @@ TEST_F(InteractiveViewTest, TheLogListsEveryPlayAndTheStaffViewShowsMusicSelecti
     int chainedPlays = 0;
     static int* chained;
     chained = &chainedPlays;
-    Host().onPlay = [](const PlayedRequest&) { ++*chained; };
+    Host().onPlay = [](const PlayDescription&) { ++*chained; };
     PluginEntryPoints none = {};
     ASSERT_TRUE(OpenInteractiveView(none));
 

@@ -9,6 +9,7 @@
 #include "support/score_xml.h"
 #include "support/test_files.h"
 #include "listen/music_timing.h"
+#include "open/open_score.h"
 #include "score/score_import.h"
 #include "fuzz/zip_writer.h"
 
@@ -242,8 +243,8 @@ TEST_F(RealScoreImportTest, ACompressedScoreReadsAsItsRootFile) {
     Document plain, compressed;
     ScoreMusic plainMusic, compressedMusic;
     std::string error;
-    ASSERT_TRUE(ImportMusic(ScorePath("ActorPreludeSample.xml"), ImportOptions(), &plain, &plainMusic, &error)) << error;
-    ASSERT_TRUE(ImportMusic(path, ImportOptions(), &compressed, &compressedMusic, &error)) << error;
+    ASSERT_TRUE(OpenScore(ScorePath("ActorPreludeSample.xml"), ImportOptions(), &plain, &plainMusic, &error)) << error;
+    ASSERT_TRUE(OpenScore(path, ImportOptions(), &compressed, &compressedMusic, &error)) << error;
     EXPECT_EQ(plain.staves.size(), compressed.staves.size());
     EXPECT_EQ(plain.measureCount, compressed.measureCount);
     EXPECT_EQ(plain.music, compressed.music);
@@ -307,7 +308,7 @@ TEST(ScoreImportFailureTest, BrokenFilesGiveOneLineAndLeaveTheDocumentAlone) {
         ScoreMusic music;
         music.ticksPerQuarter = 33;
         std::string error;
-        EXPECT_FALSE(ImportMusic(path, ImportOptions(), &doc, &music, &error));
+        EXPECT_FALSE(OpenScore(path, ImportOptions(), &doc, &music, &error));
         EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
         EXPECT_EQ(std::string::npos, error.find('\n')) << error;
         EXPECT_EQ(99, doc.measureCount);
