@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "model/host_languages.h"
 #include "model/host_state.h"
 
 #ifndef FENNIX_STANDIN_VERSION
@@ -65,15 +66,40 @@ const char* Hand(const std::string& text) {
     return gCompanion.lastText.c_str();
 }
 
-// Word list of FTX_TranslateID: English and, so a language switch shows, German.
-const char* WordById(int id, int language) {
-    static const struct { int id; const char* english; const char* german; } kWords[] = {
-        {14, "Play", "Wiedergabe"}, {7, "Close", "Schlie\xDF" "en"}, {16, "Options", "Optionen"},
-        {12, "All", "Alle"},        {13, "None", "Keine"},
-    };
-    for (const auto& w : kWords)
-        if (w.id == id) return language == 2 ? w.german : w.english;
+// The companion's own words, by word id (FTX_TranslateID) or by the English word
+// (FTX_TranslateWord, id 0), in every host language, in kHostLanguages' order, as Windows-1252
+// bytes like every 8-bit text of the companion's.
+struct CompanionWord {
+    int id;
+    const char* texts[kHostLanguageCount];  // English first
+};
+const CompanionWord kWords[] = {
+    // English, German, Italian, French, Spanish, Swedish, Dutch (9), Dutch (10), Norwegian
+    {14, {"Play", "Wiedergabe", "Riproduci", "Lecture", "Reproducir", "Spela", "Afspelen", "Weergeven", "Spill av"}},
+    {7, {"Close", "Schlie\xDF" "en", "Chiudi", "Fermer", "Cerrar", "St\xE4ng", "Sluiten", "Sluiten", "Lukk"}},
+    {16, {"Options", "Optionen", "Opzioni", "Options", "Opciones", "Alternativ", "Opties", "Opties", "Alternativer"}},
+    {12, {"All", "Alle", "Tutti", "Tout", "Todo", "Alla", "Alles", "Alle", "Alle"}},
+    {13, {"None", "Keine", "Nessuno", "Aucun", "Ninguno", "Ingen", "Geen", "Geen", "Ingen"}},
+    {0, {"Measure", "Takt", "Battuta", "Mesure", "Comp\xE1s", "Takt", "Maat", "Maat", "Takt"}},
+};
+
+// The word in the user language; English for a language the companion has no words for.
+const char* InLanguage(const CompanionWord& word, int32_t language) {
+    int index = HostLanguageIndex(language);
+    return word.texts[index < 0 ? 0 : index];
+}
+
+const char* WordById(int id, int32_t language) {
+    for (const CompanionWord& w : kWords)
+        if (w.id == id && id != 0) return InLanguage(w, language);
     return "";
+}
+
+// The English word translated; any other word as it is.
+std::string TranslatedWord(const std::string& english, int32_t language) {
+    for (const CompanionWord& w : kWords)
+        if (english == w.texts[0]) return InLanguage(w, language);
+    return english;
 }
 
 struct TableEntry {
@@ -328,8 +354,7 @@ const char* __stdcall pFTX_TranslateID(Cell word, Cell a, Cell b, Cell c, Cell d
     return Hand(text);
 }
 const char* __stdcall pFTX_TranslateWord(const char* word, Cell a, Cell b, Cell c, Cell d, Cell e) {
-    std::string text = word ? word : "";
-    if (text == "Measure" && Host().userLanguage == 2) text = "Takt";
+    std::string text = TranslatedWord(word ? word : "", Host().userLanguage);
     Record("FTX_TranslateWord", {P(word), a, b, c, d, e}, text);
     return Hand(text);
 }

@@ -51,7 +51,7 @@ bool ParseOptionRows(const std::vector<std::string>& args, const OptionRow<Recor
             if (!plain(arg, record, error)) return false;
             continue;
         }
-        if (arg[1] != '-') return OptionFail(error, arg, "unknown option");
+        if (arg[1] != '-') return OptionFail(error, arg, "unknown option (--help lists them)");
         size_t eq = arg.find('=');
         std::string name = arg.substr(0, eq), value;
         const OptionRow<Record>* row = nullptr;

@@ -9,8 +9,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "run/live_play.h"
 #include "host/option_rows.h"
+#include "model/host_languages.h"
+#include "run/live_play.h"
 #include "run/run_files.h"
 #include "run/user_actions.h"
 
@@ -153,7 +154,8 @@ const ScopeName kScopeNames[] = {
 bool ParseScope(const std::vector<std::string>& w, const std::string&, Action* action, std::string* wrong) {
     for (const ScopeName& s : kScopeNames)
         if (w[0] == s.name) action->value = s.item;
-    if (action->value || ParseNumber(w[0], 1, 32767, &action->value)) return true;
+    int32_t items = static_cast<int32_t>(sizeof(kScopeNames) / sizeof(kScopeNames[0]));
+    if (action->value || ParseNumber(w[0], 1, items, &action->value)) return true;
     *wrong = "expected a scope item from 1 to 7 or one of full, set, selection, staff, group, system, staves";
     return false;
 }
@@ -325,11 +327,11 @@ bool ApplyDo(const std::string& value, const char* name, const char*, PlayOption
 bool ApplyScript(const std::string& value, const char* name, const char*, PlayOptions* o, std::string* error) {
     if (value.empty()) return Fail(error, name, "a file name is needed");
     std::string text, problem;
-    if (!ReadWholeText(value, &text, &problem)) return Fail(error, value, problem);
+    if (!ReadWholeText(value, &text, &problem)) return Fail(error, std::string(name) + " " + value, problem);
     o->actionsGiven = true;
     size_t before = o->actions.size();
     if (!ParseActions(text, '\n', value, &o->actions, error)) return false;
-    return o->actions.size() > before || Fail(error, value, "the script holds no actions");
+    return o->actions.size() > before || Fail(error, std::string(name) + " " + value, "holds no actions");
 }
 
 bool ApplyStaffSet(const std::string& value, const char* name, const char* expected, PlayOptions* o,
@@ -391,9 +393,20 @@ bool ApplyHostVersion(const std::string& value, const char* name, const char* ex
     return true;
 }
 
+// "0 English, 2 German, ...": the codes the host has texts for.
+std::string LanguageCodes() {
+    std::string codes;
+    for (const HostLanguage& language : kHostLanguages)
+        codes += (codes.empty() ? "" : ", ") + std::to_string(language.code) + " " + language.name;
+    return codes;
+}
+const std::string kLanguageHelp = "the host's user language: " + LanguageCodes();
+const std::string kLanguageExpected = "one of the host's language codes: " + LanguageCodes();
+
 bool ApplyLanguage(const std::string& value, const char* name, const char* expected, PlayOptions* o,
                    std::string* error) {
-    if (!ParseNumber(value, 0, 2147483647LL, &o->language)) return Malformed(name, expected, value, error);
+    if (!ParseNumber(value, 0, 2147483647LL, &o->language) || HostLanguageIndex(o->language) < 0)
+        return Malformed(name, expected, value, error);
     o->languageGiven = true;
     return true;
 }
@@ -432,8 +445,7 @@ const OptionRow<PlayOptions> kOptions[] = {
      "a score without system breaks gets systems of N measures", ApplySystemMeasures},
     {"--host-version", "N", "a version number such as 2001", "the host reports version N (e.g. 2000, 2001)",
      ApplyHostVersion},
-    {"--language", "N", "a host language code from 0 to 2147483647", "the host's user language code (0 English)",
-     ApplyLanguage},
+    {"--language", "N", kLanguageExpected.c_str(), kLanguageHelp.c_str(), ApplyLanguage},
     {"--midi", "FILE.mid", "FILE.mid", "write each play as a MIDI file and its piano roll: FILE.mid FILE.png, FILE-2.mid ...", ApplyMidi},
     {"--wav", "FILE.wav", "FILE.wav", "render each play to audio: FILE.wav, FILE-2.wav, ...", ApplyWav},
     Flag("--listen", &PlayOptions::listen, "also play it (needs a sound device; says so when there is none)"),

@@ -9,6 +9,7 @@
 #include "host/dialog_driver.h"
 #include "host/window_picture.h"
 #include "run/play_outputs.h"
+#include "run/play_refusal.h"
 #include "run/run_files.h"
 
 namespace testbed {
@@ -45,6 +46,13 @@ bool CheckRow(HWND list, int32_t row, const Action& action, std::string* error) 
     if (row <= count) return true;
     return Fail(action, error, "row " + std::to_string(row) + " is beyond the list, which has " +
                                    std::to_string(count) + (count == 1 ? " row" : " rows"));
+}
+
+// The two lists share one place: when the action's list is hidden, the other may be the one shown.
+bool OtherListShown(int other) {
+    HWND list;
+    Reach reach = ReachOf(PluginDialog(), other, &list);
+    return reach == Reach::Reachable || reach == Reach::ControlDisabled;
 }
 
 // As a click on the dialog or on the host's main window: activation moves, and Windows tells both.
@@ -99,6 +107,7 @@ bool ChooseScope(const Action& action, PlayRun*, std::string* error) {
 
 bool ClickSingleRow(const Action& action, PlayRun*, std::string* error) {
     HWND list;
+    if (OtherListShown(IDC_SPECIFIC_LIST)) return Fail(action, error, "this scope's list takes several rows: rows K,L,...");
     if (!Reachable(PluginDialog(), IDC_SCOPE_LIST, "list", action, error, &list)) return false;
     if (!CheckRow(list, action.value, action, error)) return false;
     ClickListRow(list, action.value - 1);
@@ -108,6 +117,7 @@ bool ClickSingleRow(const Action& action, PlayRun*, std::string* error) {
 
 bool ClickSpecificRows(const Action& action, PlayRun*, std::string* error) {
     HWND list;
+    if (OtherListShown(IDC_SCOPE_LIST)) return Fail(action, error, "this scope's list takes one row: row K");
     if (!Reachable(PluginDialog(), IDC_SPECIFIC_LIST, "staff list", action, error, &list)) return false;
     for (int32_t row : action.rows)
         if (!CheckRow(list, row, action, error)) return false;
@@ -190,7 +200,10 @@ bool PressPlay(const Action& action, PlayRun*, std::string* error) {
     }
     fflush(stdout);
     if (!ReleasePlay(error)) return false;
-    if (refused) return Fail(action, error, "the plug-in refused (beep); nothing was played");
+    if (refused) {
+        std::string why = RefusalReason(PluginDialog(), Doc());
+        return Fail(action, error, "the plug-in refused (beep)" + (why.empty() ? "" : ": " + why) + "; nothing was played");
+    }
     return true;
 }
 

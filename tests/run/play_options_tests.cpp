@@ -18,9 +18,15 @@ struct OptionError {
     const char* error;
 };
 
+// The line for a language code the host has no texts for, up to the code given.
+#define LANGUAGE_ERROR                                                                                   \
+    "--language: expected one of the host's language codes: 0 English, 2 German, 3 Italian, 4 French, " \
+    "5 Spanish, 7 Swedish, 9 Dutch, 10 Dutch, 12 Norwegian, got \""
+
 const OptionError kOptionErrors[] = {
     {{"--frobnicate"}, "--frobnicate: unknown option (--help lists them)"},
-    {{"-x"}, "-x: unknown option"},
+    {{"-x"}, "-x: unknown option (--help lists them)"},
+    {{"-h"}, "-h: unknown option (--help lists them)"},
     {{"a.xml", "b.xml"}, "b.xml: only one score can be opened (already a.xml)"},
     {{"--select"}, "--select: needs a value"},
     {{"--select", "2-4"}, "--select: expected SLOTS:MEASURES such as 2-4:5-12, got \"2-4\""},
@@ -36,14 +42,18 @@ const OptionError kOptionErrors[] = {
     {{"--system-measures", "99999"},
      "--system-measures: expected a number of measures from 1 to 32767, got \"99999\""},
     {{"--host-version", ""}, "--host-version: expected a version number such as 2001, got \"\""},
-    {{"--language", "-1"}, "--language: expected a host language code from 0 to 2147483647, got \"-1\""},
+    {{"--language", "-1"}, LANGUAGE_ERROR "-1\""},
+    // The codes the host has texts for alone: 1, 6, 8 and 11 are none of them.
+    {{"--language", "1"}, LANGUAGE_ERROR "1\""},
+    {{"--language", "11"}, LANGUAGE_ERROR "11\""},
     {{"--midi", "out.wav"}, "--midi: expected FILE.mid, got \"out.wav\""},
     {{"--midi", ".mid"}, "--midi: a file name is needed, got \".mid\""},
     {{"--midi", "out/.MID"}, "--midi: a file name is needed, got \"out/.MID\""},
     {{"--wav", ""}, "--wav: a file name is needed"},
     {{"--wav=takes\\"}, "--wav: a file name is needed, got \"takes\\\""},
     {{"--script", ""}, "--script: a file name is needed"},
-    {{"--script", "Z:\\no\\such\\script.txt"}, "Z:\\no\\such\\script.txt: no such folder"},
+    {{"--script", "Z:\\no\\such\\script.txt"}, "--script Z:\\no\\such\\script.txt: no such folder"},
+    {{"--script", "nosuch.txt"}, "--script nosuch.txt: no such file"},
     {{"--do", ""}, "--do: no actions given"},
     {{"--do", " ; ;# nothing yet"}, "--do: no actions given"},
     {{"--do", "play", "--do", ";"}, "--do: no actions given"},
@@ -51,6 +61,8 @@ const OptionError kOptionErrors[] = {
     {{"--do", "row \xff\xfe"}, "--do: not text"},
     {{"--interactive", "--headless"}, "--interactive: cannot be combined with --headless"},
     {{"--do", "play; jump"}, "--do: jump: unknown action"},
+    {{"--do", "scope 8"},
+     "--do: scope 8: expected a scope item from 1 to 7 or one of full, set, selection, staff, group, system, staves"},
     {{"--do", "scope chamber"},
      "--do: scope chamber: expected a scope item from 1 to 7 or one of full, set, selection, staff, group, system, "
      "staves"},
@@ -65,7 +77,7 @@ const OptionError kOptionErrors[] = {
     {{"--do", "screenshot .png"}, "--do: screenshot .png: a file name is needed"},
     {{"--do", "event x"}, "--do: event x: expected a host event number"},
     // Beyond any 32-bit number, as beyond any other range.
-    {{"--language", "99999999999"}, "--language: expected a host language code from 0 to 2147483647, got \"99999999999\""},
+    {{"--language", "99999999999"}, LANGUAGE_ERROR "99999999999\""},
     {{"--host-version", "99999999999"}, "--host-version: expected a version number such as 2001, got \"99999999999\""},
     {{"--host-version", "-99999999999"},
      "--host-version: expected a version number such as 2001, got \"-99999999999\""},
@@ -192,8 +204,8 @@ TEST(PlayOptionsTest, AScriptThatIsNotActionsIsRefusedNamingItsFile) {
     } cases[] = {
         {std::string("MZ\x90\x00\x03\x00\x00\x00\x04\x00\xff\xff", 12), ":1: the line is not text"},
         {"scope staff\nrow 1\nplay\x07\n", ":3: the line is not text"},
-        {"# only a comment\n\n   \n", ": the script holds no actions"},
-        {"", ": the script holds no actions"},
+        {"# only a comment\n\n   \n", ": holds no actions"},
+        {"", ": holds no actions"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
@@ -201,15 +213,16 @@ TEST(PlayOptionsTest, AScriptThatIsNotActionsIsRefusedNamingItsFile) {
         PlayOptions o;
         std::string error;
         EXPECT_FALSE(ParsePlayOptions({"--script", script}, &o, &error));
-        EXPECT_EQ(script + c.error, error);
+        // A line of it is named by the line; the script as a whole by the option.
+        EXPECT_EQ((c.error[1] == ' ' ? "--script " : "") + script + c.error, error);
     }
     DeleteFileA(script.c_str());
     PlayOptions o;
     std::string error;
     EXPECT_FALSE(ParsePlayOptions({"--script", temp.Folder()}, &o, &error));
-    EXPECT_EQ(temp.Folder() + ": is a folder", error);
+    EXPECT_EQ("--script " + temp.Folder() + ": is a folder", error);
     EXPECT_FALSE(ParsePlayOptions({"--script", script}, &o, &error));
-    EXPECT_EQ(script + ": no such file", error);
+    EXPECT_EQ("--script " + script + ": no such file", error);
 }
 
 TEST(PlayOptionsTest, AScriptIsOneActionALineWithCommentsAndItsLineInTheError) {

@@ -79,18 +79,19 @@ TEST_F(PlayRunTest, AnActionTheDialogCannotTakeStopsTheRunNamingTheAction) {
         {"scope staves; rows 2,6", "", "--do: rows 2,6: row 6 is beyond the list, which has 5 rows"},
         {"scope full; row 1", "", "--do: row 1: the list is hidden"},
         {"scope full; rows 1", "", "--do: rows 1: the staff list is hidden"},
+        {"scope staff; rows 1,2", "", "--do: rows 1,2: this scope's list takes one row: row K"},
+        {"scope staves; row 1", "", "--do: row 1: this scope's list takes several rows: rows K,L,..."},
         {"scope staff; all", "", "--do: all: the All button is hidden"},
         {"scope selection; start 3", "", "--do: start 3: the start measure edit is hidden"},
         {"scope system; stop end", "", "--do: stop end: the \"End of piece\" button is hidden"},
         {"scope full; system 2", "", "--do: system 2: the staff-system edit is hidden"},
         {"scope system; spin start up", "", "--do: spin start up: the start spin is hidden"},
-        {"scope 8", "", "--do: scope 8: the scope list has 7 items"},
         {"deactivate; play", "", "--do: play: the Play button is disabled"},
         {"close; activate", "", "--do: activate: no dialog is open"},
         {"scope staff; row 1; start 10; stop end; play; start 13; play",
          "play nothing (no music in the range)\n"
          "scan: 3 tests, status text restored\n",
-         "--do: play: the plug-in refused (beep); nothing was played"},
+         "--do: play: the plug-in refused (beep): start 13 is past the score's 12 measures; nothing was played"},
         {"scope full; start 1; stop end; play; close; scope set",
          "play 1-12 staves 1,2,3,4,5 (Flute, Clarinet in Bb, Piano (1), Piano (2), Violoncello) list 0\n"
          "scan: 3 tests, status text restored\n",
@@ -240,7 +241,8 @@ TEST_F(PlayRunTest, NothingFailsSilently) {
         temp.Write("one-measure.musicxml", ScoreXml().Part("Solo").Divisions(1).Measure(Note("C4", 4)).Bytes());
     SetEnvironmentVariableA("ORVO_RUN_FOLDER", temp.Folder().c_str());
     const char kNoMusic[] = "play nothing (no music in the range)\nscan: 3 tests, status text restored\n";
-    const char kRefused[] = "FINALE.EXE: --do: play: the plug-in refused (beep); nothing was played\n";
+    const char kRefused[] =
+        "FINALE.EXE: --do: play: the plug-in refused (beep): start 2 is past the score's 1 measure; nothing was played\n";
     const struct {
         std::vector<std::string> args;
         DWORD status;
