@@ -47,8 +47,8 @@ std::string ScratchFile(const char* extension) {
     return std::string(folder) + "orvo-play-" + std::to_string(GetCurrentProcessId()) + extension;
 }
 
-// Audio needs the run command's folder: MIDI files go there when none were asked for, and the list
-// of what to render. Listening alone renders beside the build, where the run command said it would.
+// Audio needs the run command's folder: MIDI files go there when none were asked for, the list of
+// what to render, and the audio that is only listened to, which goes with the run.
 bool OpenAudioOutputs(const PlayOptions& o, std::string* error) {
     if (o.wav.empty() && !o.listen) return true;
     std::string folder = RunFolder();
@@ -57,12 +57,7 @@ bool OpenAudioOutputs(const PlayOptions& o, std::string* error) {
                  ": audio is rendered by ./run.sh play, which did not start this run";
         return false;
     }
-    if (gOutputs.wav.empty()) {
-        std::string build = ExeFolder();  // the program's folder, in the build's
-        build = build.substr(0, build.find_last_of('\\', build.size() - 2) + 1);
-        CreateDirectoryA((build + "artifacts").c_str(), nullptr);
-        gOutputs.wav = LinuxPath(build) + "artifacts/play.wav";
-    }
+    if (gOutputs.wav.empty()) gOutputs.wav = folder + "/play.wav";
     if (gOutputs.midi.empty()) gOutputs.midi = folder + "/play.mid";
     if (!NeedAfter(std::string(kWavNeed) + "\t" + gOutputs.wav) || (o.listen && !NeedAfter(kListenNeed))) {
         *error = folder + ": the run's needs cannot be written there";
@@ -89,13 +84,12 @@ bool WritePlayOutputs(const PlayDescription& play, std::string* error) {
     RollPicture roll;
     std::string picture = PianoRollPath(path), scratchPicture = ScratchFile(".png");
     bool drawn = DrawPlayRoll(*gOutputs.music, play, gOutputs.midiOptions, scratch, &roll, &reason);
-    if (!MoveIntoPlace(scratch, path, &reason)) {
-        DeleteFileA(scratch.c_str());
+    if (!CopyIntoPlace(scratch, path, &reason)) {
         *error = path + ": " + reason;
         return false;
     }
     if (!drawn || !WritePng(scratchPicture, roll.width, roll.height, roll.rgb) ||
-        !MoveIntoPlace(scratchPicture, picture, &reason)) {
+        !CopyIntoPlace(scratchPicture, picture, &reason)) {
         DeleteFileA(scratchPicture.c_str());
         *error = picture + ": " + (reason.empty() ? "cannot be written" : reason);
         return false;
@@ -141,10 +135,19 @@ bool StartPlayOutputs(const PlayOptions& o, const ScoreMusic& music, bool live, 
 
 void EndPlayOutputs(const PlayOptions& o) {
     Host().onPlay = nullptr;
-    if ((o.listen || !o.wav.empty()) && gOutputs.plays == 0) {
-        printf("%s: nothing was played\n", o.listen ? "listen" : "wav");
-        fflush(stdout);
+    if (gOutputs.plays > 0) return;
+    // No file of an earlier run is left under the name this run was to write first.
+    if (!o.midi.empty()) {
+        RemoveFile(o.midi);
+        RemoveFile(PianoRollPath(o.midi));
+        printf("midi: nothing was played\n");
     }
+    if (!o.wav.empty()) {
+        RemoveFile(o.wav);
+        printf("wav: nothing was played\n");
+    }
+    if (o.listen) printf("listen: nothing was played\n");
+    fflush(stdout);
 }
 
 void HoldPlay() {

@@ -21,16 +21,20 @@ std::vector<std::string> CommandLineArguments();
 // The whole file; false with "what is wrong" in words.
 bool ReadWholeText(const std::string& path, std::string* text, std::string* problem);
 
-// Writes the whole file, replacing what was there; false with what is wrong in words.
+// Writes the whole file, replacing what was there, through a link to the file it leads to; false
+// with what is wrong in words. A write that fails (the disk full) leaves no file of that name.
 bool WriteWholeFile(const std::string& path, const void* data, size_t size, std::string* problem);
 
-// Moves a file made under a plain Windows name to the path the user named, replacing what was
-// there; false with what is wrong in words.
-bool MoveIntoPlace(const std::string& windowsFile, const std::string& path, std::string* problem);
+// Writes a file made under a plain Windows name to the path the user named, as WriteWholeFile
+// does, and removes the one made; false with what is wrong in words.
+bool CopyIntoPlace(const std::string& windowsFile, const std::string& path, std::string* problem);
+
+// Removes the file of that name, if there is one.
+void RemoveFile(const std::string& path);
 
 // Whether a file can be written there now, without leaving anything behind: an existing file is
-// opened for writing and left as it is, a new one is made and removed again. False with what is
-// wrong in words.
+// opened for writing and left as it is, a new one is made and removed again; a folder, a device
+// and a pipe are no such file. False with what is wrong in words.
 bool CheckOutputFile(const std::string& path, std::string* problem);
 
 // The file name after the last '/' or '\', without its extension: "take" of "out/take.mid".

@@ -5,6 +5,8 @@
 #include "score/named_files.h"
 
 #include <ctype.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 
@@ -88,9 +90,25 @@ std::string Utf8FromWide(const std::wstring& text) {
     return utf8;
 }
 
+namespace {
+
+// The open files of the process that names them (/dev/fd/N, /proc/self/fd/N, /dev/stdin): Wine
+// opens a file in its server, whose own open files those names would reach. The run command names
+// the folder of its own, which this program shares (ORVO_RUN_FDS).
+std::string OpenFilesOfCaller(const std::string& path) {
+    const wchar_t* folder = _wgetenv(L"ORVO_RUN_FDS");
+    if (!folder) return path;
+    for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"})
+        if (path.compare(0, strlen(prefix), prefix) == 0) return Utf8FromWide(folder) + "/" + path.substr(strlen(prefix));
+    if (path == "/dev/stdin") return Utf8FromWide(folder) + "/0";
+    return path;
+}
+
+}  // namespace
+
 std::wstring WidePath(const std::string& path) {
     if (path.empty() || IsWindowsPath(path)) return WideFromUtf8(path);
-    std::string unix = path;
+    std::string unix = OpenFilesOfCaller(path);
     if (unix[0] != '/') {
         std::string folder = CurrentUnixFolder();
         if (folder.empty()) return WideFromUtf8(path);
@@ -170,27 +188,54 @@ HANDLE OpenWideFile(const std::wstring& path, DWORD access, DWORD share, DWORD d
     return CreateFileW(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
 }
 
-bool ReadScoreFile(const std::string& path, size_t mostBytes, std::vector<uint8_t>* bytes, std::string* problem) {
-    std::wstring wide = WidePath(path);
-    DWORD attributes = FileAttributesAt(wide);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        *problem = "no such file";
-        return false;
+FileKind KindOfFile(const std::wstring& path) {
+    DWORD attributes = FileAttributesAt(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        return attributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Folder : FileKind::File;
+    DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return FileKind::Missing;
+    // Wine has no attributes for what is not a file or a folder; opened for no access at all, a
+    // pipe does not wait for its other end, and its handle says what it is.
+    HANDLE handle = OpenWideFile(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, 0);
+    if (handle == INVALID_HANDLE_VALUE) return FileKind::Missing;
+    DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    return type == FILE_TYPE_CHAR ? FileKind::Device : type == FILE_TYPE_PIPE ? FileKind::Pipe : FileKind::File;
+}
+
+namespace {
+
+std::string TooLarge(size_t mostBytes) {
+    return "is larger than the " + std::to_string(mostBytes >> 20) + " MB a score may take";
+}
+
+// A pipe tells no size: it is read to its end, or until it holds more than a score may.
+bool ReadPipe(HANDLE pipe, size_t mostBytes, std::vector<uint8_t>* bytes, std::string* problem) {
+    const DWORD kChunk = 1 << 16;
+    for (;;) {
+        size_t had = bytes->size();
+        bytes->resize(had + kChunk);
+        DWORD got = 0;
+        BOOL read = ReadFile(pipe, bytes->data() + had, kChunk, &got, nullptr);
+        bytes->resize(had + got);
+        // The end of a pipe is a read of nothing, or a broken pipe once the writer has gone.
+        if (!read && GetLastError() != ERROR_BROKEN_PIPE) {
+            *problem = "cannot be read (Windows error " + std::to_string(GetLastError()) + ")";
+            return false;
+        }
+        if (!read || got == 0) return true;
+        if (bytes->size() > mostBytes) {
+            *problem = TooLarge(mostBytes);
+            return false;
+        }
     }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        *problem = "is a folder, not a score file";
-        return false;
-    }
-    HANDLE file = OpenWideFile(wide, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
-    if (file == INVALID_HANDLE_VALUE) {
-        *problem = "cannot be opened (Windows error " + std::to_string(GetLastError()) + ")";
-        return false;
-    }
+}
+
+bool ReadWhole(HANDLE file, size_t mostBytes, std::vector<uint8_t>* bytes, std::string* problem) {
     LARGE_INTEGER size = {};
     bool ok = GetFileSizeEx(file, &size) != 0;
     if (ok && size.QuadPart > static_cast<LONGLONG>(mostBytes)) {
-        CloseHandle(file);
-        *problem = "is larger than the " + std::to_string(mostBytes >> 20) + " MB a score may take";
+        *problem = TooLarge(mostBytes);
         return false;
     }
     if (ok) {
@@ -200,6 +245,26 @@ bool ReadScoreFile(const std::string& path, size_t mostBytes, std::vector<uint8_
              (ReadFile(file, bytes->data(), static_cast<DWORD>(bytes->size()), &got, nullptr) && got == bytes->size());
     }
     if (!ok) *problem = "cannot be read (Windows error " + std::to_string(GetLastError()) + ")";
+    return ok;
+}
+
+}  // namespace
+
+bool ReadScoreFile(const std::string& path, size_t mostBytes, std::vector<uint8_t>* bytes, std::string* problem) {
+    std::wstring wide = WidePath(path);
+    FileKind kind = KindOfFile(wide);
+    if (kind != FileKind::File && kind != FileKind::Pipe) {
+        *problem = kind == FileKind::Missing  ? "no such file"
+                   : kind == FileKind::Folder ? "is a folder, not a score file"
+                                              : "is a device, not a score file";
+        return false;
+    }
+    HANDLE file = OpenWideFile(wide, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    if (file == INVALID_HANDLE_VALUE) {
+        *problem = "cannot be opened (Windows error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    bool ok = kind == FileKind::Pipe ? ReadPipe(file, mostBytes, bytes, problem) : ReadWhole(file, mostBytes, bytes, problem);
     CloseHandle(file);
     return ok;
 }

@@ -32,8 +32,13 @@ std::string FileProblem(DWORD error);
 DWORD FileAttributesAt(const std::wstring& path);
 HANDLE OpenWideFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags);
 
-// A score file's bytes, at most `mostBytes` of them; false with the reason as the import words it
-// ("no such file", "is a folder, not a score file", ...).
+// What a path names, as Wine opens it: a device (/dev/null, /dev/zero, ...) and a pipe (a FIFO, or
+// the /dev/fd/N of a shell's process substitution) are neither files nor missing.
+enum class FileKind { Missing, Folder, File, Device, Pipe };
+FileKind KindOfFile(const std::wstring& path);
+
+// A score file's bytes, at most `mostBytes` of them, read from a pipe as from a file; false with the reason as the import words it
+// ("no such file", "is a folder, not a score file", "is a device, not a score file", ...).
 bool ReadScoreFile(const std::string& path, size_t mostBytes, std::vector<uint8_t>* bytes, std::string* problem);
 
 }  // namespace testbed

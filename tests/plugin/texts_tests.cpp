@@ -161,7 +161,7 @@ struct OptionsCase {
     const char* options;
 };
 
-const OptionsCase kOptionsCases[] = {{0, "Options..."}, {2, "Optionen..."}, {12, "Options..."}};
+const OptionsCase kOptionsCases[] = {{0, "Options..."}, {2, "Optionen..."}, {12, "Alternativer..."}};
 
 // CTest names each case with this.
 void PrintTo(const OptionsCase& c, std::ostream* out) { *out << "language " << c.language; }

@@ -10,7 +10,7 @@ run_folder=""
 # Where each start of the host appends its start and end, for a play (ORVO_HOST_TIMES).
 host_times=""
 # Given again only by this shell, never by the caller's environment.
-unset ORVO_RUN_FOLDER ORVO_RUN_GIVEN ORVO_RUN_KEEP ORVO_LIVE_FOLDER
+unset ORVO_RUN_FOLDER ORVO_RUN_GIVEN ORVO_RUN_KEEP ORVO_LIVE_FOLDER ORVO_RUN_ARGUMENTS ORVO_RUN_FDS
 
 host_exe="$build/host/FINALE.EXE"
 # The host's answer that needs no run, its help, kept beside it: the arguments it answers on the
@@ -49,11 +49,20 @@ launch_program() {
 }
 
 # run_program LAUNCH PROGRAM ARGUMENT...: the program with this run's folder; what it asks for
-# first is given, and it starts again with it.
+# first is given, and it starts again with it. The host takes its arguments from a file of the
+# run's (arguments_in_file=1): Windows holds a command line to 32767 characters, and a long --do
+# would not start at all. Paths of this shell's open files (/dev/fd/N, a process substitution's)
+# are this shell's, which the program reaches by ORVO_RUN_FDS: Wine opens a file in its server.
 run_program() {
     local launch=$1 status=0 asks ask words given=""
     shift
     rm -f "$run_folder/needs"
+    if [ "${arguments_in_file:-0}" = 1 ]; then
+        printf '%s\0' "${@:3}" >"$run_folder/arguments"
+        set -- "$1" "$2"
+        export ORVO_RUN_ARGUMENTS=$run_folder/arguments
+    fi
+    export ORVO_RUN_FDS=/proc/$$/fd
     ORVO_RUN_FOLDER=$run_folder launch_program "$launch" "$@" || status=$?
     [ $status = $asks_status ] && [ -s "$run_folder/needs" ] || return $status
     mapfile -t asks <"$run_folder/needs"
@@ -116,7 +125,7 @@ play_host() {
         tail -n +2 "$host_answer"
         return 0
     fi
-    run_in_session "$host_exe" "$@" || status=$?
+    arguments_in_file=1 run_in_session "$host_exe" "$@" || status=$?
     render_and_listen "$run_folder/needs"
     return $status
 }
