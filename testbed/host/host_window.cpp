@@ -17,7 +17,7 @@ namespace testbed {
 
 namespace {
 
-const char kMainWindowClass[] = "TestbedFinaleMain";
+const wchar_t kMainWindowClass[] = L"TestbedFinaleMain";
 const char kProgramName[] = "Stand-in host";
 // Posted by ordinal 17: the play is told once the plug-in's run is over and its text is back.
 const UINT kTellPlayMessage = WM_APP + 17;
@@ -37,6 +37,15 @@ struct WindowRecords {
     std::deque<std::string> toSay;     // what the status bar is to say of each play told, in turn
 };
 WindowRecords gWindow;
+
+// The caption from its UTF-8 text: the host's own room reads no score, and so has its one use of
+// the conversion here.
+void SetCaption(HWND window, const std::string& text) {
+    std::wstring wide(text.size() + 1, L'\0');
+    int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+    wide.resize(length > 0 ? length - 1 : 0);
+    SetWindowTextW(window, wide.c_str());
+}
 
 void Layout(HWND main) {
     RECT client;
@@ -78,27 +87,29 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SIZE: Layout(window); return 0;
     case kTellPlayMessage: OnTellPlay(static_cast<size_t>(wParam)); return 0;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace
 
 bool CreateHostWindows(HostWindows* windows) {
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA wc = {};
+    // A Unicode window, so that its caption shows a score's name as written.
+    WNDCLASSW wc = {};
     wc.lpfnWndProc = MainWindowProc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
     wc.lpszClassName = kMainWindowClass;
-    RegisterClassA(&wc);  // fails harmlessly when already registered
+    RegisterClassW(&wc);  // fails harmlessly when already registered
     RegisterStaffView(instance);
 
     gWindow = WindowRecords();
     HostWindows& w = gWindow.windows;
-    w.main = CreateWindowExA(0, kMainWindowClass, kProgramName, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, kMainWidth,
+    w.main = CreateWindowExW(0, kMainWindowClass, L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, kMainWidth,
                              kMainHeight, nullptr, nullptr, instance, nullptr);
     if (!w.main) return false;
+    SetCaption(w.main, kProgramName);
     w.statusBar = CreateWindowExA(0, STATUSCLASSNAMEA, "Ready", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, w.main, nullptr,
                                   instance, nullptr);
     w.staffView = CreateWindowExA(WS_EX_CLIENTEDGE, kStaffViewClass, "", WS_CHILD | WS_VISIBLE | WS_HSCROLL, 0, 0, 0,
@@ -114,8 +125,7 @@ bool CreateHostWindows(HostWindows* windows) {
 
 void ShowOpenDocument() {
     const std::string& title = Doc().title;
-    std::string caption = title.empty() ? std::string(kProgramName) : title + " - " + kProgramName;
-    SetWindowTextA(gWindow.windows.main, caption.c_str());
+    SetCaption(gWindow.windows.main, title.empty() ? std::string(kProgramName) : title + " - " + kProgramName);
     StaffViewShowDocument(gWindow.windows.staffView);
 }
 

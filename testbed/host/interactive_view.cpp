@@ -1,5 +1,5 @@
 // The interactive host window: a Plug-ins menu on the host's main window, whose procedure this
-// file takes over by subclassing, so that the plug-in sees the same windows whether a person or a
+// file takes over by subclassing (as a Unicode procedure, as the window is), so that the plug-in sees the same windows whether a person or a
 // test drives the host.
 #include "host/interactive_view.h"
 
@@ -67,7 +67,7 @@ LRESULT CALLBACK InteractiveMainProc(HWND main, UINT message, WPARAM wParam, LPA
         if (gView.running) PostQuitMessage(0);
         break;
     }
-    return CallWindowProcA(gView.mainProc, main, message, wParam, lParam);
+    return CallWindowProcW(gView.mainProc, main, message, wParam, lParam);
 }
 
 HMENU BuildPluginsMenu(HWND main) {
@@ -120,7 +120,7 @@ bool OpenInteractiveView(const PluginEntryPoints& plugin) {
     }
     TellPlays(true);
     gView.mainProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(InteractiveMainProc)));
+        SetWindowLongPtrW(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(InteractiveMainProc)));
 
     // After a script's plays the host's own words on the last one stay.
     if (Host().statusBar && Host().plays.empty()) {
@@ -150,7 +150,7 @@ int RunInteractiveView() {
 void CloseInteractiveView() {
     HWND main = Host().mainWindow;
     if (gView.mainProc && IsWindow(main)) {
-        SetWindowLongPtrA(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gView.mainProc));
+        SetWindowLongPtrW(main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gView.mainProc));
         HMENU bar = GetMenu(main);
         SetMenu(main, nullptr);
         if (bar) DestroyMenu(bar);

@@ -97,7 +97,7 @@ struct Selection {
 };
 
 struct Document {
-    std::string title;                                          // as the host shows it; empty: untitled
+    std::string title;                                          // in UTF-8, as the host shows it; empty: untitled
     int16_t measureCount = 0;
     std::vector<Staff> staves;
     std::map<uint16_t, std::vector<IUEntry>> iuLists;          // list number -> entries by position

@@ -22,10 +22,10 @@ namespace testbed {
 namespace {
 
 // Named by the run command: the folder of the player's pipe and state, or "none" when it could
-// not start, which the host then says.
+// not start, which the host then says, with why when the run command knows (ORVO_LIVE_WHY: no
+// sound font); else there was no sound server to play on.
 const wchar_t kLiveFolderVariable[] = L"ORVO_LIVE_FOLDER";
-const char kNoSound[] =
-    "no sound server: the play is written to the MIDI only; start PulseAudio or PipeWire, or leave out --live";
+const wchar_t kLiveWhyVariable[] = L"ORVO_LIVE_WHY";
 const UINT kTickMs = 40;
 // A player whose state has not moved for this long is gone.
 const DWORD kGoneMs = 2000;
@@ -89,14 +89,28 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
 
 }  // namespace
 
-void StartLive(bool asked) {
+namespace {
+
+// The one line of a run whose plays cannot be heard, in the words of what was asked.
+void SayNotHeard(LiveAsked asked, const std::string& midi) {
+    const wchar_t* why = _wgetenv(kLiveWhyVariable);
+    bool server = !why || !*why;
+    std::string line = server ? "no sound server" : Utf8FromWide(why);
+    line += midi.empty() ? ": the plays are not heard" : ": the plays are not heard, only written to " + midi;
+    line += server ? "; start PulseAudio or PipeWire" : "; set ORVO_SOUND_FONT to a sound font";
+    line += asked == LiveAsked::ByOption ? ", or leave out --live" : " to hear them";
+    printf("%s\n", line.c_str());
+    fflush(stdout);
+}
+
+}  // namespace
+
+void StartLive(LiveAsked asked, const std::string& midi) {
+    if (asked == LiveAsked::No) return;
     const wchar_t* folder = _wgetenv(kLiveFolderVariable);
     std::string named = folder ? Utf8FromWide(folder) : "";
     if (named.empty() || named == "none") {
-        if (asked) {
-            printf("%s\n", kNoSound);
-            fflush(stdout);
-        }
+        SayNotHeard(asked, midi);
         return;
     }
     std::wstring pipe = WidePath(named + "/live.fifo");
@@ -104,8 +118,7 @@ void StartLive(bool asked) {
                               : CreateFileW(pipe.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                             OPEN_EXISTING, 0, nullptr);
     if (gLive.pipe == INVALID_HANDLE_VALUE) {
-        printf("%s\n", kNoSound);
-        fflush(stdout);
+        SayNotHeard(asked, midi);
         return;
     }
     gLive.folder = named;

@@ -13,9 +13,14 @@ namespace testbed {
 struct Action;
 struct PlayRun;
 
+// Whether a run asks to hear its plays: by --live, or by hand (--interactive), where they are
+// heard whenever they can be.
+enum class LiveAsked { No, ByOption, ByHand };
+
 // Whether this run sounds its plays: the run command started its player and named its folder.
-// Asked for (--live) with no player, the one line that says so, and the run goes on.
-void StartLive(bool asked);
+// Asked for with no player, the one line that says so in the words of what was asked (`midi` the
+// file the plays are written to, if one was named), and the run goes on.
+void StartLive(LiveAsked asked, const std::string& midi);
 bool LiveOn();
 // Where a play's MIDI file goes when the run names none.
 std::string LiveMidiFile();

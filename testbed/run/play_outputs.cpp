@@ -121,12 +121,13 @@ void OnPlay(const PlayDescription& play) {
 }  // namespace
 
 bool StartPlayOutputs(const PlayOptions& o, const ScoreMusic& music, bool live, std::string* error) {
+    LiveAsked asked = !live ? LiveAsked::No : o.live ? LiveAsked::ByOption : LiveAsked::ByHand;
     MidiOptions midi;
     midi.repeats = !o.noRepeats;
     midi.literal = o.literal;
     gOutputs = PlayOutputs{&music, o.midi, o.wav, midi, false, 0, false, false, PlayDescription()};
     if (!OpenAudioOutputs(o, error)) return false;
-    StartLive(live);
+    StartLive(asked, o.midi);
     SetStopSound(LiveStop);
     if (LiveOn() && gOutputs.midi.empty()) gOutputs.midi = LiveMidiFile();
     Host().onPlay = OnPlay;

@@ -228,10 +228,9 @@ bool TakeScreenshot(const Action& action, PlayRun*, std::string* error) {
 }
 
 bool WriteScreenshot(const std::string& path, std::string* error) {
-    HWND windows[2] = {Host().mainWindow, PluginDialog()};
     RECT all = {};
     bool any = false;
-    for (HWND w : windows) {
+    for (HWND w : {Host().mainWindow, PluginDialog()}) {
         RECT r;
         if (!w || !IsWindowVisible(w) || !GetWindowRect(w, &r)) continue;
         if (any) UnionRect(&all, &all, &r); else all = r;
@@ -241,26 +240,16 @@ bool WriteScreenshot(const std::string& path, std::string* error) {
         *error = "no window to picture";
         return false;
     }
-    int width = all.right - all.left, height = all.bottom - all.top;
-    std::vector<uint8_t> canvas(static_cast<size_t>(width) * height * 3, 0x40);
-    // Each window is read from its own surface and laid down in screen order, the dialog on top.
-    for (HWND w : windows) {
-        RECT r;
-        int cw = 0, ch = 0;
-        std::vector<uint8_t> rgb;
-        if (!w || !IsWindowVisible(w) || !GetWindowRect(w, &r) || !CaptureWindow(w, &cw, &ch, &rgb)) continue;
-        for (int y = 0; y < ch; ++y)
-            for (int x = 0; x < cw; ++x) {
-                int cx = r.left - all.left + x, cy = r.top - all.top + y;
-                if (cx < 0 || cy < 0 || cx >= width || cy >= height) continue;
-                for (int k = 0; k < 3; ++k)
-                    canvas[(static_cast<size_t>(cy) * width + cx) * 3 + k] = rgb[(static_cast<size_t>(y) * cw + x) * 3 + k];
-            }
+    // What the screen shows there, every window as it is stacked and drawn, the menu bar too.
+    PumpMessages();
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    if (!CaptureScreenArea(all, &width, &height, &rgb)) {
+        *error = "the screen cannot be read";
+        return false;
     }
-    std::vector<uint8_t> png = EncodePng(width, height, canvas);
-    std::string problem;
-    if (!WriteWholeFile(path, png.data(), png.size(), &problem)) {
-        *error = "cannot write " + path;
+    std::vector<uint8_t> png = EncodePng(width, height, rgb);
+    if (!WriteWholeFile(path, png.data(), png.size(), error)) {
         return false;
     }
     return true;

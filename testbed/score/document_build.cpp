@@ -184,7 +184,7 @@ bool BuildDocument(RawScore score, const ImportOptions& options, Document* doc, 
     std::vector<int16_t> firstStaff, lastStaff;
     BuildStaves(score, order, &built, &firstStaff, &lastStaff);
     std::vector<std::vector<int>> layerOfNote = BuildLayers(score, order, firstStaff, &built);
-    built.title = Narrow(Title(score));
+    built.title = Utf8FromWide(Title(score));
     BuildGroups(score, order, firstStaff, lastStaff, &built);
     BuildLayout(measures, static_cast<int16_t>(built.staves.size()), score.systemBreaks, score.pageBreaks,
                 options.systemMeasures, &built);

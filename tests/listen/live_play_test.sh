@@ -14,7 +14,6 @@ test_cleanup() { stop_null_sink; }
 . "$source/tests/support/shell_test.sh"
 begin_shell_test live-play-test "$source" "$build"
 probe=$source/testbed/listen/sound_probe.py
-no_sound="no sound server: the play is written to the MIDI only; start PulseAudio or PipeWire, or leave out --live"
 
 if ! start_null_sink "$work/sound"; then
     echo "FAIL: the test's own sound server cannot start, so nothing can be heard here: $null_sink_why"
@@ -249,13 +248,13 @@ cp "$work/cursor-2.png" "$build/artifacts/live-cursor-2.png" 2>/dev/null
 
 # ---- no sound server, no sound font: the one line, and the run as without --live -----------------
 expected=$("$run" play "$sample" --do "scope full; start 1; stop 2; play" 2>&1; echo "status $?")
-while IFS='|' read -r what variable value; do
+while IFS='|' read -r what variable value line; do
     got=$(env "$variable=$value" "$run" play "$sample" --live --do "scope full; start 1; stop 2; play" 2>&1; echo "status $?")
-    [ "$got" = "$no_sound"$'\n'"$expected" ] ||
+    [ "$got" = "$line"$'\n'"$expected" ] ||
         fail "$what: expected the one line, then the run as without --live:"$'\n'"$got"
 done <<EOF2
-the socket gone|PULSE_SERVER|unix:$work/gone/native
-no sound font|ORVO_SOUND_FONT|$work/no-font.sf2
+the socket gone|PULSE_SERVER|unix:$work/gone/native|no sound server: the plays are not heard; start PulseAudio or PipeWire, or leave out --live
+no sound font|ORVO_SOUND_FONT|$work/no-font.sf2|no sound font at $work/no-font.sf2: the plays are not heard; set ORVO_SOUND_FONT to a sound font, or leave out --live
 EOF2
 
 # ---- the wait action's words --------------------------------------------------------------

@@ -21,9 +21,14 @@ build_live() {
 }
 
 # start_live FOLDER: the player, its pipe and state in FOLDER; ORVO_LIVE_FOLDER names it to the
-# host, or is "none" when there is no sound server or no font, which the host then says.
+# host, or is "none" when there is no sound server or no font (ORVO_LIVE_WHY), which the host then
+# says.
 start_live() {
     local folder=$1
+    if [ ! -f "$sound_font" ]; then
+        export ORVO_LIVE_FOLDER=none ORVO_LIVE_WHY="no sound font at $sound_font"
+        return 0
+    fi
     mkfifo "$folder/live.fifo"
     "$live_player" "$sound_font" "$folder" </dev/null 2>"$folder/live.err" 9>&- &
     live_pid=$!

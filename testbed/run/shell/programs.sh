@@ -10,7 +10,7 @@ run_folder=""
 # Where each start of the host appends its start and end, for a play (ORVO_HOST_TIMES).
 host_times=""
 # Given again only by this shell, never by the caller's environment.
-unset ORVO_RUN_FOLDER ORVO_RUN_GIVEN ORVO_RUN_KEEP ORVO_LIVE_FOLDER ORVO_RUN_ARGUMENTS ORVO_RUN_FDS
+unset ORVO_RUN_FOLDER ORVO_RUN_GIVEN ORVO_RUN_KEEP ORVO_LIVE_FOLDER ORVO_LIVE_WHY ORVO_RUN_ARGUMENTS ORVO_RUN_FDS
 
 host_exe="$build/host/FINALE.EXE"
 # The host's answer that needs no run, its help, kept beside it: the arguments it answers on the
