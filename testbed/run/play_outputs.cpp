@@ -20,8 +20,8 @@ namespace testbed {
 namespace {
 
 // Audio is rendered on the Linux side by the run command after the run: a need of the run's
-// (run/run_needs.h), "wav FIRST.wav" and "listen" first, then one "render MIDI WAV END" a play (END:
-// the seconds where its last note lets go).
+// (run/run_needs.h), "wav FIRST.wav" (when --wav names it) and "listen" first, then one "render MIDI
+// WAV END" a play (END: the seconds where its last note lets go).
 const char kWavNeed[] = "wav";
 const char kListenNeed[] = "listen";
 const char kRenderNeed[] = "render";
@@ -59,7 +59,9 @@ bool OpenAudioOutputs(const PlayOptions& o, std::string* error) {
     }
     if (gOutputs.wav.empty()) gOutputs.wav = folder + "/play.wav";
     if (gOutputs.midi.empty()) gOutputs.midi = folder + "/play.mid";
-    if (!NeedAfter(std::string(kWavNeed) + "\t" + gOutputs.wav) || (o.listen && !NeedAfter(kListenNeed))) {
+    // "wav" names the audio the user asked for; audio only listened to has none.
+    if ((!o.wav.empty() && !NeedAfter(std::string(kWavNeed) + "\t" + gOutputs.wav)) ||
+        (o.listen && !NeedAfter(kListenNeed))) {
         *error = folder + ": the run's needs cannot be written there";
         return false;
     }

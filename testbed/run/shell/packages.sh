@@ -11,7 +11,8 @@ declare -A package_sets=(
     [font]="fluidr3mono-gm-soundfont"
     # Rendering a play to audio: a synthesizer, and sox.
     [audio]="fluidsynth sox"
-    [listen]="alsa-utils"
+    # Listening to a render, on the sound server the live player plays on.
+    [listen]="pulseaudio-utils"
     # The resident player: the synthesizer's library and a native compiler, and the sound server's
     # client tools.
     [live]="g++ pkg-config libfluidsynth-dev pulseaudio-utils"

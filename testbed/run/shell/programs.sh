@@ -23,7 +23,7 @@ open_run_folder() {
     run_folder=$session/run.$$
     rm -rf "$run_folder"
     mkdir "$run_folder"
-    trap 'stop_live; rm -rf "$run_folder"' EXIT
+    trap 'stop_render; stop_live; rm -rf "$run_folder"' EXIT
 }
 
 # What a program may ask for first. Each gives it before the program starts again; giving the
@@ -126,6 +126,6 @@ play_host() {
         return 0
     fi
     arguments_in_file=1 run_in_session "$host_exe" "$@" || status=$?
-    render_and_listen "$run_folder/needs"
+    render_and_listen "$run_folder/needs" || [ $status != 0 ] || status=1
     return $status
 }
