@@ -26,15 +26,25 @@ struct BenchOptions {
     std::string part;    // only this part of the table; empty: all
 };
 
-const char kParts[][8] = {"play", "lists", "memory", "run"};
+// The parts of the table, in the order they run; each says so as it starts.
+struct BenchPart {
+    const char* name;
+    const char* what;
+};
+const BenchPart kParts[] = {
+    {"play", "the unit costs and the Play rows"},
+    {"lists", "the dialog openings and Invert"},
+    {"memory", "the memory cycles"},
+    {"run", "the run command's wall time, which ./run.sh bench measures from outside"},
+};
 // What the bench asks of the run command before it starts (run/run_needs.h): the run command's
 // rows, RUNS runs each (testbed/bench/run_command_rows.sh).
 const char kRowsNeed[] = "rows";
 
 bool ApplyPart(const std::string& value, const char* name, const char* expected, BenchOptions* o,
                std::string* error) {
-    for (const char* part : kParts)
-        if (value == part) {
+    for (const BenchPart& part : kParts)
+        if (value == part.name) {
             o->part = value;
             return true;
         }
@@ -53,6 +63,16 @@ bool RefusePlain(const std::string& arg, BenchOptions*, std::string* error) {
     return OptionFail(error, arg, "unknown option");
 }
 
+std::string PartLines() {
+    std::string lines;
+    for (const BenchPart& part : kParts) {
+        std::string line = std::string("  ") + part.name;
+        line.resize(10, ' ');
+        lines += line + part.what + "\n";
+    }
+    return lines;
+}
+
 std::string BenchUsage() {
     return "usage: FINALE.EXE [--quick] [--part play|lists|memory|run] [--help]\n"
            "Times a Play and an opening of the dialog against a baseline of the same calls, and the memory\n"
@@ -61,13 +81,18 @@ std::string BenchUsage() {
            "Options:\n" +
            OptionHelp(kOptions) +
            "\n"
-           "Parts:\n"
-           "  play    the unit costs and the Play rows\n"
-           "  lists   the dialog openings and Invert\n"
-           "  memory  the memory cycles\n"
-           "  run     the run command's wall time, which ./run.sh bench measures from outside\n"
+           "Parts:\n" +
+           PartLines() +
            "\n"
            "Exit status: 0 done, 1 the benchmark could not run, 2 a usage error.\n";
+}
+
+// Whether the part runs, said on its own line as it starts: the parts take minutes.
+bool StartPart(const BenchOptions& o, const char* name) {
+    if (!o.part.empty() && o.part != name) return false;
+    for (const BenchPart& part : kParts)
+        if (std::string(name) == part.name) printf("\n== %s: %s\n", part.name, part.what);
+    return true;
 }
 
 int Refuse(const std::string& what) {
@@ -81,6 +106,8 @@ int main(int argc, char** argv) {
     // Lines end in "\n" alone: the readers are people and scripts on Linux.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+    // Each line as soon as it is printed: a pipe would hold them back until the end.
+    setvbuf(stdout, nullptr, _IONBF, 0);
     BenchOptions options;
     std::string error;
     if (!ParseOptionRows(std::vector<std::string>(argv + 1, argv + argc), kOptions, &options, RefusePlain, &error)) {
@@ -104,23 +131,22 @@ int main(int argc, char** argv) {
     // The log would keep millions of calls; the host's counters count what the table needs.
     Log().recording = false;
 
-    const std::string& part = options.part;
     printf("Times are medians of runs taken in turns with the baseline. Path: dialog = Play button or\n"
            "Invoke on the real dialog.\n");
     PrepareCases(plugin, options.quick ? 10 : 1);
     if (!DialogPlays()) return Refuse("Play through the dialog asked the host for nothing; there is nothing to time");
-    if (part.empty() || part == "play") {
+    if (StartPart(options, "play")) {
         PrintUnitCosts();
         PrintPlayCalls();
         printf("\n");
         PrintHeader();
         PlayCases();
     }
-    if (part.empty() || part == "lists") {
-        if (!part.empty()) printf("\n"), PrintHeader();
+    if (StartPart(options, "lists")) {
+        if (!options.part.empty()) PrintHeader();
         ListCases();
     }
-    if (part.empty() || part == "memory") MemoryCases();
+    if (StartPart(options, "memory")) MemoryCases();
 
     FinishCases();
     StopHost();

@@ -5,6 +5,9 @@
 // a broken document prints its index and seed; --only INDEX with the same SEED makes it alone.
 #include <windows.h>
 #include <psapi.h>
+#include <ctype.h>
+#include <errno.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "host/option_rows.h"
 #include "model/limits.h"
 #include "fuzz/import_mutants.h"
 #include "open/open_score.h"
@@ -29,7 +33,10 @@ const SIZE_T kMostImportMemory = 3 * kMostXmlBytes + kMostDocumentBytes;
 
 struct FuzzOptions {
     long count = 0;
+    bool countGiven = false;
     uint64_t seed = 1;
+    bool seedGiven = false;
+    bool help = false;
     long only = -1;          // the one mutant to make; -1 all of them
     std::string saveFolder;  // each mutant written there too; "" none
     bool trace = false;  // each mutant's index and what it is on stderr before it is imported, and how it ended
@@ -80,27 +87,79 @@ uint64_t MutantSeed(uint64_t seed, long index) {
     return random.Next();
 }
 
-bool ParseArguments(int argc, char** argv, FuzzOptions* o) {
-    std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        bool valued = a == "--only" || a == "--save" || a == "--scores";
-        if (valued && i + 1 >= argc) return false;
-        if (a == "--only") o->only = atol(argv[++i]);
-        else if (a == "--save") o->saveFolder = argv[++i];
-        else if (a == "--scores") o->scoresFolder = WindowsPath(argv[++i]);
-        else if (a == "--trace") o->trace = true;
-        else if (a.compare(0, 2, "--") == 0) return false;
-        else positional.push_back(a);
-    }
-    if (positional.empty() || positional.size() > 2) return false;
+// ---- the command line ------------------------------------------------------------------------------
+
+bool ApplyOnly(const std::string& value, const char* name, const char* expected, FuzzOptions* o, std::string* error) {
     char* end = nullptr;
-    o->count = strtol(positional[0].c_str(), &end, 10);
-    if (*end || o->count < 1) return false;
-    if (positional.size() == 2) {
-        o->seed = strtoull(positional[1].c_str(), &end, 10);
-        if (*end) return false;
+    long index = strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end || index < 0 || index == LONG_MAX)
+        return OptionFail(error, name, std::string("expected ") + expected + ", got \"" + value + "\"");
+    o->only = index;
+    return true;
+}
+
+bool ApplySave(const std::string& value, const char*, const char*, FuzzOptions* o, std::string*) {
+    o->saveFolder = value;
+    return true;
+}
+
+bool ApplyScores(const std::string& value, const char*, const char*, FuzzOptions* o, std::string*) {
+    o->scoresFolder = WindowsPath(value);
+    return true;
+}
+
+const OptionRow<FuzzOptions> kOptions[] = {
+    {"--only", "INDEX", "a mutant's index from 0", "make and import mutant INDEX alone (with the SEED it failed with)",
+     ApplyOnly},
+    {"--save", "FOLDER", "FOLDER", "write each mutant into FOLDER as well", ApplySave},
+    {"--scores", "FOLDER", "FOLDER", "the shared scores to make mutants of (the build's own folder of them)",
+     ApplyScores},
+    Flag("--trace", &FuzzOptions::trace, "each mutant's index and what it is on stderr, and how it ended"),
+    Flag("--help", &FuzzOptions::help, "this text"),
+};
+
+const char kUsage[] = "usage: import_fuzz COUNT [SEED] [--only INDEX] [--save FOLDER] [--scores FOLDER] [--trace]\n";
+
+std::string FuzzUsage() {
+    return std::string(kUsage) +
+           "Imports COUNT seeded mutants of small scores and of the shared ones, one after another, each of\n"
+           "which must end in a document that holds together or in one clear error line; prints how many\n"
+           "ended how. A mutant that does not prints its index and seed, which --only replays.\n"
+           "  COUNT                   how many mutants, from 1 to 2147483647\n"
+           "  SEED                    the seed they are made from (1), from 0 to 18446744073709551615\n"
+           "\n"
+           "Options:\n" +
+           OptionHelp(kOptions) +
+           "\n"
+           "Exit status: 0 every mutant ended well, 1 one did not, 2 a usage error.\n";
+}
+
+// COUNT, then SEED.
+bool TakePositional(const std::string& arg, FuzzOptions* o, std::string* error) {
+    char* end = nullptr;
+    errno = 0;
+    if (!o->countGiven) {
+        long count = strtol(arg.c_str(), &end, 10);
+        if (arg.empty() || *end || errno == ERANGE || count < 1)
+            return OptionFail(error, "COUNT", "expected a number of mutants from 1 to 2147483647, got \"" + arg + "\"");
+        o->count = count;
+        o->countGiven = true;
+        return true;
     }
+    if (o->seedGiven) return OptionFail(error, arg, "only COUNT and SEED come without an option");
+    unsigned long long seed = strtoull(arg.c_str(), &end, 10);
+    if (arg.empty() || *end || errno == ERANGE || arg[0] == '-')
+        return OptionFail(error, "SEED", "expected a whole number from 0 to 18446744073709551615, got \"" + arg + "\"");
+    o->seed = seed;
+    o->seedGiven = true;
+    return true;
+}
+
+// False with the line of what is wrong.
+bool ParseArguments(int argc, char** argv, FuzzOptions* o, std::string* error) {
+    if (!ParseOptionRows(std::vector<std::string>(argv + 1, argv + argc), kOptions, o, TakePositional, error))
+        return false;
+    if (!o->help && !o->countGiven) return OptionFail(error, "COUNT", "how many mutants to import is missing");
     return true;
 }
 
@@ -155,11 +214,20 @@ bool Clear(const std::string& error) {
     return true;
 }
 
-// The kind of an error, without its numbers and the names it quotes, for the counts.
+// A number of the error's own, or digits that belong to a word ("UTF-16", "ZIP64"), which stay.
+bool DigitsInWord(const std::string& text, size_t first, size_t end) {
+    auto letter = [&](size_t i) { return isalpha(static_cast<unsigned char>(text[i])) != 0; };
+    return (first > 0 && letter(first - 1)) || (first > 1 && text[first - 1] == '-' && letter(first - 2)) ||
+           (end < text.size() && letter(end));
+}
+
+// The kind of an error, without its numbers and the names it quotes, for the counts: a number is
+// N, a hexadecimal one 0xN; a long kind ends at a whole word.
 std::string Kind(const std::string& error) {
+    const size_t kLongest = 110;
     std::string kind;
     char quote = 0;
-    for (size_t i = 0; i < error.size() && kind.size() < 110; ++i) {
+    for (size_t i = 0; i < error.size(); ++i) {
         char c = error[i];
         if (quote) {
             if (c == quote) kind += c, quote = 0;
@@ -169,8 +237,13 @@ std::string Kind(const std::string& error) {
         if (opens) {
             kind += c;
             quote = c == '<' ? '>' : c;
-        } else if (c >= '0' && c <= '9') {
-            if (kind.empty() || kind.back() != 'N') kind += 'N';
+        } else if (isdigit(static_cast<unsigned char>(c))) {
+            bool hex = c == '0' && i + 1 < error.size() && error[i + 1] == 'x';
+            size_t end = hex ? i + 2 : i;
+            auto digit = [&](char d) { return (hex ? isxdigit : isdigit)(static_cast<unsigned char>(d)) != 0; };
+            while (end < error.size() && digit(error[end])) ++end;
+            kind += hex ? "0xN" : DigitsInWord(error, i, end) ? error.substr(i, end - i) : "N";
+            i = end - 1;
         } else {
             kind += c;
         }
@@ -182,6 +255,11 @@ std::string Kind(const std::string& error) {
         size_t end = kind.find_first_of(":!", reason);
         if (end == std::string::npos || end > reason + 45) end = kind.rfind(' ', reason + 45);
         if (end != std::string::npos && end > reason) kind.resize(end);
+    }
+    if (kind.size() > kLongest) {
+        size_t space = kind.rfind(' ', kLongest);
+        kind.resize(space == std::string::npos ? kLongest : space);
+        kind += " ...";
     }
     return kind;
 }
@@ -270,9 +348,14 @@ void PrintTally(const Tally& tally) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!ParseArguments(argc, argv, &gFuzz.options)) {
-        fprintf(stderr, "usage: import_fuzz COUNT [SEED] [--only INDEX] [--save FOLDER] [--scores FOLDER] [--trace]\n");
+    std::string error;
+    if (!ParseArguments(argc, argv, &gFuzz.options, &error)) {
+        fprintf(stderr, "import_fuzz: %s\n%s", error.c_str(), kUsage);
         return 2;
+    }
+    if (gFuzz.options.help) {
+        fputs(FuzzUsage().c_str(), stdout);
+        return 0;
     }
     const FuzzOptions& o = gFuzz.options;
     SetUnhandledExceptionFilter(OnCrash);

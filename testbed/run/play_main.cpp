@@ -127,6 +127,13 @@ bool ApplyDocumentOptions(const PlayOptions& o, Document* doc, std::string* erro
     return true;
 }
 
+// --system-measures applies to a score without system breaks: systems of N measures from the first.
+bool SystemsOfLength(const Document& doc, int measures) {
+    for (size_t k = 0; k < doc.systems.size(); ++k)
+        if (doc.systems[k].firstMeasure != static_cast<int>(1 + k * measures)) return false;
+    return static_cast<int>(doc.systems.size()) == (doc.measureCount + measures - 1) / measures;
+}
+
 // Fills in what a run without a score or without actions does; by hand, only what the person
 // asked for runs before the window is theirs.
 void AddDefaults(PlayOptions* o) {
@@ -200,6 +207,10 @@ int Run(PlayOptions& o) {
     std::string error;
     if (!OpenScore(o.score, import, &Doc(), &music, &error)) return Refuse(o.score + ": " + error, kExitRunFailed);
     if (!ApplyDocumentOptions(o, &Doc(), &error)) return Refuse(error, kExitUsage);
+    if (o.systemMeasures && !SystemsOfLength(Doc(), o.systemMeasures))
+        PrintError("--system-measures " + std::to_string(o.systemMeasures) +
+                   ": ignored, as the score has system breaks of its own (" + std::to_string(Doc().systems.size()) +
+                   " systems)");
     ShowOpenDocument();
     if (o.hostVersionGiven) Host().finaleVersion = o.hostVersion;
     if (o.languageGiven) Host().userLanguage = o.language;
