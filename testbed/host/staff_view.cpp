@@ -212,13 +212,31 @@ void DrawCells(HDC dc, const Grid& g) {
     }
 }
 
+bool SamePlay(const PlayedRequest& a, const PlayedRequest& b) {
+    return a.first == b.first && a.last == b.last && a.staff == b.staff && a.staves == b.staves;
+}
+
+// The plays drawn, in their order: of plays of the same measures and staves the latest, and of
+// those the latest kMostOutlines, so that a run of thousands of plays draws no more than a few.
+std::vector<size_t> OutlinedPlays(const std::vector<PlayedRequest>& plays) {
+    const size_t kMostOutlines = 100;
+    std::vector<size_t> drawn;
+    for (size_t k = plays.size(); k-- > 0 && drawn.size() < kMostOutlines;) {
+        bool later = false;
+        for (size_t other : drawn) later = later || SamePlay(plays[other], plays[k]);
+        if (!later) drawn.push_back(k);
+    }
+    std::reverse(drawn.begin(), drawn.end());
+    return drawn;
+}
+
 // Each play as one block per run of adjacent played rows, with its number at its corner; the
 // last one is drawn last, over the others.
 void DrawPlays(HDC dc, const Grid& g) {
     const Document& doc = Doc();
     const int rows = static_cast<int>(doc.staves.size());
     const std::vector<PlayedRequest>& plays = Host().plays;
-    for (size_t k = 0; k < plays.size(); ++k) {
+    for (size_t k : OutlinedPlays(plays)) {
         const PlayedRequest& play = plays[k];
         bool lastPlay = k + 1 == plays.size();
         int first = std::max<int>(std::max<int>(play.first, 1), g.first);

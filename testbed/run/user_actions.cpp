@@ -87,6 +87,9 @@ std::string StatusText() {
 bool PerformAction(const Action& action, PlayRun* run, std::string* error) {
     bool ok = action.perform(action, run, error);
     PumpMessages();
+    // What an action reads of the host's record is its own; a script of any length keeps none.
+    Log().calls.clear();
+    Host().statusTexts.clear();
     return ok;
 }
 
