@@ -69,6 +69,9 @@ add_executable(plugin_tests
   tests/run/interactive_run_tests.cpp
   tests/run/run_midi_tests.cpp
   tests/run/run_names_tests.cpp
+  tests/run/run_edges_tests.cpp
+  tests/testbed/companion_words_tests.cpp
+  tests/testbed/window_caption_tests.cpp
   tests/testbed/interactive_view_tests.cpp
   tests/support/test_files.cpp
   tests/support/score_xml.cpp

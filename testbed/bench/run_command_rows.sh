@@ -101,9 +101,55 @@ bench_live() {
     rm -rf "$folder"
 }
 
+# script_seconds FOLDER ACTION COUNT: the wall time of one run of a script of COUNT actions.
+script_seconds() {
+    local t0 t1
+    yes "$2" | head -n "$3" >"$1/script.txt"
+    t0=$EPOCHREALTIME
+    ORVO_BUILD_DIR=$build "$here/run.sh" play "$1/one.musicxml" --script "$1/script.txt" >/dev/null 2>&1 || true
+    t1=$EPOCHREALTIME
+    awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'
+}
+
+# bench_script_row LABEL ACTION SHORT LONG: what one action costs in a script of SHORT actions and
+# between SHORT and LONG, beyond a run of one: a cost that grows with the script shows as a larger
+# second figure.
+bench_script_row() {
+    local folder=$1 what=$2 action=$3 short=$4 long=$5 one at_short at_long
+    one=$(script_seconds "$folder" "$action" 1)
+    at_short=$(script_seconds "$folder" "$action" "$short")
+    at_long=$(script_seconds "$folder" "$action" "$long")
+    awk -v w="$what" -v o="$one" -v s="$at_short" -v l="$at_long" -v n="$short" -v m="$long" 'BEGIN {
+        printf "%-44s %8.2f ms each of the first %d, %8.2f ms each up to %d\n", w, (s - o) * 1000 / (n - 1), n,
+            (l - s) * 1000 / (m - n), m }'
+}
+
+# A script as it grows, on a score of one measure, one run each.
+bench_scripts() {
+    local folder quick=0
+    [ "$bench_runs" -gt 3 ] || quick=1
+    echo
+    echo "A script as it grows: what one action and one play cost, beyond a run of one, in a short script"
+    echo "and from there to a long one (one run each, a score of one measure)."
+    folder=$(mktemp -d)
+    printf '%s' '<?xml version="1.0"?><score-partwise><part-list><score-part id="P1"><part-name>Solo</part-name>' \
+        '</score-part></part-list><part id="P1"><measure number="1"><attributes><divisions>1</divisions>' \
+        '</attributes><note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration></note>' \
+        '</measure></part></score-partwise>' >"$folder/one.musicxml"
+    if [ $quick = 1 ]; then
+        bench_script_row "$folder" "an action (scope staff)" "scope staff" 500 2000
+        bench_script_row "$folder" "a play" play 10 50
+    else
+        bench_script_row "$folder" "an action (scope staff)" "scope staff" 2000 20000
+        bench_script_row "$folder" "a play" play 50 500
+    fi
+    rm -rf "$folder"
+}
+
 # bench_rows: the rows the bench program asked for, when it did.
 bench_rows() {
     [ "$bench_runs" != 0 ] || return 0
     bench_run_command
     bench_live
+    bench_scripts
 }

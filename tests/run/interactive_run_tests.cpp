@@ -90,8 +90,28 @@ TEST_F(PlayRunTest, WithActionsTheInteractiveWindowOpensAfterThemAndStaysUntilCl
     const char script[] = "play 1-9 staves 1 (Flute) list 0\nscan: 5 tests, status text restored\n";
     EXPECT_EQ(script, printedWhileOpen);
     EXPECT_EQ("Played measures 1 to 9: Flute", statusWhileOpen) << "the host's own words on the script's play";
-    EXPECT_EQ(std::string(script) + "play 1-9 staves 1 (Flute) list 0\n", r.out) << "the person's play reopens the stored staff";
+    EXPECT_EQ(std::string(script) + "play 1-9 staves 1 (Flute) list 0\n", r.out) << "the reopened list starts at its first row";
     EXPECT_EQ("", r.err);
+}
+
+// By hand the window has its menus before a script's actions run, so that the dialog they open
+// lies below the menu bar, on a display without a window manager as the tests' is.
+TEST_F(PlayRunTest, ByHandTheDialogOfAScriptOpensBelowTheMenuBar) {
+    RECT box = {};
+    POINT client = {0, 0};
+    bool drove = false;
+    RunResult r = RunHost({SampleScore(), "--interactive", "--do", "close; open"}, [&](const RunningHost& run) {
+        HWND main = WindowOf(run.process, "TestbedFinaleMain");
+        HWND dialog = main ? WindowOf(run.process, "#32770") : nullptr;
+        if (!dialog) return;
+        GetWindowRect(dialog, &box);
+        ClientToScreen(main, &client);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        drove = true;
+    });
+    ASSERT_TRUE(drove) << "the host's window or the plug-in's dialog did not appear";
+    EXPECT_EQ(0u, r.status) << r.err;
+    EXPECT_GE(box.top, client.y) << "the dialog covers the menu bar";
 }
 
 }  // namespace

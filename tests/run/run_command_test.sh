@@ -6,7 +6,10 @@
 #           that is this run's alone with nothing left behind;
 #   edges:  --interactive with no display, run.sh killed outright, SIGINT where the caller's shell
 #           ignores it, a bad ORVO_KEEP_SECONDS, bench without the shared scores, the first run on
-#           a fresh machine (its package tool and build faked on PATH);
+#           a fresh machine (its package tool and build faked on PATH); a --do longer than a
+#           command line, pipes as the score, links, devices and a full disk as the outputs, a
+#           render too long or too large for its disk and one interrupted, --listen with no sound
+#           server, and the fuzzer's arguments;
 #   commands: each command the README names, once, on a small input;
 # and after each, nothing outliving the short time the server and display are kept.
 #   run_command_test.sh SOURCE_DIR BUILD_DIR SCORES_DIR [SECTION...]
@@ -198,6 +201,116 @@ section_edges() {
         fail "an unknown command: status $status, '$err'"
 
     fresh_machine
+    files_at_the_edges
+    audio_at_the_edges
+    fuzzer_arguments
+}
+
+# A --do longer than Windows' command line holds; pipes as the score; an output through a link, to
+# a device, on a full disk.
+files_at_the_edges() {
+    local out err status folder=$work/files
+    mkdir -p "$folder/full"
+    out=$(timeout 120 "$run" play "$sample" --do "$(printf 'scope staff; %.0s' $(seq 3000))row 1; play" 2>&1)
+    status=$?
+    [ $status = 0 ] && [ "$out" = "$sample_staff_1" ] || fail "a --do of 39,000 characters: status $status, '$out'"
+
+    out=$(timeout 60 "$run" play <(cat "$sample") --do "scope staff; row 1; play" 2>&1)
+    [ "$out" = "$sample_staff_1" ] || fail "a process substitution as the score: '$out'"
+    out=$(timeout 60 "$run" play /dev/stdin --do "scope staff; row 1; play" <"$sample" 2>&1)
+    [ "$out" = "$sample_staff_1" ] || fail "standard input as the score: '$out'"
+    err=$(timeout 120 "$run" play <(head -c 140000000 /dev/zero) 2>&1 >/dev/null)
+    status=$?
+    [ $status = 1 ] && [[ $err == "FINALE.EXE: /dev/fd/"*": is larger than the 128 MB a score may take" ]] ||
+        fail "a pipe of 140 MB: status $status, '$err'"
+
+    # Through a link to a file: the file is written and the link stays; to a device: refused.
+    echo older >"$folder/target.mid"
+    ln -s "$folder/target.mid" "$folder/link.mid"
+    ln -s /dev/full "$folder/device.mid"
+    out=$(timeout 60 "$run" play "$sample" --midi "$folder/link.mid" --do "scope staff; row 1; play" 2>&1)
+    [ -L "$folder/link.mid" ] && [ "$(head -c 4 "$folder/target.mid")" = MThd ] && [ "$out" = "$sample_staff_1" ] ||
+        fail "--midi through a link: '$out', $(ls -l "$folder")"
+    err=$(timeout 60 "$run" play "$sample" --midi "$folder/device.mid" 2>&1 >/dev/null)
+    status=$?
+    [ $status = 2 ] && [ "$err" = "FINALE.EXE: $folder/device.mid: is a device, not a file" ] ||
+        fail "--midi to a link to /dev/full: status $status, '$err'"
+
+    # A disk that fills: one line, status 1, and no file of that name.
+    if mount -t tmpfs -o size=16k tmpfs "$folder/full" 2>/dev/null; then
+        head -c 16384 /dev/zero >"$folder/full/filler" 2>/dev/null
+        err=$(timeout 60 "$run" play "$sample" --midi "$folder/full/take.mid" 2>&1 >/dev/null)
+        status=$?
+        [ $status = 1 ] && [ "$err" = "FINALE.EXE: $folder/full/take.mid: the disk is full" ] &&
+            [ ! -e "$folder/full/take.mid" ] || fail "--midi on a full disk: status $status, '$err', $(ls "$folder/full")"
+        umount "$folder/full"
+    else
+        echo "note: no small disk can be mounted here, so the full disk is not tried"
+    fi
+}
+
+# A score of MEASURES measures of a whole note at 4 quarters a minute: a minute each.
+slow_score() {
+    printf '<?xml version="1.0"?><score-partwise><part-list><score-part id="P1"><part-name>Slow</part-name>'
+    printf '</score-part></part-list><part id="P1"><measure number="1"><attributes><divisions>1</divisions>'
+    printf '</attributes><direction><sound tempo="4"/></direction><note><pitch><step>C</step><octave>4</octave>'
+    printf '</pitch><duration>4</duration></note></measure>'
+    for m in $(seq 2 "$1"); do
+        printf '<measure number="%d"><note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration></note></measure>' "$m"
+    done
+    printf '</part></score-partwise>\n'
+}
+
+# Renders known before they start: too long, too large for their disk; one interrupted; and
+# listening with no sound server, which writes nothing.
+audio_at_the_edges() {
+    local out err status folder=$work/audio run_pid
+    mkdir -p "$folder/small"
+    slow_score 200 >"$folder/slow.musicxml"
+    err=$(timeout 60 "$run" play "$folder/slow.musicxml" --wav "$folder/slow.wav" 2>&1 >/dev/null)
+    status=$?
+    [ $status = 1 ] && [ ! -e "$folder/slow.wav" ] &&
+        [ "$err" = "run.sh: --wav $folder/slow.wav: the play lasts 3.3 hours, and a render may take at most 3.0 hours; nothing was rendered" ] ||
+        fail "a render of 3.3 hours: status $status, '$err'"
+    if mount -t tmpfs -o size=1m tmpfs "$folder/small" 2>/dev/null; then
+        err=$(timeout 60 "$run" play "$sample" --wav "$folder/small/take.wav" --do "scope staff; row 1; play" 2>&1 >/dev/null)
+        status=$?
+        [ $status = 1 ] && [ -z "$(ls -A "$folder/small")" ] &&
+            [[ $err == "run.sh: --wav $folder/small/take.wav: the renders take "*" MB, and the disk of $folder/small has 1 MB free; nothing was rendered" ]] ||
+            fail "a render larger than its disk: status $status, '$err'"
+        umount "$folder/small"
+    fi
+    # Interrupted in its render: nothing of it is left, nor anything rendering it.
+    slow_score 30 >"$folder/half-hour.musicxml"
+    timeout 120 "$run" play "$folder/half-hour.musicxml" --wav "$folder/half-hour.wav" >/dev/null 2>&1 &
+    run_pid=$!
+    for _ in $(seq 600); do
+        compgen -G "$folder/half-hour*rendering*" >/dev/null && break
+        sleep 0.05
+    done
+    kill -TERM $run_pid
+    wait $run_pid
+    sleep 1
+    [ -z "$(cd "$folder" && ls -d half-hour*.wav 2>/dev/null)" ] || fail "an interrupted render left $(ls "$folder")"
+    pgrep -f "$folder/half-hour" >/dev/null && fail "an interrupted render goes on: $(pgrep -af "$folder/half-hour")"
+    # Listening alone with no sound server: said, and no audio written anywhere.
+    rm -f "$build/artifacts/play.wav"
+    out=$(PULSE_SERVER=unix:$folder/no-server timeout 60 "$run" play "$sample" --listen --do "scope staff; row 1; play" 2>&1)
+    [ "$out" = "$sample_staff_1"$'\n'"listen: no sound server, so nothing was heard; start PulseAudio or PipeWire" ] &&
+        [ ! -e "$build/artifacts/play.wav" ] || fail "--listen with no sound server: '$out'"
+}
+
+# The fuzzer's --help and a malformed count.
+fuzzer_arguments() {
+    local out err status
+    out=$(timeout 60 "$run" fuzz-import --help 2>&1)
+    status=$?
+    [ $status = 0 ] && [[ $out == "usage: import_fuzz COUNT [SEED]"* ]] && grep -q -- '--only INDEX ' <<<"$out" ||
+        fail "fuzz-import --help: status $status, '$out'"
+    err=$(timeout 60 "$run" fuzz-import lots 2>&1 >/dev/null)
+    status=$?
+    [ $status = 2 ] && [ "$(head -1 <<<"$err")" = 'import_fuzz: COUNT: expected a number of mutants from 1 to 2147483647, got "lots"' ] &&
+        [[ $(tail -1 <<<"$err") == "usage: import_fuzz "* ]] || fail "fuzz-import lots: status $status, '$err'"
 }
 
 # The first run on a fresh machine: the package tool and the build stand in on PATH, loud as the
@@ -288,7 +401,8 @@ section_commands() {
         fail "fuzz-import 5 1: status $status, '$out'"
     out=$(timeout 120 "$run" bench --quick --part lists 2>&1)
     status=$?
-    [ $status = 0 ] && grep -q '^Invert on 300 rows' <<<"$out" || fail "bench --quick --part lists: status $status, '$out'"
+    [ $status = 0 ] && grep -q '^Invert on 300 rows' <<<"$out" && grep -qx '== lists: the dialog openings and Invert' <<<"$out" ||
+        fail "bench --quick --part lists: status $status, '$out'"
     out=$(ORVO_SCORES_DIR=$scores timeout 200 "$run" bench --quick --part run 2>&1)
     status=$?
     [ $status = 0 ] && grep -q '^\./run\.sh play --help, warm' <<<"$out" || fail "bench --quick --part run: status $status, '$out'"

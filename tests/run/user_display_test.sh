@@ -39,8 +39,10 @@ start_desktop
 user=$desktop_display
 [ -n "$user" ] || { echo "the desktop's X server did not start"; exit 1; }
 
-# On the desktop: the window is there, and the run said nothing.
-DISPLAY=$user timeout 120 "$run" play "$sample" --interactive >"$work/desktop.out" 2>"$work/desktop.err" &
+# On the desktop: the window is there, and the run said nothing but that, with no sound server, its
+# plays are not heard, in the words of a run by hand.
+PULSE_SERVER=unix:$work/no-server DISPLAY=$user timeout 120 "$run" play "$sample" --interactive \
+    >"$work/desktop.out" 2>"$work/desktop.err" &
 run_pid=$!
 if wait_for_window "$user"; then
     if [ -s "$prefix-session/display" ]; then
@@ -48,6 +50,9 @@ if wait_for_window "$user"; then
         host_window_on "$virtual" && fail "the window is on the virtual display $virtual too"
     fi
     [ -s "$work/desktop.err" ] && fail "the run on a desktop said '$(cat "$work/desktop.err")'"
+    for _ in $(seq 100); do [ -s "$work/desktop.out" ] && break; sleep 0.05; done
+    [ "$(cat "$work/desktop.out")" = "no sound server: the plays are not heard; start PulseAudio or PipeWire to hear them" ] ||
+        fail "with no sound server, the run by hand said '$(cat "$work/desktop.out")'"
 else
     fail "no host window on the desktop $user: $(cat "$work/desktop.out" "$work/desktop.err")"
 fi
