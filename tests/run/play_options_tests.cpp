@@ -283,7 +283,7 @@ TEST(PlayOptionsTest, DoubleDashEndsTheOptions) {
     EXPECT_EQ("-x.musicxml", o.score);
     EXPECT_EQ(1u, o.actions.size());
     EXPECT_FALSE(ParsePlayOptions({"-x.musicxml"}, &o, &error));
-    EXPECT_EQ("-x.musicxml: unknown option", error);
+    EXPECT_EQ("-x.musicxml: unknown option (--help lists them)", error);
 }
 
 TEST(PlayOptionsTest, LaterPlaysWriteNumberedMidiFiles) {
