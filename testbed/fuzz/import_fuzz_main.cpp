@@ -5,6 +5,8 @@
 // a broken document prints its index and seed; --only INDEX with the same SEED makes it alone.
 #include <windows.h>
 #include <psapi.h>
+#include <fcntl.h>
+#include <io.h>
 #include <ctype.h>
 #include <errno.h>
 #include <limits.h>
@@ -348,6 +350,9 @@ void PrintTally(const Tally& tally) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Lines end in "\n" alone: the readers are people and scripts on Linux.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     std::string error;
     if (!ParseArguments(argc, argv, &gFuzz.options, &error)) {
         fprintf(stderr, "import_fuzz: %s\n%s", error.c_str(), kUsage);

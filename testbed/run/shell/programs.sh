@@ -58,7 +58,8 @@ run_program() {
     shift
     rm -f "$run_folder/needs"
     if [ "${arguments_in_file:-0}" = 1 ]; then
-        printf '%s\0' "${@:3}" >"$run_folder/arguments"
+        : >"$run_folder/arguments"
+        [ $# -le 2 ] || printf '%s\0' "${@:3}" >"$run_folder/arguments"
         set -- "$1" "$2"
         export ORVO_RUN_ARGUMENTS=$run_folder/arguments
     fi
