@@ -1,6 +1,6 @@
 // The interactive host window: a Plug-ins menu on the host's main window, whose procedure this
-// file takes over by subclassing (as a Unicode procedure, as the window is), so that the plug-in sees the same windows whether a person or a
-// test drives the host.
+// file takes over by subclassing (a Unicode procedure, as the window is one), so that the plug-in
+// sees the same windows whether a person or a test drives the host.
 #include "host/interactive_view.h"
 
 #include <commctrl.h>

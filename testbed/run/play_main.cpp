@@ -234,7 +234,8 @@ int Run(PlayOptions& o) {
     int status = 0;
     // By hand the window has its menus before any action, as the screen then shows it; the
     // actions first, and then the window stays the person's until they close it.
-    if (o.interactive && !OpenInteractiveView(run.plugin)) status = Refuse("the host window cannot be opened", kExitRunFailed);
+    if (o.interactive && !OpenInteractiveView(run.plugin))
+        status = Refuse("the host window cannot be opened", kExitRunFailed);
     if (status == 0 && (!o.interactive || o.actionsGiven)) status = PerformActions(o, &run);
     // A script's run lasts as long as its last play sounds.
     if (!o.interactive && status == 0) LiveWait(-1);

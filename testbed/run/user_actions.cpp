@@ -110,7 +110,8 @@ bool ChooseScope(const Action& action, PlayRun*, std::string* error) {
 
 bool ClickSingleRow(const Action& action, PlayRun*, std::string* error) {
     HWND list;
-    if (OtherListShown(IDC_SPECIFIC_LIST)) return Fail(action, error, "this scope's list takes several rows: rows K,L,...");
+    if (OtherListShown(IDC_SPECIFIC_LIST))
+        return Fail(action, error, "this scope's list takes several rows: rows K,L,...");
     if (!Reachable(PluginDialog(), IDC_SCOPE_LIST, "list", action, error, &list)) return false;
     if (!CheckRow(list, action.value, action, error)) return false;
     ClickListRow(list, action.value - 1);
@@ -205,7 +206,8 @@ bool PressPlay(const Action& action, PlayRun*, std::string* error) {
     if (!ReleasePlay(error)) return false;
     if (refused) {
         std::string why = RefusalReason(PluginDialog(), Doc());
-        return Fail(action, error, "the plug-in refused (beep)" + (why.empty() ? "" : ": " + why) + "; nothing was played");
+        return Fail(action, error,
+                    "the plug-in refused (beep)" + (why.empty() ? "" : ": " + why) + "; nothing was played");
     }
     return true;
 }

@@ -99,7 +99,8 @@ std::string OpenFilesOfCaller(const std::string& path) {
     const wchar_t* folder = _wgetenv(L"ORVO_RUN_FDS");
     if (!folder) return path;
     for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"})
-        if (path.compare(0, strlen(prefix), prefix) == 0) return Utf8FromWide(folder) + "/" + path.substr(strlen(prefix));
+        if (path.compare(0, strlen(prefix), prefix) == 0)
+            return Utf8FromWide(folder) + "/" + path.substr(strlen(prefix));
     if (path == "/dev/stdin") return Utf8FromWide(folder) + "/0";
     return path;
 }
@@ -264,7 +265,8 @@ bool ReadScoreFile(const std::string& path, size_t mostBytes, std::vector<uint8_
         *problem = "cannot be opened (Windows error " + std::to_string(GetLastError()) + ")";
         return false;
     }
-    bool ok = kind == FileKind::Pipe ? ReadPipe(file, mostBytes, bytes, problem) : ReadWhole(file, mostBytes, bytes, problem);
+    bool ok = kind == FileKind::Pipe ? ReadPipe(file, mostBytes, bytes, problem)
+                                     : ReadWhole(file, mostBytes, bytes, problem);
     CloseHandle(file);
     return ok;
 }

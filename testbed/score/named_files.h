@@ -37,8 +37,9 @@ HANDLE OpenWideFile(const std::wstring& path, DWORD access, DWORD share, DWORD d
 enum class FileKind { Missing, Folder, File, Device, Pipe };
 FileKind KindOfFile(const std::wstring& path);
 
-// A score file's bytes, at most `mostBytes` of them, read from a pipe as from a file; false with the reason as the import words it
-// ("no such file", "is a folder, not a score file", "is a device, not a score file", ...).
+// A score file's bytes, at most `mostBytes` of them, read from a pipe as from a file; false with
+// the reason as the import words it ("no such file", "is a folder, not a score file", "is a
+// device, not a score file", ...).
 bool ReadScoreFile(const std::string& path, size_t mostBytes, std::vector<uint8_t>* bytes, std::string* problem);
 
 }  // namespace testbed

@@ -90,7 +90,8 @@ TEST_F(PlayRunTest, WithActionsTheInteractiveWindowOpensAfterThemAndStaysUntilCl
     const char script[] = "play 1-9 staves 1 (Flute) list 0\nscan: 5 tests, status text restored\n";
     EXPECT_EQ(script, printedWhileOpen);
     EXPECT_EQ("Played measures 1 to 9: Flute", statusWhileOpen) << "the host's own words on the script's play";
-    EXPECT_EQ(std::string(script) + "play 1-9 staves 1 (Flute) list 0\n", r.out) << "the reopened list starts at its first row";
+    EXPECT_EQ(std::string(script) + "play 1-9 staves 1 (Flute) list 0\n", r.out)
+        << "the reopened list starts at its first row";
     EXPECT_EQ("", r.err);
 }
 

@@ -93,7 +93,8 @@ TEST_F(PlayRunTest, SystemMeasuresOnAScoreWithItsOwnBreaksSaysItIsIgnored) {
     EXPECT_EQ(0u, r.out.find("play 1-4 staves 1,2,3,4,5 ")) << r.out;
     EXPECT_EQ("FINALE.EXE: --system-measures 3: ignored, as the score has system breaks of its own (3 systems)\n",
               r.err);
-    std::string plain = temp.Write("plain.musicxml", ScoreXml().Part("Solo").Divisions(1).Measures(7, Note("C4", 4)).Bytes());
+    std::string plain =
+        temp.Write("plain.musicxml", ScoreXml().Part("Solo").Divisions(1).Measures(7, Note("C4", 4)).Bytes());
     r = RunHost({plain, "--system-measures", "3", "--do", "scope system; system 3; play"});
     EXPECT_EQ(0u, r.status);
     EXPECT_EQ("play 7-7 staves 1 (Solo) list 65529\nscan: 2 tests, status text restored\n", r.out);

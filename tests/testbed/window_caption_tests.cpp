@@ -42,7 +42,8 @@ TEST_F(WindowCaptionTest, TheCaptionShowsTheScoresNameAsWritten) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
         std::string xml = ScoreXml().Part("Solo").Divisions(1).Measure(Note("C4", 4)).Bytes();
-        if (!c.title.empty()) xml.insert(xml.find("<part-list>"), "<work><work-title>" + c.title + "</work-title></work>");
+        if (!c.title.empty())
+            xml.insert(xml.find("<part-list>"), "<work><work-title>" + c.title + "</work-title></work>");
         temp.Write(c.name, xml);
         EXPECT_EQ(c.caption, CaptionOf(c.name));
     }
