@@ -59,6 +59,7 @@ add_executable(plugin_tests
   tests/plugin/companion_fault_tests.cpp
   tests/plugin/stored_settings_tests.cpp
   tests/run/play_run_tests.cpp
+  tests/run/run_memory_tests.cpp
   tests/testbed/interactive_view_tests.cpp
   tests/support/score_files.cpp
   tests/testbed/score_import_tests.cpp
@@ -70,9 +71,9 @@ add_executable(plugin_tests
   tests/listen/play_plan_tests.cpp
 )
 # The host program's own option parser, the score and listening rooms and the zip writer, and the program itself for the tests
-# that run it; the system's imaging codecs open the pictures it writes.
+# that run it; the system's imaging codecs open the pictures it writes, and its process counters tell a run's memory.
 target_link_libraries(plugin_tests PRIVATE host_test_fixture testbed_host play_host_options testbed_listen
-  testbed_zip_writer windowscodecs)
+  testbed_zip_writer windowscodecs psapi)
 add_dependencies(plugin_tests play_host)
 get_filename_component(_shared_scores ${ORVO_SCORES_DIR} ABSOLUTE)
 # Wine's drive Z: is the Linux root.

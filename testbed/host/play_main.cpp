@@ -306,6 +306,7 @@ int PerformActions(const PlayOptions& o, PlayRun* run) {
 
 int Run(PlayOptions& o) {
     if (!StartHost()) return Refuse("the host window cannot be created", kExitRunFailed);
+    Log().recording = false;  // the actions watch what they need: a scan makes millions of calls
     AddDefaults(&o);
 
     ImportOptions import;

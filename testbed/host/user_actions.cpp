@@ -3,6 +3,7 @@
 #include "host/user_actions.h"
 
 #include <commctrl.h>
+#include <string.h>
 
 #include "dialog/dialog_ids.h"
 #include "host/dialog_driver.h"
@@ -152,30 +153,58 @@ bool StepMeasureSpin(const Action& action, PlayRun*, std::string* error) {
     return true;
 }
 
+namespace {
+
+// What a Play's click showed of the plug-in's run, watched as it happened: the run keeps no record
+// of the calls, which the scan of a large score makes by the million.
+struct PlayWatch {
+    uint32_t dialog = 0;  // the dialog's cell, as the calls carry it
+    bool hidden = false, shownAgain = false, beeped = false;
+    int texts = 0, tests = 0;  // status texts set, and of them the scan's progress
+    std::string last;          // the last status text set
+};
+PlayWatch gWatch;
+
+void WatchCall(const Call& c) {
+    if (c.fn == "FTX_ErrorBeep") gWatch.beeped = true;
+    if (c.fn != "ShowWindow" || c.args.size() < 2 || c.args[0] != gWatch.dialog) return;
+    if (c.args[1] == SW_HIDE) gWatch.hidden = true;
+    if (gWatch.hidden && c.args[1] != SW_HIDE) gWatch.shownAgain = true;
+}
+
+void WatchStatusText(const char* text) {
+    ++gWatch.texts;
+    if (strstr(text, " Measure = ")) ++gWatch.tests;
+    gWatch.last = text;
+}
+
+// Clicks the button, watching the plug-in's run; the host's own words after it are not the run's.
+void ClickWatched(HWND dialog, HWND button) {
+    gWatch = PlayWatch();
+    gWatch.dialog = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dialog));
+    Log().watch = WatchCall;
+    Host().onStatusText = WatchStatusText;
+    PressButton(button);
+    // The plug-in's run is over when the click returns; what the host says of the play comes after.
+    Host().onStatusText = nullptr;
+    PumpMessages();
+    Log().watch = nullptr;
+}
+
+}  // namespace
+
 // Presses Play and tells what came of it: the host's play request or a run that found no music; the
 // plug-in's refusal fails the action, as a script needs to know.
 bool PressPlay(const Action& action, PlayRun* run, std::string* error) {
     HWND dialog = PluginDialog(), button;
     if (!Reachable(dialog, IDC_PLAY_BUTTON, "Play button", action, error, &button)) return false;
-    size_t plays = Host().plays.size(), texts = Host().statusTexts.size(), calls = Log().calls.size();
+    size_t plays = Host().plays.size();
     std::string shownBefore = StatusText();
-    PressButton(button);
-    // The plug-in's run is over when the click returns; what the host says of the play comes after.
-    size_t textsOfTheRun = Host().statusTexts.size();
-    PumpMessages();
+    ClickWatched(dialog, button);
 
-    bool hidden = false, shownAgain = false, beeped = false;
-    uint32_t cell = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dialog));
-    for (size_t i = calls; i < Log().calls.size(); ++i) {
-        const Call& c = Log().calls[i];
-        if (c.fn == "FTX_ErrorBeep") beeped = true;
-        if (c.fn != "ShowWindow" || c.args.size() < 2 || c.args[0] != cell) continue;
-        if (c.args[1] == SW_HIDE) hidden = true;
-        if (hidden && c.args[1] != SW_HIDE) shownAgain = true;
-    }
     bool played = Host().plays.size() > plays;
-    bool foundNothing = !played && hidden && shownAgain;
-    bool refused = !played && !foundNothing && beeped;
+    bool foundNothing = !played && gWatch.hidden && gWatch.shownAgain;
+    bool refused = !played && !foundNothing && gWatch.beeped;
     if (played)
         fprintf(run->out, "%s\n", PlayLine(DescribePlay(Host().plays.back(), Doc()), Doc()).c_str());
     else if (foundNothing)
@@ -183,16 +212,12 @@ bool PressPlay(const Action& action, PlayRun* run, std::string* error) {
     else if (!refused)
         fprintf(run->out, "play nothing (no request)\n");
 
-    if (textsOfTheRun > texts) {
-        int tests = 0;
-        for (size_t i = texts; i < textsOfTheRun; ++i)
-            if (Host().statusTexts[i].find(" Measure = ") != std::string::npos) ++tests;
-        const std::string& last = Host().statusTexts[textsOfTheRun - 1];
-        if (last == shownBefore)
-            fprintf(run->out, "scan: %d tests, status text restored\n", tests);
+    if (gWatch.texts > 0) {
+        if (gWatch.last == shownBefore)
+            fprintf(run->out, "scan: %d tests, status text restored\n", gWatch.tests);
         else
-            fprintf(run->out, "scan: %d tests, status text not restored (\"%s\", was \"%s\")\n", tests,
-                    Utf8FromAnsi(last).c_str(), Utf8FromAnsi(shownBefore).c_str());
+            fprintf(run->out, "scan: %d tests, status text not restored (\"%s\", was \"%s\")\n", gWatch.tests,
+                    Utf8FromAnsi(gWatch.last).c_str(), Utf8FromAnsi(shownBefore).c_str());
     }
     fflush(run->out);
     if (refused) return Fail(action, error, "the plug-in refused (beep); nothing was played");

@@ -44,6 +44,7 @@ struct HostState {
     std::vector<PlayedRequest> plays;  // every host ordinal 17, in order
     void (*onPlay)(const PlayedRequest&) = nullptr;  // told of each play as it is asked
     std::vector<std::string> statusTexts;  // every text set into part 0 of the status bar, in order
+    void (*onStatusText)(const char* text) = nullptr;  // told of each as it is set, also while the log is off
     uint32_t statusTextsSet = 0;     // texts set into part 0, counted also while the log is off
     uint32_t layerContentCalls = 0;  // host ordinal 2 calls, counted also while the log is off
 };
