@@ -65,6 +65,7 @@ add_executable(plugin_tests
   tests/testbed/score_import_tests.cpp
   tests/support/midi_reader.cpp
   tests/testbed/hard_score_tests.cpp
+  tests/testbed/hostile_number_tests.cpp
   tests/listen/midi_tests.cpp
   tests/listen/midi_playback_tests.cpp
   tests/listen/piano_roll_tests.cpp

@@ -66,8 +66,10 @@ void DirectionReader::Words(const ElementName&, const std::wstring& text) {
     if (reading_.InMeasure() && direction_.words.size() < 256) direction_.words += text + L" ";
 }
 
+// A tempo or a level that is none music uses is not read, as a word the import does not know.
 void DirectionReader::Sound(const ElementName& parent, const std::vector<Attribute>& attributes) {
-    double tempo = NonNegative(attributes, L"tempo"), dynamics = NonNegative(attributes, L"dynamics");
+    double tempo = MusicValue(attributes, L"tempo", kTempoRange);
+    double dynamics = MusicValue(attributes, L"dynamics", kLevelRange);
     if (parent == L"direction") {
         if (tempo > 0) direction_.soundTempo = tempo;
         if (dynamics >= 0) direction_.soundDynamics = dynamics;
@@ -89,6 +91,7 @@ void DirectionReader::Add() {
     double tempo = direction_.soundTempo;
     if (tempo <= 0 && direction_.beatUnits == 1 && direction_.perMinute > 0)
         tempo = direction_.perMinute * QuartersPerBeat(direction_.beatUnit, direction_.dots);
+    if (!kTempoRange.Holds(tempo)) tempo = -1;
     if (tempo > 0) part.tempos.push_back(RawTempo{measure, at, tempo, TempoKind::kMark});
     std::wstring mark = direction_.marks.empty() ? std::wstring() : direction_.marks.front();
     if (!mark.empty() || direction_.soundDynamics >= 0)

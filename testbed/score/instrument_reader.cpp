@@ -34,10 +34,11 @@ void InstrumentReader::MidiUnpitched(const ElementName&, const std::wstring& tex
     reading_.Part().unpitchedKey[instrument_] = value - 1;
 }
 
-// <volume> in percent, <pan> in degrees from -90 (left) to 90 (right).
+// <volume> in percent, <pan> in degrees from -90 (left) to 90 (right). A volume that is no level
+// sets none.
 void InstrumentReader::MidiVolume(const ElementName&, const std::wstring& text) {
-    double percent = std::max(0.0, std::min(100.0, Number(text)));
-    Control(7, static_cast<int>(std::lround(percent * 127 / 100)));
+    double percent = MusicValue(text, kLevelRange);
+    if (percent >= 0) Control(7, static_cast<int>(std::lround(std::min(100.0, percent) * 127 / 100)));
 }
 
 void InstrumentReader::MidiPan(const ElementName&, const std::wstring& text) {

@@ -103,12 +103,15 @@ void MeasureReader::Transpose(const ElementName&, const std::wstring&) {
     chromatic_ = octaveChange_ = 0;
 }
 
-void MeasureReader::Chromatic(const ElementName&, const std::wstring& text) {
-    if (reading_.InMeasure()) chromatic_ = Whole(text, -1000, 1000);
+// Each held to what moves a key beyond MIDI's and more, so that the sum stays arithmetic.
+void MeasureReader::Chromatic(const ElementName& name, const std::wstring& text) {
+    if (reading_.InMeasure() && reading_.PitchValue(name, text, &chromatic_))
+        chromatic_ = std::max(-1000.0, std::min(1000.0, chromatic_));
 }
 
-void MeasureReader::OctaveChange(const ElementName&, const std::wstring& text) {
-    if (reading_.InMeasure()) octaveChange_ = Whole(text, -100, 100);
+void MeasureReader::OctaveChange(const ElementName& name, const std::wstring& text) {
+    if (reading_.InMeasure() && reading_.PitchValue(name, text, &octaveChange_))
+        octaveChange_ = std::max(-100.0, std::min(100.0, octaveChange_));
 }
 
 void MeasureReader::Fifths(const ElementName&, const std::wstring& text) {

@@ -43,7 +43,7 @@ private:
     TimewiseForm& form_;
     double measureEnd_ = 0;  // the furthest any child of the measure has reached
     double move_ = 0;        // the duration of the <backup> or <forward> being read, in divisions
-    int chromatic_ = 0, octaveChange_ = 0;  // of the <transpose> being read
+    double chromatic_ = 0, octaveChange_ = 0;  // of the <transpose> being read
 };
 
 }  // namespace testbed

@@ -205,6 +205,7 @@ private:
         if (!readers_.reading.stopped) return;
         stop = true;
         failure = readers_.reading.failure;
+        failureAtLine = readers_.reading.failureAtLine;
     }
 
     Readers readers_;

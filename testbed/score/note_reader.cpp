@@ -13,7 +13,7 @@ void NoteReader::BeginNote(const ElementName&, const std::vector<Attribute>& att
     note_ = NoteFields();
     note_.raw.voice = L"1";
     note_.raw.partStaff = 1;
-    note_.raw.dynamics = NonNegative(attributes, L"dynamics");
+    note_.raw.dynamics = MusicValue(attributes, L"dynamics", kLevelRange);
     note_.raw.stealPrevious = note_.raw.stealFollowing = -1;
 }
 
@@ -97,15 +97,21 @@ void NoteReader::Slur(const ElementName&, const std::vector<Attribute>& attribut
 
 void NoteReader::Step(const ElementName&, const std::wstring& text) { note_.step = Collapse(text); }
 
-void NoteReader::Alter(const ElementName&, const std::wstring& text) {
-    note_.alter = std::max(-1000.0, std::min(1000.0, Number(text)));
+// Held to what a key can be moved by, so that the spelling stays arithmetic: beyond it no note sounds.
+void NoteReader::Alter(const ElementName& name, const std::wstring& text) {
+    if (reading_.PitchValue(name, text, &note_.alter)) note_.alter = std::max(-1000.0, std::min(1000.0, note_.alter));
 }
 
-void NoteReader::Octave(const ElementName&, const std::wstring& text) { note_.octave = Whole(text, -100, 100); }
+void NoteReader::Octave(const ElementName& name, const std::wstring& text) {
+    double octave;
+    if (reading_.PitchValue(name, text, &octave)) note_.octave = static_cast<int>(octave);
+}
+
 void NoteReader::DisplayStep(const ElementName&, const std::wstring& text) { note_.displayStep = Collapse(text); }
 
-void NoteReader::DisplayOctave(const ElementName&, const std::wstring& text) {
-    note_.displayOctave = Whole(text, -100, 100);
+void NoteReader::DisplayOctave(const ElementName& name, const std::wstring& text) {
+    double octave;
+    if (reading_.PitchValue(name, text, &octave)) note_.displayOctave = static_cast<int>(octave);
 }
 
 void NoteReader::Duration(const ElementName&, const std::wstring& text) { note_.duration = Number(text); }
@@ -172,7 +178,8 @@ void NoteReader::Spell(RawNote* note) const {
     note->lower = static_cast<int8_t>(Neighbour(note_.step, note_.alter, fifths, false, below));
 }
 
-// Its MIDI key: an unpitched note's is its instrument's, or where it is written; -1 for none.
+// Its MIDI key: an unpitched note's is its instrument's, or where it is written; -1 for none, as
+// for a key beyond MIDI's.
 int NoteReader::Pitch(const RawPart& part) const {
     int key;
     auto mapped = part.unpitchedKey.find(note_.instrument);
@@ -182,7 +189,7 @@ int NoteReader::Pitch(const RawPart& part) const {
         key = KeyOf(note_.displayStep, 0, note_.displayOctave, 0);
     else
         key = KeyOf(note_.step, note_.alter, note_.octave, reading_.place.transpose);
-    return key < 0 ? -1 : std::min(key, 127);
+    return key;
 }
 
 }  // namespace testbed

@@ -26,10 +26,11 @@ int KeyAlter(wchar_t step, int fifths) {
 
 }  // namespace
 
-int KeyOf(const std::wstring& step, double alter, int octave, int transpose) {
+int KeyOf(const std::wstring& step, double alter, int octave, double transpose) {
     int semitone = StepSemitone(step);
     if (semitone < 0) return -1;
-    return (octave + 1) * 12 + semitone + static_cast<int>(std::lround(alter)) + transpose;
+    double key = (octave + 1) * 12 + semitone + std::round(alter) + std::round(transpose);
+    return key >= 0 && key <= 127 ? static_cast<int>(key) : -1;
 }
 
 int Neighbour(const std::wstring& step, double alter, int fifths, bool above, int accidental) {

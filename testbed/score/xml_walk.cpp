@@ -184,7 +184,7 @@ public:
         handler_->End(Top().name, Top().text);
         --depth_;
         rootClosed = depth_ == 0;
-        return handler_->stop ? E_ABORT : S_OK;
+        return Stopped() ? E_ABORT : S_OK;
     }
     HRESULT STDMETHODCALLTYPE characters(const wchar_t* text, int length) override {
         if (!Deliver()) return E_ABORT;
@@ -236,14 +236,24 @@ private:
         pending_ = false;
         rootSeen = true;
         handler_->Start(Top().name, attributes_);
-        return !handler_->stop;
+        return !Stopped();
     }
 
     HRESULT Refuse(const std::string& reason) {
+        refusal = reason + AtLine();
+        return E_ABORT;
+    }
+    std::string AtLine() const {
         int line = 0;
         if (locator_) locator_->getLineNumber(&line);
-        refusal = reason + (line > 0 ? " (line " + std::to_string(line) + ")" : "");
-        return E_ABORT;
+        return line > 0 ? " (line " + std::to_string(line) + ")" : "";
+    }
+    // The handler stopped the walk; a failure of what it was reading says where.
+    bool Stopped() {
+        if (!handler_->stop) return false;
+        if (handler_->failureAtLine) handler_->failure += AtLine();
+        handler_->failureAtLine = false;
+        return true;
     }
 
     XmlHandler* handler_;

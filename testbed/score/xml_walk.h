@@ -36,6 +36,7 @@ public:
     // Set by a handler that has seen enough or found the content wrong; the walk stops.
     bool stop = false;
     std::string failure;
+    bool failureAtLine = false;  // the walk adds the line it stopped at to the failure, " (line L)"
 };
 
 // The names of the open elements, as a handler keeps them: each depth keeps its string from one
