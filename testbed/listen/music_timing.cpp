@@ -212,7 +212,11 @@ struct PartOnGrid {
     const RawPart& part;
     const std::vector<double>& start;  // CommonMeasureStarts
     int firstStaff;                    // index in the music of its first staff
-    double At(int measure, double onset) const { return start[measure - 1] + (onset - part.measureStart[measure - 1]); }
+    // A part the list names and the body never gives has no measures: its controls stand at the start.
+    double At(int measure, double onset) const {
+        double own = static_cast<size_t>(measure) <= part.measureStart.size() ? part.measureStart[measure - 1] : onset;
+        return start[measure - 1] + (onset - own);
+    }
     int StaffIndex(int partStaff) const { return firstStaff + std::min(partStaff, part.staves) - 1; }
 };
 

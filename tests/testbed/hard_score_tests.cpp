@@ -234,6 +234,11 @@ TEST(HardScoreTest, EachFileOpensOrGivesOneLineWithTheTrueReason) {
         {"a long name on 32767 staves", "heavy.musicxml", Score(std::string(8000, 'n'), 32767),
          "the document would take more than 256 MB of memory, the most one may take"},
         {"a timewise score", "timewise.musicxml", Timewise(TwoParts(2, 1)), nullptr, 3, 1, 1, "Upper (1)"},
+        {"a listed part with a volume and no measures", "unplayed.musicxml",
+         Replaced(Score("Flute"), "</score-part></part-list>",
+                  "</score-part><score-part id=\"P9\"><part-name>Silent</part-name><midi-instrument id=\"I9\">"
+                  "<volume>80</volume><pan>-90</pan></midi-instrument></score-part></part-list>"),
+         nullptr, 2, 1, 1, "Flute"},
         {"an internal entity in an attribute default", "attlist.musicxml",
          Score("Flute", 1, 1, "", false, "<!DOCTYPE score-partwise [<!ENTITY who \"P1\"><!ATTLIST part id CDATA \"&who;\">]>\n"),
          nullptr, 1, 1, 1, "Flute"},
