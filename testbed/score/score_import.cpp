@@ -13,6 +13,7 @@
 #include "score/musicxml_handler.h"
 #include "score/mxl_container.h"
 #include "score/named_files.h"
+#include "score/xml_walk.h"
 
 namespace testbed {
 
@@ -40,6 +41,11 @@ bool ImportScore(const std::string& path, const ImportOptions& options, Document
     std::vector<uint8_t> bytes;
     if (!ReadScoreFile(path, kMostXmlBytes, &bytes, error)) return false;
     return ImportScoreBytes(std::move(bytes), path, options, doc, notes, error);
+}
+
+bool WalkScoreXml(const std::vector<uint8_t>& bytes, std::string* error) {
+    NoHandler none;
+    return WalkXml(bytes, &none, error);
 }
 
 std::string ReadFileBytes(const std::string& path) {

@@ -39,6 +39,13 @@ public:
     bool failureAtLine = false;  // the walk adds the line it stopped at to the failure, " (line L)"
 };
 
+// Reads nothing: a walk of the reader alone.
+class NoHandler : public XmlHandler {
+public:
+    void Start(const ElementName&, const std::vector<Attribute>&) override {}
+    void End(const ElementName&, const std::wstring&) override {}
+};
+
 // The names of the open elements, as a handler keeps them: each depth keeps its string from one
 // element to the next, so that a long walk seldom allocates.
 class NameStack {

@@ -425,5 +425,82 @@ TEST(HardRealScoreTest, TimewiseScoresAreTheSameMusic) {
     }
 }
 
+// ---- the layout of an export, as the reader is handed it ------------------------------------------
+
+// The score in UTF-16, which the reader is handed as it is: its layout between the tags unmoved.
+std::string AsUtf16(std::string xml) {
+    size_t key = xml.find("encoding=\""), close = xml.find("?>");
+    bool latin = key < close && xml.compare(key + 10, 10, "ISO-8859-1") == 0;
+    if (key < close) xml.replace(key + 10, xml.find('"', key + 10) - key - 10, "UTF-16");
+    if (!latin) return Wide(xml, 2, false);
+    std::string utf8;
+    for (unsigned char c : xml) utf8 += c < 0x80 ? std::string(1, static_cast<char>(c))
+                                                 : std::string{static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+    return Wide(utf8, 2, false);
+}
+
+// The whitespace between tags goes to the reader inside the next tag, which keeps less of it: the
+// same scores, so the same document and music, as when it is handed on as it is written.
+TEST(HardRealScoreTest, TheLayoutMovedIntoTheTagsChangesNothing) {
+    SKIP_WITHOUT_SCORES();
+    TempFolder temp;
+    for (const char* name : {"schumann_robert-opus41no1-movement1.xml", "ActorPreludeSample.xml", "NR_01_XML_01.xml",
+                             "layoutTestMore.xml", "41c-StaffGroups.xml", "tutorial-apres-un-reve.musicxml"}) {
+        SCOPED_TRACE(name);
+        Document moved, asWritten;
+        ScoreMusic movedMusic, asWrittenMusic;
+        std::string error;
+        ASSERT_TRUE(ImportMusic(ScorePath(name), ImportOptions(), &moved, &movedMusic, &error)) << error;
+        std::string utf16 = AsUtf16(ReadFileBytes(ScorePath(name)));
+        ASSERT_TRUE(ImportMusic(temp.Write("utf16.xml", utf16), ImportOptions(), &asWritten, &asWrittenMusic, &error))
+            << error;
+        EXPECT_EQ("", Difference(moved, movedMusic, asWritten, asWrittenMusic));
+    }
+}
+
+// What the mover must leave alone, among the tags it moves whitespace into: comments, CDATA and
+// attribute values holding "> <", an internal subset with its own comments, instructions, empty
+// elements, CR-LF line ends; and a file broken anywhere is said at the same line and column.
+TEST(HardScoreTest, MovedLayoutReadsAndFailsAsTheFileIsWritten) {
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE score-partwise [\r\n  <!-- a > <b> comment -->\r\n"
+        "  <!ENTITY who \"<x> <y> \">\r\n  <?keep > <this?>\r\n]>\r\n<score-partwise>\r\n\t<work>\r\n"
+        "\t\t<work-title>Title &gt; <![CDATA[ > <z> ]]> end</work-title>\r\n\t</work>\r\n"
+        "\t<!-- > <part-list> -->\r\n\t<part-list>\r\n\t\t<score-part id=\"P1\" x=\"> q\">\r\n"
+        "\t\t\t<part-name> Flute </part-name>\r\n\t\t</score-part>\r\n\t</part-list>\r\n\t<part id=\"P1\">\r\n"
+        "\t\t<measure number=\"1\">\r\n\t\t\t<attributes>\r\n\t\t\t\t<divisions>1</divisions>\r\n\t\t\t</attributes>\r\n"
+        "\t\t\t<note>\r\n\t\t\t\t<pitch>\r\n\t\t\t\t\t<step>C</step>\r\n\t\t\t\t\t<octave>4</octave>\r\n"
+        "\t\t\t\t</pitch>\r\n\t\t\t\t<duration>1</duration>\r\n\t\t\t\t<tie type=\"start\"/>\r\n\t\t\t</note>\r\n"
+        "\t\t\t<?instruction > <x?>\r\n\t\t\t<note>\r\n\t\t\t\t<rest/>\r\n\t\t\t\t<duration>1</duration>\r\n"
+        "\t\t\t</note>\r\n\t\t</measure>\r\n\t</part>\r\n</score-partwise>\r\n";
+    const std::pair<const char*, const char*> breaks[] = {
+        {"", ""},                                       // as it is: it opens
+        {"</step>", "</stpe>"},                         // an end tag on an indented line
+        {"<duration>1</duration>\r\n\t\t\t\t<tie", "<duration>1</duration>\r\n\t\t\t\t<tie type=start"},
+        {"<rest/>", "<rest/ >"},
+        {"\t\t\t<note>\r\n\t\t\t\t<rest/>", "\t\t\t<note>\r\n\t\t\t\t<1rest/>"},
+        {"\t</part>", "\t</part"},
+        {"</score-partwise>\r\n", "</score-partwise>\r\n<more/>"},
+    };
+    TempFolder temp;
+    for (const auto& broken : breaks) {
+        SCOPED_TRACE(broken.second);
+        std::string text = *broken.first ? Replaced(xml, broken.first, broken.second) : xml;
+        Document doc, asWritten;
+        ScoreMusic music, asWrittenMusic;
+        std::string error, asWrittenError;
+        bool opened = ImportMusic(temp.Write("moved.musicxml", text), ImportOptions(), &doc, &music, &error);
+        bool openedAsWritten = ImportMusic(temp.Write("utf16.musicxml", AsUtf16(text)), ImportOptions(), &asWritten,
+                                           &asWrittenMusic, &asWrittenError);
+        EXPECT_EQ(!*broken.first, opened) << error;
+        EXPECT_EQ(openedAsWritten, opened);
+        EXPECT_EQ(asWrittenError, error);
+        if (!opened || !openedAsWritten) continue;
+        EXPECT_EQ("", Difference(doc, music, asWritten, asWrittenMusic));
+        EXPECT_EQ("Title > > <z> end", doc.title);
+        EXPECT_EQ("Flute", doc.staves[0].name);
+    }
+}
+
 }  // namespace
 }  // namespace testbed
