@@ -196,6 +196,7 @@ class ScoreHandler : public XmlHandler {
 public:
     void Start(const ElementName& name, const std::vector<Attribute>& attributes) override;
     void End(const ElementName& name, const std::wstring& text) override;
+    bool ReadsText(const uint8_t* name, size_t length) const override;
     RawScore& Score() { return readers_.reading.score; }
 
 private:
@@ -245,7 +246,22 @@ void ScoreHandler::End(const ElementName&, const std::wstring& text) {
     Report();
 }
 
+bool ScoreHandler::ReadsText(const uint8_t* name, size_t length) const { return MusicXmlReadsText(name, length); }
+
 }  // namespace
+
+// Only the elements an end row names give their text to a reader, unless a row for any name reads it.
+bool MusicXmlReadsText(const uint8_t* name, size_t length) {
+    const EndStep anyChildUnread = Take<&MeasureReader::OtherMeasureChild>;
+    for (const EndRow& row : kEndRows) {
+        if (!row.element.text && row.step != anyChildUnread) return true;
+        if (!row.element.text || row.element.length != length) continue;
+        size_t k = 0;
+        while (k < length && static_cast<wchar_t>(name[k]) == row.element.text[k]) ++k;
+        if (k == length) return true;
+    }
+    return false;
+}
 
 bool ReadMusicXml(const std::vector<uint8_t>& bytes, RawScore* score, std::string* error) {
     ScoreHandler handler;

@@ -43,9 +43,20 @@ bool ImportScore(const std::string& path, const ImportOptions& options, Document
     return ImportScoreBytes(std::move(bytes), path, options, doc, notes, error);
 }
 
-bool WalkScoreXml(const std::vector<uint8_t>& bytes, std::string* error) {
+namespace {
+
+// Asks for the text the import reads, and reads nothing of it.
+class TextOnly : public NoHandler {
+public:
+    bool ReadsText(const uint8_t* name, size_t length) const override { return MusicXmlReadsText(name, length); }
+};
+
+}  // namespace
+
+bool WalkScoreXml(const std::vector<uint8_t>& bytes, bool withText, std::string* error) {
     NoHandler none;
-    return WalkXml(bytes, &none, error);
+    TextOnly text;
+    return WalkXml(bytes, withText ? &text : &none, error);
 }
 
 std::string ReadFileBytes(const std::string& path) {

@@ -41,9 +41,10 @@ bool ImportScore(const std::string& path, const ImportOptions& options, Document
 bool ImportScoreBytes(std::vector<uint8_t> bytes, const std::string& name, const ImportOptions& options, Document* doc,
                       ImportedNotes* notes, std::string* error);
 
-// The XML of a score walked by the reader alone, no MusicXML read from it: what the reader itself
-// takes, for the bench to tell from the rest. False with the reason as the import would give it.
-bool WalkScoreXml(const std::vector<uint8_t>& bytes, std::string* error);
+// The XML of a score walked by the reader alone, no MusicXML read from it, the reader handed only
+// the text the import reads (`withText`) or none: what the reader itself takes, for the bench to
+// tell from the rest. False with the reason as the import would give it.
+bool WalkScoreXml(const std::vector<uint8_t>& bytes, bool withText, std::string* error);
 
 // The whole file's bytes as they are; empty when it cannot be read. For bases and fixtures, not
 // scores: it says nothing of why.

@@ -68,6 +68,8 @@ size_t LayoutMover::Text(uint8_t* out, size_t room) {
         Open();
         return 0;
     }
+    size_t dropped = 0;
+    if (afterTag_ && leafOpen_ && !textRead_ && Unread(out, room, &dropped)) return dropped;
     if (afterTag_ && IsXmlSpace(in_[at_])) return Gap(out, room);
     afterTag_ = false;
     Limit(room);
@@ -76,6 +78,25 @@ size_t LayoutMover::Text(uint8_t* out, size_t room) {
     size_t n = Copy(at_, to, out, room, &taken);
     at_ += taken;
     return n;
+}
+
+// The text of an element whose text is not read, up to its end tag, as its line ends alone; false,
+// nothing handed on, when it is not such text. Text the reader could find a fault in (a reference,
+// a byte beyond ASCII, a control character, "]]>") is the reader's.
+bool LayoutMover::Unread(uint8_t* out, size_t room, size_t* handed) {
+    size_t end = at_;
+    while (end < size_ && end - at_ <= kMostMoved && in_[end] != '<' &&
+           ((in_[end] >= 0x20 && in_[end] < 0x7F && in_[end] != '&' && in_[end] != '>') || IsXmlSpace(in_[end])))
+        ++end;
+    if (!(end < size_ && end - at_ <= kMostMoved && in_[end] == '<' && end + 1 < size_ && in_[end + 1] == '/'))
+        return false;
+    size_t& n = *handed;
+    while (n < room && at_ < end) {
+        uint8_t c = in_[at_++];
+        if (c == '\r' && at_ < size_ && in_[at_] == '\n') ++at_;
+        if (c == '\r' || c == '\n') out[n++] = '\n';
+    }
+    return true;
 }
 
 // Whitespace after a tag: moved into the tag that follows it, else handed on as the text it is.
@@ -186,6 +207,9 @@ void LayoutMover::Change() {
             leafOpen_ = state_ == State::kStartTag && next_ >= 2 && in_[next_ - 2] != '/';
             state_ = State::kText;
             afterTag_ = true;
+            size_t name = openEnd_;
+            while (leafOpen_ && name < next_ && NameByte(in_[name])) ++name;
+            textRead_ = !leafOpen_ || !reader_ || reader_->ReadsText(in_ + openEnd_, name - openEnd_);
         } else {
             quote_ = last;
             state_ = State::kQuoted;

@@ -49,9 +49,9 @@ std::string OneLine(const wchar_t* message) {
 // an encoding whose markup is ASCII goes with its layout inside its tags (xml_layout.h).
 class ByteStream : public ISequentialStream {
 public:
-    ByteStream(const std::vector<uint8_t>& bytes, XmlUnits units, bool moveLayout)
+    ByteStream(const std::vector<uint8_t>& bytes, XmlUnits units, bool moveLayout, const XmlHandler* reader)
         : bytes_(bytes), width_(units == XmlUnits::Bytes ? 1 : 2), big_(units == XmlUnits::Utf16Big),
-          mover_(bytes.data(), bytes.size()), moving_(moveLayout && width_ == 1) {}
+          mover_(bytes.data(), bytes.size(), reader), moving_(moveLayout && width_ == 1) {}
     bool ended = false;
     bool Moving() const { return moving_; }
 
@@ -480,7 +480,7 @@ bool ReadOnce(const std::vector<uint8_t>& input, XmlUnits units, XmlHandler* han
               std::string* error) {
     ISAXXMLReader* reader = StartReader(error);
     if (!reader) return false;
-    ByteStream stream(input, units, moveLayout);
+    ByteStream stream(input, units, moveLayout, handler);
     Events events(handler, &stream);
     reader->putContentHandler(&events);
     reader->putErrorHandler(&events);
