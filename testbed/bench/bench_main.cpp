@@ -25,7 +25,7 @@ struct BenchOptions {
     std::string part;    // only this part of the table; empty: all
 };
 
-const char kParts[][8] = {"play", "lists", "memory", "run"};
+const char kParts[][8] = {"play", "lists", "memory", "import", "run"};
 
 bool ApplyPart(const std::string& value, const char* name, const char* expected, BenchOptions* o,
                std::string* error) {
@@ -39,8 +39,8 @@ bool ApplyPart(const std::string& value, const char* name, const char* expected,
 
 const OptionRow<BenchOptions> kOptions[] = {
     Flag("--quick", &BenchOptions::quick, "a tenth of the repetitions and of the memory cycles, for a fast look"),
-    {"--part", "PART", "play, lists, memory or run", "only one part of the table: play, lists, memory or run",
-     ApplyPart},
+    {"--part", "PART", "play, lists, memory, import or run",
+     "only one part of the table: play, lists, memory, import or run", ApplyPart},
     Flag("--help", &BenchOptions::help, "this text"),
 };
 
@@ -50,7 +50,7 @@ bool RefusePlain(const std::string& arg, BenchOptions*, std::string* error) {
 }
 
 std::string BenchUsage() {
-    return "usage: FINALE.EXE [--quick] [--part play|lists|memory|run] [--help]\n"
+    return "usage: FINALE.EXE [--quick] [--part play|lists|memory|import|run] [--help]\n"
            "Times a Play and an opening of the dialog against a baseline of the same calls, and the memory\n"
            "after many; prints figures and asserts nothing.\n"
            "\n"
@@ -61,6 +61,7 @@ std::string BenchUsage() {
            "  play    the unit costs and the Play rows\n"
            "  lists   the dialog openings and Invert\n"
            "  memory  the memory cycles\n"
+           "  import  the import of a large generated score: its speed and its peak memory against the file\n"
            "  run     the run command's wall time, which ./run.sh bench measures from outside\n"
            "\n"
            "Exit status: 0 done, 1 the benchmark could not run, 2 a usage error.\n";
@@ -69,6 +70,30 @@ std::string BenchUsage() {
 int Refuse(const std::string& what) {
     fprintf(stderr, "FINALE.EXE: %s\n", what.c_str());
     return 1;
+}
+
+// The import bench beside this program, in a process of its own, so that the memory it reads is
+// the import's alone; 1 when it cannot run.
+int ImportPart(bool quick) {
+    printf("\n");
+    fflush(stdout);
+    std::string exe = ExeFolder() + "score_import_bench.exe";
+    std::string line = "\"" + exe + "\" --large" + (quick ? " --quick" : "");
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
+        return Refuse(exe + ": cannot be started");
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return status == 0 ? 0 : Refuse("the import bench failed");
 }
 
 }  // namespace
@@ -89,6 +114,7 @@ int main(int argc, char** argv) {
     }
     // Measured from outside the host, where a user waits for it.
     if (options.part == "run") return 0;
+    if (options.part == "import") return ImportPart(options.quick);
     if (!StartHost()) return Refuse("host window: cannot be created");
     DeleteSettingsKey();
     PluginEntryPoints plugin;
@@ -114,9 +140,10 @@ int main(int argc, char** argv) {
         ListCases();
     }
     if (part.empty() || part == "memory") MemoryCases();
+    int status = part.empty() ? ImportPart(options.quick) : 0;
 
     FinishCases();
     StopHost();
     DeleteSettingsKey();
-    return 0;
+    return status;
 }
