@@ -12,6 +12,7 @@
 #include <cmath>
 #include <set>
 
+#include "listen/measure_index.h"
 #include "listen/play_marks.h"
 #include "score/named_files.h"
 
@@ -192,22 +193,24 @@ public:
         : music_(music), plan_(plan), serial_(plan.staves.size()), tied_(plan.staves.size()) {
         int measures = static_cast<int>(music.measureStart.size()) - 1;
         for (const StaffMusic* staff : plan.staves) {
-            byMeasure_.emplace_back(static_cast<size_t>(measures) + 1);
-            controls_.emplace_back(static_cast<size_t>(measures) + 1);
+            byMeasure_.emplace_back();
+            controls_.emplace_back();
             if (!plan.literal)
                 for (size_t c = 0; c < music.controls.size(); ++c) {
                     const StaffControl& control = music.controls[c];
                     if (&music.staves[static_cast<size_t>(control.staff)] != staff) continue;
                     auto after = std::upper_bound(music.measureStart.begin(), music.measureStart.end(), control.tick);
                     int m = std::max(1, std::min(measures, static_cast<int>(after - music.measureStart.begin())));
-                    controls_.back()[m].push_back(c);
+                    controls_.back().Add(m, c);
                 }
             for (size_t n = 0; n < staff->notes.size(); ++n) {
                 const ScoreNote& note = staff->notes[n];
                 if (note.measure < 1 || note.measure > measures) continue;
-                byMeasure_.back()[note.measure].push_back(n);
+                byMeasure_.back().Add(note.measure, n);
                 earliest_ = std::max<int64_t>(earliest_, (music.measureStart[note.measure - 1] - note.onset) * plan.scale);
             }
+            byMeasure_.back().Sort();
+            controls_.back().Sort();
         }
     }
 
@@ -256,8 +259,8 @@ private:
         // The pedal, volume, pan and program in force where the play starts.
         for (size_t t = 0; t < plan_.staves.size(); ++t) {
             std::map<uint8_t, uint8_t> inForce;
-            for (int m = 1; m < first; ++m)
-                for (size_t c : controls_[t][m]) inForce[music_.controls[c].controller] = music_.controls[c].value;
+            for (const MeasureIndex::Entry& c : controls_[t].Of(1, first))
+                inForce[music_.controls[c.item].controller] = music_.controls[c.item].value;
             for (const auto& c : inForce) PushControl(t, 0, c.first, c.second);
         }
         for (size_t t = 0; t < plan_.staves.size(); ++t)
@@ -271,12 +274,14 @@ private:
     void Measure(size_t t, size_t i) {
         const StaffMusic& staff = *plan_.staves[t];
         int32_t measureStart = music_.measureStart[plan_.order[i] - 1];
-        for (size_t c : controls_[t][plan_.order[i]]) {
-            const StaffControl& control = music_.controls[c];
+        int16_t measure = plan_.order[i];
+        for (const MeasureIndex::Entry& c : controls_[t].Of(measure, measure + 1)) {
+            const StaffControl& control = music_.controls[c.item];
             PushControl(t, plan_.starts[i] + static_cast<int64_t>(control.tick - measureStart) * plan_.scale,
                         control.controller, control.value);
         }
-        for (size_t n : byMeasure_[t][plan_.order[i]]) {
+        for (const MeasureIndex::Entry& entry : byMeasure_[t].Of(measure, measure + 1)) {
+            size_t n = entry.item;
             const ScoreNote& note = staff.notes[n];
             int64_t at = plan_.starts[i] + static_cast<int64_t>(note.onset - measureStart) * plan_.scale;
             if (note.cue || (note.tieStop && GoOn(t, i, note, at))) continue;
@@ -426,8 +431,8 @@ private:
 
     const ScoreMusic& music_;
     const PlayPlan& plan_;
-    std::vector<std::vector<std::vector<size_t>>> byMeasure_;  // by staff, by measure: its notes
-    std::vector<std::vector<std::vector<size_t>>> controls_;   // by staff, by measure: its controls
+    std::vector<MeasureIndex> byMeasure_;  // by staff: its notes
+    std::vector<MeasureIndex> controls_;   // by staff: its controls
     int64_t earliest_ = 0;            // the most any note starts before its measure
     std::vector<uint64_t> serial_;    // by staff
     std::vector<std::vector<Tied>> tied_;  // by staff
