@@ -406,6 +406,18 @@ TEST(HardRealScoreTest, CommentLinesAndOldLineEndsChangeNothing) {
     }
 }
 
+// The first difference between a real score and another form of it, both imported; "" when there
+// is none, and what stopped either import when one did.
+std::string FormDifference(const TempFolder& temp, const char* name, const std::string& form) {
+    Document doc, formed;
+    ScoreMusic music, formedMusic;
+    std::string error;
+    if (!ImportMusic(ScorePath(name), ImportOptions(), &doc, &music, &error)) return "the score: " + error;
+    if (!ImportMusic(temp.Write("form.xml", form), ImportOptions(), &formed, &formedMusic, &error))
+        return "its form: " + error;
+    return Difference(doc, music, formed, formedMusic);
+}
+
 // Real scores written timewise are the same music as they are partwise.
 TEST(HardRealScoreTest, TimewiseScoresAreTheSameMusic) {
     SKIP_WITHOUT_SCORES();
@@ -413,15 +425,9 @@ TEST(HardRealScoreTest, TimewiseScoresAreTheSameMusic) {
     for (const char* name : {"schumann_robert-opus41no1-movement1.xml", "ActorPreludeSample.xml", "NR_01_XML_01.xml",
                              "41c-StaffGroups.xml", "tutorial-apres-un-reve.musicxml", "parts-groups.musicxml"}) {
         SCOPED_TRACE(name);
-        Document partwise, timewise;
-        ScoreMusic partwiseMusic, timewiseMusic;
-        std::string error;
-        ASSERT_TRUE(ImportMusic(ScorePath(name), ImportOptions(), &partwise, &partwiseMusic, &error)) << error;
         std::string xml = Timewise(ReadFileBytes(ScorePath(name)));
         ASSERT_NE(std::string::npos, xml.find("<score-timewise"));
-        ASSERT_TRUE(ImportMusic(temp.Write("timewise.xml", xml), ImportOptions(), &timewise, &timewiseMusic, &error))
-            << error;
-        EXPECT_EQ("", Difference(partwise, partwiseMusic, timewise, timewiseMusic));
+        EXPECT_EQ("", FormDifference(temp, name, xml));
     }
 }
 
@@ -447,14 +453,7 @@ TEST(HardRealScoreTest, TheLayoutMovedIntoTheTagsChangesNothing) {
     for (const char* name : {"schumann_robert-opus41no1-movement1.xml", "ActorPreludeSample.xml", "NR_01_XML_01.xml",
                              "layoutTestMore.xml", "41c-StaffGroups.xml", "tutorial-apres-un-reve.musicxml"}) {
         SCOPED_TRACE(name);
-        Document moved, asWritten;
-        ScoreMusic movedMusic, asWrittenMusic;
-        std::string error;
-        ASSERT_TRUE(ImportMusic(ScorePath(name), ImportOptions(), &moved, &movedMusic, &error)) << error;
-        std::string utf16 = AsUtf16(ReadFileBytes(ScorePath(name)));
-        ASSERT_TRUE(ImportMusic(temp.Write("utf16.xml", utf16), ImportOptions(), &asWritten, &asWrittenMusic, &error))
-            << error;
-        EXPECT_EQ("", Difference(moved, movedMusic, asWritten, asWrittenMusic));
+        EXPECT_EQ("", FormDifference(temp, name, AsUtf16(ReadFileBytes(ScorePath(name)))));
     }
 }
 
