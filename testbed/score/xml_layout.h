@@ -4,9 +4,10 @@
 // whitespace between one tag and the next is moved into the next, after its name: "</pitch>\n\t\t
 // <step>" goes on as "</pitch><step\n\t\t>", the same elements, text and line ends, each element
 // ending on its line. The text of an element whose text is never read ("<stem>up</stem>") goes as
-// its line ends alone, when it is plain text that cannot be wrong. Where the reader finds a fault, it says where as it counts, and a tag's start
-// may have moved up a line: the walk reads the file as written then. Line ends are made LF on the
-// way, as XML has every reader do first. Internal to the score room.
+// its line ends alone, when it is plain text that cannot be wrong. Where the reader finds a fault
+// it says where as it counts, and a tag's start may have moved up a line: the walk reads the file
+// as written then. Line ends are made LF on the way, as XML has every reader do first. Internal to
+// the score room.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>

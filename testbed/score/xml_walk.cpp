@@ -53,7 +53,6 @@ public:
         : bytes_(bytes), width_(units == XmlUnits::Bytes ? 1 : 2), big_(units == XmlUnits::Utf16Big),
           mover_(bytes.data(), bytes.size(), reader), moving_(moveLayout && width_ == 1) {}
     bool ended = false;
-    bool Moving() const { return moving_; }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
         *out = id == IID_IUnknown || id == IID_ISequentialStream ? this : nullptr;
@@ -111,7 +110,7 @@ private:
     bool big_;             // UTF-16 big-endian
     size_t at_ = 0;        // the next byte to hand out
     bool first_ = true;    // nothing has been handed out yet
-    LayoutMover mover_;    // or else, the layout moved, by it
+    LayoutMover mover_;    // what is handed out instead, when moving_: the layout inside the tags
     bool moving_;
     ULONG references_ = 1;
 };
