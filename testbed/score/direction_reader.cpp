@@ -40,6 +40,13 @@ void DirectionReader::Pedal(const ElementName&, const std::vector<Attribute>& at
     if (*type == L"change") direction_.pedal.insert(direction_.pedal.end(), {0, 127});
 }
 
+void DirectionReader::Dashes(const ElementName&, const std::vector<Attribute>& attributes) {
+    const std::wstring* type = Find(attributes, L"type");
+    if (!type || !reading_.InMeasure()) return;
+    if (*type == L"start") direction_.dashes = 1;
+    if (*type == L"stop") direction_.dashes = -1;
+}
+
 void DirectionReader::DirectionOffset(const ElementName&, const std::wstring& text) {
     if (reading_.InMeasure()) direction_.offset = Number(text);
 }
@@ -94,6 +101,7 @@ void DirectionReader::Add() {
     if (!mark.empty() || direction_.soundDynamics >= 0)
         part.dynamics.push_back(RawDynamic{measure, at, direction_.staff, mark, direction_.soundDynamics});
     AddWords(measure, at, tempo > 0);
+    SpanDashes(measure, at);
     for (uint8_t value : direction_.pedal)
         if (reading_.Charge(sizeof(RawControl))) part.controls.push_back(RawControl{measure, at, 64, value});
     if (direction_.wedge > -2 && reading_.Charge(sizeof(RawWedge)))
@@ -126,6 +134,28 @@ void DirectionReader::AddWords(int measure, double at, bool tempoGiven) {
     int direction = HasWord(lower, L"cresc") ? 1 : HasWord(lower, L"dim") || HasWord(lower, L"decresc") ? -1 : 0;
     if (direction != 0 && reading_.Charge(sizeof(RawWedge)))
         part.wedges.push_back(RawWedge{measure, at, direction_.staff, direction, true});
+}
+
+// "rit. - - -": dashes that start with a change of pace, in its direction or in one beside it at
+// its place, stretch it to where they stop.
+void DirectionReader::SpanDashes(int measure, double at) {
+    std::vector<RawTempo>& tempos = reading_.Part().tempos;
+    auto IsPace = [](const RawTempo& t) { return t.kind == TempoKind::kSlower || t.kind == TempoKind::kFaster; };
+    if (direction_.dashes > 0) {
+        for (size_t k = tempos.size(); k-- > 0 && tempos[k].measure == measure && tempos[k].onset == at;)
+            if (IsPace(tempos[k])) {
+                dashedPace_[reading_.part] = k;
+                break;
+            }
+    } else if (direction_.dashes < 0) {
+        auto open = dashedPace_.find(reading_.part);
+        if (open == dashedPace_.end()) return;
+        if (open->second < tempos.size()) {
+            tempos[open->second].untilMeasure = measure;
+            tempos[open->second].until = at;
+        }
+        dashedPace_.erase(open);
+    }
 }
 
 }  // namespace testbed

@@ -5,6 +5,7 @@
 #pragma once
 #include <stdint.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
     void BeginOffset(const ElementName&, const std::vector<Attribute>& attributes);
     void Wedge(const ElementName&, const std::vector<Attribute>& attributes);
     void Pedal(const ElementName&, const std::vector<Attribute>& attributes);
+    void Dashes(const ElementName&, const std::vector<Attribute>& attributes);
     // Ends.
     void DirectionOffset(const ElementName&, const std::wstring& text);
     void DirectionStaff(const ElementName&, const std::wstring& text);
@@ -56,12 +58,15 @@ private:
         std::vector<uint8_t> pedal;      // the sustain pedal's values, in order
         bool soundProgram = false;       // its <sound> names a program
         std::wstring words;              // its <words>, one after the other
+        int dashes = 0;                  // <dashes>: +1 start, -1 stop
     };
 
     void AddWords(int measure, double at, bool tempoGiven);
+    void SpanDashes(int measure, double at);
 
     Reading& reading_;
     DirectionFields direction_;
+    std::map<size_t, size_t> dashedPace_;  // by part: its change of pace whose dashes go on, in its tempos
 };
 
 }  // namespace testbed

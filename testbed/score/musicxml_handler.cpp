@@ -131,6 +131,7 @@ const StartRow kStartRows[] = {
     {L"measure", L"direction", Take<&DirectionReader::BeginDirection>},
     {L"direction", L"offset", Take<&DirectionReader::BeginOffset>},
     {L"dynamics", nullptr, DynamicsMark},
+    {L"measure", L"barline", Take<&BarlineReader::BeginBarline>},
     {L"barline", nullptr, Take<&BarlineReader::BarlineMark>},
     {L"note", L"rest", Take<&NoteReader::Rest>},
     {L"note", L"grace", Take<&NoteReader::Grace>},
@@ -146,6 +147,7 @@ const StartRow kStartRows[] = {
     {L"notations", L"slur", Take<&NoteReader::Slur>},
     {L"direction-type", L"wedge", Take<&DirectionReader::Wedge>},
     {L"direction-type", L"pedal", Take<&DirectionReader::Pedal>},
+    {L"direction-type", L"dashes", Take<&DirectionReader::Dashes>},
 };
 
 const EndRow kEndRows[] = {
@@ -179,6 +181,7 @@ const EndRow kEndRows[] = {
     {L"metronome", L"beat-unit-dot", Take<&DirectionReader::BeatUnitDot>},
     {L"metronome", L"per-minute", Take<&DirectionReader::PerMinute>},
     {L"direction-type", L"words", Take<&DirectionReader::Words>},
+    {L"barline", L"bar-style", Take<&BarlineReader::BarStyle>},
     {L"ornaments", L"tremolo", Take<&NoteReader::TremoloBeams>},
     {L"ornaments", L"accidental-mark", Take<&NoteReader::AccidentalMark>},
     {L"key", L"fifths", Take<&MeasureReader::Fifths>},

@@ -15,6 +15,7 @@ void NoteReader::BeginNote(const ElementName&, const std::vector<Attribute>& att
     note_.raw.partStaff = 1;
     note_.raw.dynamics = NonNegative(attributes, L"dynamics");
     note_.raw.stealPrevious = note_.raw.stealFollowing = -1;
+    note_.raw.hidden = ValueOf(attributes, L"print-object") == L"no";
 }
 
 void NoteReader::Rest(const ElementName&, const std::vector<Attribute>&) { note_.raw.rest = true; }

@@ -30,6 +30,7 @@ struct RawNote {
     uint8_t ornament;    // an Ornament
     uint8_t tremolo;     // beams of a tremolo on it (on one note, or between it and its partner), 1..4; 0 none
     int8_t upper, lower; // semitones to the notes above and below it in the key (or as its accidental marks say)
+    bool hidden;         // print-object="no": not printed, yet heard, as an exporter writes a roll for playback
 };
 
 // The two notes of a tremolo between two notes are its first and its second: between them they fill
@@ -69,6 +70,9 @@ struct RawTempo {
     double onset;      // quarter notes from the start of the part
     double perMinute;  // quarter notes; for kMark and kText
     TempoKind kind;
+    // A change of pace written with dashes: where they stop, as measure and onset; 0 and -1 none.
+    int untilMeasure = 0;
+    double until = -1;
 };
 // A crescendo or diminuendo, as a wedge or as words, at its place in a part.
 struct RawWedge {
@@ -94,6 +98,8 @@ struct RawFlow {
     bool endingStart = false, endingEnd = false;  // an <ending> starts, stops (or discontinues) here
     std::wstring endingNumbers;  // of the ending that starts here, "1, 2"
     std::wstring endingStopNumbers;  // of the ending that stops here
+    bool doubleBarAtEnd = false;  // a double or final barline ends the measure: a phrase ends there
+    bool fermataAtEnd = false;    // a fermata on the barline that ends it
     // What the <sound>s of the measure state: where a jump goes to, the jumps, where the piece ends.
     bool segno = false, coda = false, dacapo = false, dalsegno = false, tocoda = false, fine = false;
     // The <sound> attributes' values: a dal segno or to coda goes to the segno or coda of its name.
