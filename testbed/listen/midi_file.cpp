@@ -10,10 +10,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <set>
 
+#include "listen/midi_track.h"
 #include "listen/play_marks.h"
-#include "score/named_files.h"
 
 namespace testbed {
 
@@ -21,120 +22,6 @@ namespace {
 
 const int kPercussionChannel = 9;
 const int kChannels = 16;
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-}
-void PutDelta(std::vector<uint8_t>& out, uint32_t v) {
-    uint8_t bytes[5];
-    int n = 0;
-    do {
-        bytes[n++] = static_cast<uint8_t>(v & 0x7F);
-        v >>= 7;
-    } while (v != 0);
-    while (n > 1) out.push_back(static_cast<uint8_t>(bytes[--n] | 0x80));
-    out.push_back(bytes[0]);
-}
-
-// Bytes to a file, remembering the first failure.
-class OutFile {
-public:
-    OutFile() = default;
-    explicit OutFile(HANDLE handle) { Open(handle); }
-    ~OutFile() { Close(); }
-    // A file to write; INVALID_HANDLE_VALUE as a failure to open one.
-    void Open(HANDLE handle) {
-        handle_ = handle;
-        if (handle == INVALID_HANDLE_VALUE) error_ = GetLastError() ? GetLastError() : ERROR_OPEN_FAILED;
-    }
-    OutFile(const OutFile&) = delete;
-    OutFile& operator=(const OutFile&) = delete;
-    bool open() const { return handle_ != INVALID_HANDLE_VALUE; }
-    void Write(const void* data, size_t size) {
-        DWORD written = 0;
-        if (ok() && size > 0 && !(WriteFile(handle_, data, static_cast<DWORD>(size), &written, nullptr) && written == size))
-            error_ = GetLastError();
-    }
-    void Write(const std::vector<uint8_t>& bytes) { Write(bytes.data(), bytes.size()); }
-    // Everything written so far, from the start, to another file.
-    void CopyTo(OutFile& to) {
-        if (!ok() || SetFilePointer(handle_, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return Failed();
-        std::vector<uint8_t> chunk(1 << 16);
-        DWORD got = 0;
-        while (ok() && to.ok()) {
-            if (!ReadFile(handle_, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) return Failed();
-            if (got == 0) break;
-            to.Write(chunk.data(), got);
-        }
-    }
-    bool Close() {
-        if (open() && !CloseHandle(handle_) && ok()) error_ = GetLastError();
-        handle_ = INVALID_HANDLE_VALUE;
-        return ok();
-    }
-    bool ok() const { return error_ == 0; }
-    DWORD error() const { return error_; }
-
-private:
-    void Failed() { error_ = GetLastError() ? GetLastError() : ERROR_READ_FAULT; }
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-    DWORD error_ = 0;
-};
-
-// A file of the temporary folder that goes when it is closed, however the program ends.
-HANDLE TemporaryFile() {
-    char folder[MAX_PATH], name[MAX_PATH];
-    if (!GetTempPathA(MAX_PATH, folder) || !GetTempFileNameA(folder, "mid", 0, name)) return INVALID_HANDLE_VALUE;
-    return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-}
-
-const size_t kTrackBytesHeld = 1 << 20;  // beyond this a track's events wait in a temporary file
-
-// A track's events as they are written: each at its tick, in the order they were added.
-class Track {
-public:
-    void Add(uint32_t tick, std::initializer_list<uint8_t> bytes) {
-        PutDelta(events_, tick - now_);
-        now_ = tick;
-        events_.insert(events_.end(), bytes);
-        if (events_.size() >= kTrackBytesHeld) Spill();
-    }
-    void AddName(const std::string& name) {
-        events_.insert(events_.end(), {0x00, 0xFF, 0x03});
-        PutDelta(events_, static_cast<uint32_t>(name.size()));
-        events_.insert(events_.end(), name.begin(), name.end());
-    }
-    // The chunk's bytes, with its length and end of track; false when they could not be kept or
-    // are more than a chunk can count.
-    bool AppendTo(OutFile& file) {
-        uint64_t size = spilled_ + events_.size() + 4;
-        if (!spill_.ok() || size > 0xFFFFFFFFu) return false;
-        std::vector<uint8_t> head = {'M', 'T', 'r', 'k'};
-        Put32(head, static_cast<uint32_t>(size));
-        file.Write(head);
-        if (spill_.open()) spill_.CopyTo(file);
-        file.Write(events_);
-        file.Write({0x00, 0xFF, 0x2F, 0x00});
-        return spill_.ok();
-    }
-
-private:
-    void Spill() {
-        if (!spill_.open() && spill_.ok()) spill_.Open(TemporaryFile());
-        spill_.Write(events_);
-        spilled_ += events_.size();
-        events_.clear();
-    }
-    std::vector<uint8_t> events_;
-    uint32_t now_ = 0;
-    OutFile spill_;  // none until the events are too many to hold
-    uint64_t spilled_ = 0;
-};
 
 struct NoteEvent {
     int64_t tick;
@@ -153,6 +40,14 @@ bool Before(const NoteEvent& a, const NoteEvent& b) {
     if (a.on != b.on) return !a.on;
     if (a.track != b.track) return a.track < b.track;
     return a.serial < b.serial;
+}
+
+// A dotted note, by its value: three quarters times a power of two (a dotted quarter, half, eighth).
+bool Dotted(int64_t value, int ticksPerQuarter) {
+    int64_t threeQuarters = 3LL * ticksPerQuarter;
+    if (value <= 0 || threeQuarters <= 0) return false;
+    int64_t common = std::gcd(value, threeQuarters), a = value / common, b = threeQuarters / common;
+    return (a & (a - 1)) == 0 && (b & (b - 1)) == 0;
 }
 
 // Percussion on the drum channel; every other staff a channel of its own while the fifteen last,
@@ -244,10 +139,21 @@ private:
 
     static bool After(const NoteEvent& a, const NoteEvent& b) { return Before(b, a); }
     int64_t Ticks(int32_t scoreTicks) const { return static_cast<int64_t>(scoreTicks) * plan_.scale; }
-    // What a note sounds of its own length as a player plays its marks.
-    int64_t Sounding(const ScoreNote& note) const {
-        return std::max<int64_t>(1, (Ticks(note.written) * note.share + 50) / 100);
+    // What a note struck at `at` sounds of `value` (its own length, or what is left of it) as a
+    // player plays its marks: its share, and with no mark its value less the plain gap, the same
+    // time at whatever tempo it ends in (from a short note, so much as it can give).
+    int64_t Sounding(const ScoreNote& note, int64_t value, int64_t at) const {
+        if (value <= 0) return 0;
+        int64_t sounding = std::max<int64_t>(1, (value * note.share + 50) / 100);
+        if (!note.plain) return sounding;
+        auto tempo = std::upper_bound(plan_.tempos.begin(), plan_.tempos.end(), at + value - 1,
+                                      [](int64_t t, const TempoPoint& p) { return t < p.tick; });
+        double us = tempo == plan_.tempos.begin() ? kMidiDefaultMicroseconds : std::prev(tempo)->microseconds;
+        double gap = Amount(Taste::kPlainGap) * 1e6 / us * plan_.ticksPerQuarter;
+        gap = std::min(gap, value * (1 - Amount(Taste::kPlainLength)));
+        return std::min(sounding, std::max<int64_t>(1, value - std::llround(gap)));
     }
+    int64_t Sounding(const ScoreNote& note, int64_t at) const { return Sounding(note, Ticks(note.written), at); }
     static const size_t kBeforeThePlay = SIZE_MAX;  // the entry of a note held into the play
 
     void HeldIntoThePlay() {
@@ -280,18 +186,20 @@ private:
             const ScoreNote& note = staff.notes[n];
             int64_t at = plan_.starts[i] + static_cast<int64_t>(note.onset - measureStart) * plan_.scale;
             if (note.cue || (note.tieStop && GoOn(t, i, note, at))) continue;
-            int64_t length = note.tieStart ? Ticks(note.written) : plan_.literal ? Ticks(note.duration) : Sounding(note);
+            int64_t length = note.tieStart ? Ticks(note.written) : plan_.literal ? Ticks(note.duration) : Sounding(note, at);
             if (!plan_.literal && (note.appoggiatura || note.leadIn)) {
-                // The appoggiatura takes its share of the time the two were written to fill.
+                // The appoggiatura takes its share of the time the two were written to fill: two
+                // thirds of a dotted note, half of another.
                 int32_t grace = note.appoggiatura ? note.written : AppoggiaturaBefore(staff, n);
                 int32_t main = note.appoggiatura ? NoteAfterAppoggiatura(staff, n) : note.written;
-                int64_t taken = std::llround(Ticks(grace + main) * Amount(Taste::kAppoggiatura));
+                bool dotted = Dotted(grace + main, music_.ticksPerQuarter);
+                int64_t taken = std::llround(Ticks(grace + main) * Amount(dotted ? Taste::kDottedAppoggiatura : Taste::kAppoggiatura));
                 if (note.appoggiatura) {
                     length = std::max<int64_t>(1, taken);
                 } else if (grace > 0) {
                     int64_t shift = std::min(taken - Ticks(grace), length - 1);
                     at += shift;
-                    length = note.tieStart ? length - shift : std::max<int64_t>(1, (Ticks(note.written) - shift) * note.share / 100);
+                    length = note.tieStart ? length - shift : std::max<int64_t>(1, Sounding(note, Ticks(note.written) - shift, at));
                 }
             }
             Strike(t, i, note, at, length, Ticks(note.duration), note.tieStart);
@@ -323,7 +231,7 @@ private:
             if (it->key == note.pitch && (from == tied.end() || (it->layer == note.layer && from->layer != note.layer)))
                 from = it;
         if (from == tied.end()) return false;
-        from->end = std::max(from->end, at + (plan_.literal || note.tieStart ? Ticks(note.written) : Sounding(note)));
+        from->end = std::max(from->end, at + (plan_.literal || note.tieStart ? Ticks(note.written) : Sounding(note, at)));
         from->fileEnd = std::max(from->fileEnd, at + Ticks(note.duration));
         from->measure = i;
         if (!note.tieStart) {
@@ -403,7 +311,7 @@ private:
         bool even = note.tremolo > 0 || note.ornament == kTrill;
         if (even) unit = std::max<int64_t>(1, length / n);
         int64_t at = on;
-        for (int64_t k = 0; k < n && at < on + length; ++k) {
+        for (int64_t k = 0; k < n && at < on + length && at < plan_.cutAt; ++k) {
             bool holds = !even && (holdsFirst ? k == 0 : k == n - 1);
             int64_t piece = holds ? length - (n - 1) * unit : (even && k == n - 1 ? on + length - at : unit);
             int offset = notes[static_cast<size_t>(k)] == 'u' ? note.upper : notes[static_cast<size_t>(k)] == 'l' ? note.lower : 0;
@@ -420,6 +328,7 @@ private:
         Push(e);
     }
     void Push(const NoteEvent& e) {
+        if ((e.on || e.control) && e.tick >= plan_.cutAt) return;  // after the cut; its let-go finds nothing to end
         waiting_.push_back(e);
         std::push_heap(waiting_.begin(), waiting_.end(), After);
     }
@@ -436,14 +345,14 @@ private:
 
 // The staves' tracks, fed the notes in time order. A channel that staves of different programs
 // share changes program before each note. A key already sounding on its channel is struck again
-// rather than started twice, and lets go only when its last note ends; an end that meets a start
-// of the same key at the same tick is written in the starting note's track, just before it, so
-// that no track order can cut it.
+// rather than started twice, and lets go only when its last note ends; struck twice at one tick
+// (two voices in unison) it is struck once. An end that meets a start of the same key at the same
+// tick is written in the starting note's track, just before it, so that no track order can cut it.
 class StaffTracks {
 public:
     explicit StaffTracks(const std::vector<const StaffMusic*>& staves)
         : staves_(staves), channel_(AssignChannels(staves)), tracks_(staves.size()), programs_(kChannels),
-          sounding_(kChannels * 128, 0), endingTrack_(kChannels * 128, -1) {
+          sounding_(kChannels * 128, 0), struck_(kChannels * 128, -1), endingTrack_(kChannels * 128, -1) {
         for (size_t t = 0; t < staves.size(); ++t) programs_[channel_[t]].insert(std::max(0, staves[t]->program));
         for (const StaffMusic* staff : staves) program_.push_back(staff->program);
         for (size_t t = 0; t < staves.size(); ++t) {
@@ -467,6 +376,11 @@ public:
             }
             return;
         }
+        if (sounding_[ck] > 0 && struck_[ck] == e.tick) {
+            ++sounding_[ck];
+            return;
+        }
+        struck_[ck] = e.tick;
         uint32_t at = static_cast<uint32_t>(e.tick);
         Track& track = tracks_[e.track];
         if (sounding_[ck] > 0 || endingTrack_[ck] >= 0) track.Add(at, {static_cast<uint8_t>(0x80 | channel), e.key, 0});
@@ -509,9 +423,33 @@ private:
     std::vector<std::set<int>> programs_;
     std::vector<int> program_;  // by track, the program it plays now
     std::vector<int> sounding_;
+    std::vector<int64_t> struck_;   // the tick each key was last struck at
     std::vector<int> endingTrack_;  // a let-go waiting for the end of its tick
     std::vector<int> waiting_;
     int64_t tick_ = 0, last_ = 0;
+};
+
+// A play cut short: what still sounds at the cut lets go there, and nothing else comes after it.
+class CutShort {
+public:
+    CutShort(int64_t at, size_t tracks) : at_(at), sounding_(at == INT64_MAX ? 0 : tracks * 128, 0) {}
+    // False for an event the cut leaves out; a let-go kept is moved to the cut.
+    bool Keep(NoteEvent& e) {
+        if (at_ == INT64_MAX || e.control) return e.tick < at_;
+        int& sounding = sounding_[e.track * 128 + e.key];
+        if (e.tick < at_) {
+            sounding += e.on ? 1 : -1;
+            return true;
+        }
+        if (e.on || sounding <= 0) return false;
+        --sounding;
+        e.tick = at_;
+        return true;
+    }
+
+private:
+    int64_t at_;
+    std::vector<int> sounding_;  // by track and key: struck before the cut and not let go
 };
 
 // The plan's tempo map as set-tempo events.
@@ -523,37 +461,20 @@ void FillTempoTrack(const std::vector<TempoPoint>& points, Track& tempo) {
     }
 }
 
-bool WriteMidiFile(const std::string& path, int ticksPerQuarter, Track& tempo, std::vector<Track>& tracks,
-                   std::string* error) {
-    OutFile file(OpenWideFile(WidePath(path), GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
-    std::vector<uint8_t> header = {'M', 'T', 'h', 'd'};
-    Put32(header, 6);
-    Put16(header, 1);
-    Put16(header, static_cast<uint16_t>(tracks.size() + 1));
-    Put16(header, static_cast<uint16_t>(ticksPerQuarter));
-    file.Write(header);
-    bool kept = tempo.AppendTo(file);
-    for (Track& track : tracks) kept = kept && track.AppendTo(file);
-    if (!kept) {
-        *error = "the play is more than a MIDI file or this machine's temporary folder can hold";
-        return false;
-    }
-    if (!file.Close()) *error = "cannot be written (Windows error " + std::to_string(file.error()) + ")";
-    return file.ok();
-}
-
 }  // namespace
 
 bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options,
-                   const std::string& path, std::string* error, double* endSeconds) {
+                   const std::string& path, std::string* error, double* endSeconds, std::string* cut) {
     PlayPlan plan;
     if (!PlanPlay(music, play, options, &plan, error)) return false;
+    if (cut) *cut = plan.cut;
     StaffTracks tracks(plan.staves);
+    CutShort end(plan.cutAt, plan.staves.size());
     bool fits = plan.length() <= kLongestMidiTime;
     if (fits)
-        PlayedNotes(music, plan).Each([&](const NoteEvent& e) {
+        PlayedNotes(music, plan).Each([&](NoteEvent e) {
             fits = fits && e.tick <= kLongestMidiTime;
-            if (fits) tracks.Play(e);
+            if (fits && end.Keep(e)) tracks.Play(e);
         });
     if (!fits) {
         *error = "the play is longer than a MIDI file can count";

@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ struct ScoreNote {
     int8_t layer;      // 0..3, as the document model has it
     uint8_t velocity;  // 1..127: its own dynamics, else the staff's dynamics in force where it starts
     uint8_t shade;     // 1..127: the velocity as played, through wedges and accents
-    uint8_t share;     // percent of its own length it sounds as played (its articulation, a slur)
+    uint8_t share : 7;  // percent of its own length it sounds as played (its articulation, a slur)
+    bool plain : 1;     // no mark of length: as played its value less a gap of the same time at any tempo
     uint8_t ornament;  // as the file's Ornament: a trill, mordent or turn played on it
     uint8_t tremolo;   // beams of a tremolo on it, 0 none
     int8_t upper, lower;  // semitones to its neighbours in the key, for its ornament
@@ -70,8 +72,8 @@ struct ScoreMusic {
     // Tick of measure m at index m - 1, one more for the end. Every part starts a measure at the
     // same tick, and a measure lasts as long as its longest part.
     std::vector<int32_t> measureStart;
-    // Measures in the order a player plays them: repeats taken, endings chosen, jumps followed.
-    std::vector<int16_t> playedOrder;
+    // The barlines, endings and jumps of each measure, by measure from 1: the order of a play.
+    std::map<int, RawFlow> flow;
     std::vector<StaffMusic> staves;    // staff n at index n - 1
     std::vector<StaffControl> controls;  // by tick
 };

@@ -11,6 +11,7 @@
 #include "model/limits.h"
 #include "support/score_files.h"
 #include "listen/music_timing.h"
+#include "listen/play_order.h"
 #include "score/score_import.h"
 #include "fuzz/score_forms.h"
 #include "fuzz/zip_writer.h"
@@ -347,8 +348,12 @@ std::string Difference(const Document& a, const ScoreMusic& am, const Document& 
     bool sameTempos = am.tempos.size() == bm.tempos.size();
     for (size_t k = 0; sameTempos && k < am.tempos.size(); ++k)
         sameTempos = am.tempos[k].tick == bm.tempos[k].tick && am.tempos[k].perMinute == bm.tempos[k].perMinute;
+    auto Order = [](const ScoreMusic& m) {
+        int16_t measures = static_cast<int16_t>(m.measureStart.size() - 1);
+        return PlayedOrder(m.flow, measures, 1, measures, [](int16_t) { return true; });
+    };
     if (am.ticksPerQuarter != bm.ticksPerQuarter || !sameTempos || am.measureStart != bm.measureStart ||
-        am.playedOrder != bm.playedOrder)
+        Order(am) != Order(bm))
         return "timing";
     for (size_t s = 0; s < am.staves.size(); ++s) {
         const std::vector<ScoreNote>&x = am.staves[s].notes, &y = bm.staves[s].notes;
