@@ -59,6 +59,7 @@ add_executable(plugin_tests
   tests/plugin/companion_fault_tests.cpp
   tests/plugin/stored_settings_tests.cpp
   tests/run/play_run_tests.cpp
+  tests/run/play_cut_tests.cpp
   tests/testbed/interactive_view_tests.cpp
   tests/support/score_files.cpp
   tests/testbed/score_import_tests.cpp

@@ -67,6 +67,7 @@ struct PlayOutputs {
     std::string audioFolder;  // the run command's folder for audio, a Linux path
     FILE* audioJobs;          // its list, open while the run lasts
     int plays;                // plays written so far
+    bool cut;                 // a play was cut at the longest written: the run says it did not write all
 };
 PlayOutputs gOutputs;
 
@@ -212,7 +213,8 @@ bool WritePlayOutputs(const PlayedRequest& request, std::string* error) {
     // picture drawn from the very MIDI file it stands beside.
     std::string path = MidiPathForPlay(gOutputs.midi, gOutputs.plays), scratch = ScratchFile(".mid"), reason;
     double end = 0;
-    if (!WritePlayMidi(*gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions, scratch, &reason, &end)) {
+    std::string cut;
+    if (!WritePlayMidi(*gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions, scratch, &reason, &end, &cut)) {
         DeleteFileA(scratch.c_str());
         *error = path + ": " + reason;
         return false;
@@ -230,6 +232,10 @@ bool WritePlayOutputs(const PlayedRequest& request, std::string* error) {
         DeleteFileA(scratchPicture.c_str());
         *error = picture + ": " + (reason.empty() ? "cannot be written" : reason);
         return false;
+    }
+    if (!cut.empty()) {
+        Refuse(path + ": " + cut, 0);
+        gOutputs.cut = true;
     }
     LivePlay(gOutputs.plays, path, *gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions);
     if (gOutputs.audioJobs) {
@@ -323,7 +329,7 @@ int Run(PlayOptions& o) {
     MidiOptions midi;
     midi.repeats = !o.noRepeats;
     midi.literal = o.literal;
-    gOutputs = PlayOutputs{&music, o.midi, o.wav, midi, "", nullptr, 0};
+    gOutputs = PlayOutputs{&music, o.midi, o.wav, midi, "", nullptr, 0, false};
     if (!OpenAudioOutputs(o, &error)) return Refuse(error, kExitUsage);
     StartLive(o.live);
     SetStopSound(LiveStop);
@@ -358,7 +364,7 @@ int Run(PlayOptions& o) {
     if (o.keepSettings) KeepStoredSettings();
     StopHost();
     CloseAudioOutputs(o);
-    return status;
+    return status == 0 && gOutputs.cut ? kExitRunFailed : status;
 }
 
 }  // namespace
