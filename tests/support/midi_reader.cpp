@@ -78,6 +78,8 @@ MidiFile ReadMidi(const std::string& text) {
             at += 2;
             if (kind == 0xB0) {
                 file.events.push_back(MidiEvent{now, t, 0xB0, channel, key, velocity});
+            } else if (kind == 0xE0) {
+                file.events.push_back(MidiEvent{now, t, 0xE0, channel, key | velocity << 7, 0});
             } else if (kind == 0x90 && velocity > 0) {
                 track.notes.push_back(MidiNote{now, 0, key, channel, velocity});
                 sounding.push_back({track.notes.size() - 1, key + 128 * channel});
