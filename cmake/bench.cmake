@@ -18,3 +18,11 @@ target_link_options(score_import_bench PRIVATE ${STATIC_RUNTIME})
 add_custom_target(bench_score_import
   COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:score_import_bench> ${ORVO_SCORES_DIR}
   DEPENDS score_import_bench USES_TERMINAL)
+
+# What a play of millions of strikes costs to write; prints figures, asserts nothing.
+add_executable(play_strikes_bench testbed/bench/play_strikes_bench.cpp)
+target_link_libraries(play_strikes_bench PRIVATE testbed_open psapi)
+target_link_options(play_strikes_bench PRIVATE ${STATIC_RUNTIME})
+add_custom_target(bench_play_strikes
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:play_strikes_bench>
+  DEPENDS play_strikes_bench USES_TERMINAL)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 
+#include "listen/note_plays.h"
 #include "listen/play_marks.h"
 #include "listen/play_order.h"
 #include "listen/tempo_map.h"
@@ -273,6 +274,8 @@ ScoreNote WrittenNote(const RawPart& part, size_t i, int layer, int32_t onset, i
     note.shade = 0;
     note.ornament = raw.ornament;
     note.tremolo = raw.tremolo;
+    note.played = 0;
+    note.plain = raw.plainType != 0;
     note.upper = raw.upper;
     note.lower = raw.lower;
     if (raw.ornament == kTremoloFirst) note.upper = static_cast<int8_t>(TremoloPartner(part, i));
@@ -451,10 +454,20 @@ void ShadeStaff(std::vector<WedgeEvent> wedges, const std::vector<DynamicEvent>&
     }
 }
 
+// What the part's notes ask of a player beyond their marks, and where its swings stand.
+void GatherPlays(const PartOnGrid& p, const std::vector<Placed>& placed, TickGrid& tick, ScoreMusic* music) {
+    std::vector<NoteSpot> spots;
+    for (const Placed& at : placed) spots.push_back(NoteSpot{at.staff, at.note});
+    GatherNotePlays(p.part, spots, music);
+    for (const RawSwing& swing : p.part.swings)
+        music->swings.push_back(SwingOf(swing, tick(p.At(swing.measure, swing.onset)), music->ticksPerQuarter));
+}
+
 }  // namespace
 
 bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* music, std::string* error) {
     const RawScore& score = notes.score;
+    *music = ScoreMusic();
     music->ticksPerQuarter = TicksPerQuarter(score);
     TickGrid tick(music->ticksPerQuarter);
     std::vector<double> start = CommonMeasureStarts(notes);
@@ -466,8 +479,6 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
     std::vector<HeldBeat> fermatas;
     std::vector<std::vector<DynamicEvent>> dynamics(doc.staves.size());
     std::vector<std::vector<WedgeEvent>> wedges(doc.staves.size());
-    music->staves.clear();
-    music->controls.clear();
     for (const Staff& staff : doc.staves) music->staves.push_back(StaffMusic{staff.name, -1, -1, false, {}});
     for (size_t k = 0; k < notes.order.size(); ++k) {
         PartOnGrid p{score.parts[notes.order[k]], start, notes.firstStaff[k] - 1};
@@ -484,10 +495,11 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
         for (const RawControl& c : p.part.controls)
             for (int st = 0; st < p.part.staves; ++st)
                 music->controls.push_back(StaffControl{tick(p.At(c.measure, c.onset)), static_cast<int16_t>(p.firstStaff + st),
-                                                       c.controller, c.value});
+                                                       c.controller, c.value, c.passes});
         std::vector<Placed> placed = PlaceNotes(p, notes.layerOfNote[k], tick, music->staves);
         PlaceGraces(p.part, placed, music->ticksPerQuarter, music->staves);
         ShapeNotes(p, placed, music->ticksPerQuarter, music->staves);
+        GatherPlays(p, placed, tick, music);
         for (size_t i = 0; i < p.part.notes.size(); ++i)
             if ((p.part.notes[i].marks & kFermata) && !p.part.notes[i].grace && placed[i].length > 0)
                 fermatas.push_back(HeldBeat{placed[i].onset, placed[i].onset + placed[i].length});
@@ -507,6 +519,7 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
     }
     std::stable_sort(music->controls.begin(), music->controls.end(),
                      [](const StaffControl& a, const StaffControl& b) { return a.tick < b.tick; });
+    SortNotePlays(music);
     music->tempos = TempoMap(std::move(tempos));
     music->playedTempos = PlayedTempoMap(std::move(playedTempos), std::move(paces), fermatas, music->ticksPerQuarter);
     music->playedOrder = PlayedOrder(score.flow, notes.measures);

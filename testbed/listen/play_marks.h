@@ -23,6 +23,9 @@ enum class Taste {
     kPaceQuarters,
     kOrnamentNote,
     kAppoggiatura,
+    kArpeggioNote,
+    kRollStrike,
+    kFastestStrike,
     kCount
 };
 
@@ -51,6 +54,9 @@ constexpr TasteRow kTaste[] = {
     {Taste::kPaceQuarters, "rit., rall., accel. with no tempo mark after", 8, "quarters to reach it, one step a quarter"},
     {Taste::kOrnamentNote, "a note of a trill, mordent or turn", 0.125, "quarters (a 32nd), shorter on a short note"},
     {Taste::kAppoggiatura, "an appoggiatura (a grace note without slash)", 0.5, "of its note, which starts as much later"},
+    {Taste::kArpeggioNote, "a note of an arpeggio after the one below (or above) it", 0.0625, "quarters (a 64th), the whole roll within half its chord"},
+    {Taste::kRollStrike, "a strike of an unmeasured tremolo", 0.125, "quarters (a 32nd), evenly through the note"},
+    {Taste::kFastestStrike, "the strikes of a tremolo of many marks", 0.0625, "quarters (a 64th) at the shortest: a hand strikes no faster"},
 };
 
 constexpr bool RowsInOrder() {

@@ -82,6 +82,7 @@ struct Player {
     bool jumped = false;  // after a da capo or dal segno
     bool back = false;    // arrived by a backward repeat
     std::set<int> jumpsTaken;
+    std::vector<int> times;  // by measure: how often it has been played
 };
 
 // On from the measure just played: a backward repeat while passes are left, the end of a
@@ -101,8 +102,11 @@ bool GoOn(const std::map<int, RawFlow>& flow, const RawFlow& f, const std::set<i
         at.pass = 1;
         at.repeatStart = at.m + 1;
     }
-    if (f.fine && at.jumped) return false;
-    if (f.tocoda && at.jumped && !at.jumpsTaken.count(at.m)) {
+    // Under time-only a jump is taken on the passes it names; else a fine or to coda after a jump.
+    bool named = f.jumpPasses != kEveryPass, now = at.times[at.m] <= 64 && (f.jumpPasses >> (at.times[at.m] - 1) & 1);
+    bool after = named ? now : at.jumped;
+    if (f.fine && after) return false;
+    if (f.tocoda && after && !at.jumpsTaken.count(at.m)) {
         int coda = Target(flow, &RawFlow::coda, &RawFlow::codaName, f.tocodaName);
         at.jumpsTaken.insert(at.m);
         if (coda > 0) {
@@ -110,7 +114,7 @@ bool GoOn(const std::map<int, RawFlow>& flow, const RawFlow& f, const std::set<i
             return true;
         }
     }
-    if ((f.dacapo || f.dalsegno) && !at.jumpsTaken.count(at.m)) {
+    if ((f.dacapo || f.dalsegno) && now && !at.jumpsTaken.count(at.m)) {
         int target = f.dacapo ? 1 : Target(flow, &RawFlow::segno, &RawFlow::segnoName, f.dalsegnoName);
         at.jumpsTaken.insert(at.m);
         if (target > 0) {
@@ -135,6 +139,7 @@ std::vector<int16_t> PlayedOrder(const std::map<int, RawFlow>& flow, int16_t mea
     const RawFlow none;
     std::vector<int16_t> order;
     Player at;
+    at.times.assign(static_cast<size_t>(std::max<int16_t>(0, measures)) + 1, 0);
     while (at.m >= 1 && at.m <= measures && order.size() < kMostPlayedMeasures) {
         auto found = flow.find(at.m);
         const RawFlow& f = found != flow.end() ? found->second : none;
@@ -153,6 +158,7 @@ std::vector<int16_t> PlayedOrder(const std::map<int, RawFlow>& flow, int16_t mea
             }
         }
         order.push_back(static_cast<int16_t>(at.m));
+        ++at.times[at.m];
         if (!GoOn(flow, f, closing, at)) break;
     }
     return order;
