@@ -9,6 +9,7 @@
 #include <string>
 
 #include "listen/music_timing.h"
+#include "open/open_score.h"
 #include "score/score_import.h"
 
 namespace {
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
             LARGE_INTEGER start, end;
             double cpuStart = ThreadSeconds();
             QueryPerformanceCounter(&start);
-            bool ok = withNotes ? testbed::ImportMusic(path, testbed::ImportOptions(), &doc, &music, &error)
+            bool ok = withNotes ? testbed::OpenScore(path, testbed::ImportOptions(), &doc, &music, &error)
                                : testbed::ImportScore(path, testbed::ImportOptions(), &doc, nullptr, &error);
             QueryPerformanceCounter(&end);
             bestCpu = std::min(bestCpu, ThreadSeconds() - cpuStart);

@@ -14,6 +14,8 @@
 #include <set>
 
 #include "listen/midi_track.h"
+#include "listen/note_plays.h"
+#include "listen/note_strikes.h"
 #include "listen/play_marks.h"
 
 namespace testbed {
@@ -22,6 +24,9 @@ namespace {
 
 const int kPercussionChannel = 9;
 const int kChannels = 16;
+// Registered parameter 0, the pitch bend range, set to the play's in semitones (0xFF), then the
+// null parameter, so that no later data entry changes it.
+const uint8_t kBendRange[][2] = {{101, 0}, {100, 0}, {6, 0xFF}, {38, 0}, {101, 127}, {100, 127}};
 
 struct NoteEvent {
     int64_t tick;
@@ -30,14 +35,16 @@ struct NoteEvent {
     uint32_t track;
     uint64_t serial;  // in its track: keeps notes of one tick in the order they were found
     bool control = false;
+    uint8_t low = 0;   // a pitch bend's low seven bits, its velocity the high
+    uint32_t run = 0;  // a strike of a run of them, from 1: the next is made when it is played
 };
+int Rank(const NoteEvent& e) { return e.control ? (e.key == kPitchBend ? 2 : 0) : e.on ? 3 : 1; }
 // Controls first at one tick, so that a note starts with its program and pedal; then ends before
-// starts, so a note that ends where the next begins lets go first; then the staves in the play's
-// order.
+// starts, so a note that ends where the next begins lets go first, and a pitch bend between them
+// bends neither the note before nor the one after; then the staves in the play's order.
 bool Before(const NoteEvent& a, const NoteEvent& b) {
     if (a.tick != b.tick) return a.tick < b.tick;
-    if (a.control != b.control) return a.control;
-    if (a.on != b.on) return !a.on;
+    if (Rank(a) != Rank(b)) return Rank(a) < Rank(b);
     if (a.track != b.track) return a.track < b.track;
     return a.serial < b.serial;
 }
@@ -86,6 +93,12 @@ public:
     PlayedNotes(const ScoreMusic& music, const PlayPlan& plan)
         : music_(music), plan_(plan), serial_(plan.staves.size()), tied_(plan.staves.size()) {
         int measures = static_cast<int>(music.measureStart.size()) - 1;
+        std::vector<int> times(static_cast<size_t>(measures) + 1, 0);
+        for (int16_t m : plan.order) pass_.push_back(++times[m]);
+        for (size_t t = 0; t < plan.staves.size(); ++t) {
+            bends_.push_back(plan.literal ? 0 : BendRange(music, StaffIndex(t)));
+            bendRange_ = std::max(bendRange_, bends_.back());
+        }
         for (const StaffMusic* staff : plan.staves) {
             byMeasure_.emplace_back(static_cast<size_t>(measures) + 1);
             controls_.emplace_back(static_cast<size_t>(measures) + 1);
@@ -120,8 +133,10 @@ public:
             for (size_t t = 0; t < tied_.size(); ++t) settled = std::min(settled, LetGoTies(t, i, last));
             while (!waiting_.empty() && waiting_.front().tick < settled) {
                 std::pop_heap(waiting_.begin(), waiting_.end(), After);
-                play(waiting_.back());
+                NoteEvent e = waiting_.back();
                 waiting_.pop_back();
+                if (e.run) NextStrike(e.run - 1);
+                play(e);
             }
         }
     }
@@ -165,6 +180,9 @@ private:
             for (int m = 1; m < first; ++m)
                 for (size_t c : controls_[t][m]) inForce[music_.controls[c].controller] = music_.controls[c].value;
             for (const auto& c : inForce) PushControl(t, 0, c.first, c.second);
+            // The pitch bend range, by its registered parameter, where the staff bends.
+            if (bends_[t] > 0)
+                for (const auto& c : kBendRange) PushControl(t, 0, c[0], c[1] == 0xFF ? static_cast<uint8_t>(bendRange_) : c[1]);
         }
         for (size_t t = 0; t < plan_.staves.size(); ++t)
             for (const ScoreNote& note : plan_.staves[t]->notes)
@@ -179,13 +197,19 @@ private:
         int32_t measureStart = music_.measureStart[plan_.order[i] - 1];
         for (size_t c : controls_[t][plan_.order[i]]) {
             const StaffControl& control = music_.controls[c];
+            if (!OnPass(control.passes, i)) continue;
             PushControl(t, plan_.starts[i] + static_cast<int64_t>(control.tick - measureStart) * plan_.scale,
                         control.controller, control.value);
         }
         for (size_t n : byMeasure_[t][plan_.order[i]]) {
             const ScoreNote& note = staff.notes[n];
             int64_t at = plan_.starts[i] + static_cast<int64_t>(note.onset - measureStart) * plan_.scale;
-            if (note.cue || (note.tieStop && GoOn(t, i, note, at))) continue;
+            const NotePlay* play = PlayOf(t, note);
+            if (note.cue || (play && (play->silent || !OnPass(play->passes, i)))) continue;
+            if (note.tieStop && GoOn(t, i, note, at)) {
+                if (play) Bends(t, *play, at, Ticks(note.written), at + Sounding(note, at));
+                continue;
+            }
             int64_t length = note.tieStart ? Ticks(note.written) : plan_.literal ? Ticks(note.duration) : Sounding(note, at);
             if (!plan_.literal && (note.appoggiatura || note.leadIn)) {
                 // The appoggiatura takes its share of the time the two were written to fill: two
@@ -202,8 +226,26 @@ private:
                     length = note.tieStart ? length - shift : std::max<int64_t>(1, Sounding(note, Ticks(note.written) - shift, at));
                 }
             }
-            Strike(t, i, note, at, length, Ticks(note.duration), note.tieStart);
+            if (!plan_.literal) AsPlayed(t, note, play, &at, &length);
+            Strike(t, i, note, at, length, Ticks(note.duration), note.tieStart, play);
         }
+    }
+    // Where swing, an arpeggio's roll and the file's attack and release put a note, with its bends.
+    void AsPlayed(size_t t, const ScoreNote& note, const NotePlay* play, int64_t* at, int64_t* length) {
+        int64_t shift, value;
+        if (!note.tieStart && !note.tieStop && Swung(music_, note, plan_.scale, &shift, &value)) {
+            *at += shift;
+            *length = std::max<int64_t>(1, Sounding(note, value, *at));
+        }
+        if (!play) return;
+        PlaceAsPlayed(*play, note, plan_.scale, Quarter(), at, length);
+        Bends(t, *play, *at, Ticks(note.written), *at + (note.tieStart ? Ticks(note.duration) : *length));
+    }
+    // A note's pitch bends, and none again where it lets go (where its tie ends, when one goes on).
+    void Bends(size_t t, const NotePlay& play, int64_t at, int64_t value, int64_t end) {
+        if (play.bendMoves == 0 && play.bendFrom == 0 && play.glide != kGlideBend) return;
+        NoteBends(play, at, value, [&](int64_t tick, int cents) { PushBend(t, tick, cents); });
+        PushBend(t, end, 0);
     }
     // The written lengths of an appoggiatura's note and of the appoggiatura before a note: the
     // neighbour in the same layer where the one ends and the other begins (0 when there is none).
@@ -228,7 +270,7 @@ private:
         std::vector<Tied>& tied = tied_[t];
         auto from = tied.end();
         for (auto it = tied.begin(); it != tied.end(); ++it)
-            if (it->key == note.pitch && (from == tied.end() || (it->layer == note.layer && from->layer != note.layer)))
+            if (it->key == PlayedKey(t, note) && (from == tied.end() || (it->layer == note.layer && from->layer != note.layer)))
                 from = it;
         if (from == tied.end()) return false;
         from->end = std::max(from->end, at + (plan_.literal || note.tieStart ? Ticks(note.written) : Sounding(note, at)));
@@ -260,67 +302,62 @@ private:
     }
     // A note struck, lasting `length` unless a tie goes on from it, then at least that and at most
     // `fileLength` when the play ends while it sounds.
-    void Strike(size_t t, size_t i, const ScoreNote& note, int64_t on, int64_t length, int64_t fileLength, bool tiedOn) {
+    void Strike(size_t t, size_t i, const ScoreNote& note, int64_t on, int64_t length, int64_t fileLength, bool tiedOn,
+                const NotePlay* play = nullptr) {
         if (length <= 0) return;  // nothing to hear, and its end would sort before its start
         on = std::max<int64_t>(0, on);  // a grace before the first beat of the play
         uint8_t velocity = plan_.literal ? note.velocity : note.shade;
         if (velocity == 0) velocity = 80;
         uint32_t track = static_cast<uint32_t>(t);
-        if (!plan_.literal && !tiedOn && (note.ornament != kNoOrnament || note.tremolo > 0))
-            return Ornamented(t, note, on, length, velocity);
-        Push(NoteEvent{on, true, note.pitch, velocity, track, serial_[t]++});
+        uint8_t key = play ? play->key : note.pitch;
+        StrikeRun run;
+        if (!plan_.literal && !tiedOn && run.Start(note, play, key, on, length, Quarter())) {
+            if (freeRuns_.empty()) {
+                freeRuns_.push_back(static_cast<uint32_t>(runs_.size()));
+                runs_.emplace_back();
+            }
+            uint32_t r = freeRuns_.back();
+            freeRuns_.pop_back();
+            runs_[r] = ActiveRun{run, track, velocity};
+            return NextStrike(r);
+        }
+        Push(NoteEvent{on, true, key, velocity, track, serial_[t]++});
         uint64_t end = serial_[t]++;
-        if (tiedOn) tied_[t].push_back(Tied{note.pitch, note.layer, on + length, on + fileLength, i, end});
-        else Push(NoteEvent{on + length, false, note.pitch, 0, track, end});
+        if (tiedOn) tied_[t].push_back(Tied{key, note.layer, on + length, on + fileLength, i, end});
+        else Push(NoteEvent{on + length, false, key, 0, track, end});
     }
-    // The strikes a player makes of an ornamented note, filling its sounding length: a trill
-    // alternates the note above and the note from the start; a mordent or turn plays its notes
-    // short at the start (a delayed turn at the end), the note itself holding the rest; a
-    // tremolo strikes the note again at the value of its beams.
-    void Ornamented(size_t t, const ScoreNote& note, int64_t on, int64_t length, uint8_t velocity) {
-        static const struct {
-            uint8_t ornament;
-            const char* notes;  // u above, m the note, l below
-            bool holdsFirst;    // the first note holds the rest, else the last
-        } kOrnamentNotes[] = {{kMordent, "mlm", false},   {kInvertedMordent, "mum", false}, {kTurn, "umlm", false},
-                              {kInvertedTurn, "lmum", false}, {kDelayedTurn, "mumlm", true}};
-        int64_t quarter = static_cast<int64_t>(music_.ticksPerQuarter) * plan_.scale;
-        std::string notes;
-        bool holdsFirst = false;
-        int64_t unit = std::max<int64_t>(1, std::llround(Amount(Taste::kOrnamentNote) * quarter));
-        if (note.tremolo > 0) {
-            // Between two notes the strikes alternate: the first note's half from itself, the
-            // second's from where an equal first half left off, so that the two make one alternation.
-            unit = std::max<int64_t>(1, quarter >> note.tremolo);
-            int64_t n = std::max<int64_t>(1, length / unit);
-            const char* pattern = note.ornament == kTremoloFirst    ? "mu"
-                                  : note.ornament == kTremoloSecond ? (n % 2 ? "ml" : "lm")
-                                                                    : "mm";
-            for (int64_t k = 0; k < n; ++k) notes += pattern[k % 2];
-        } else if (note.ornament == kTrill) {
-            for (int64_t n = std::max<int64_t>(2, length / unit); n > 0; --n) notes += notes.size() % 2 ? 'm' : 'u';
-        } else {
-            for (const auto& o : kOrnamentNotes)
-                if (o.ornament == note.ornament) {
-                    notes = o.notes;
-                    holdsFirst = o.holdsFirst;
-                }
-        }
-        int64_t n = static_cast<int64_t>(notes.size());
-        if (n * unit > length) unit = std::max<int64_t>(1, length / n);
-        bool even = note.tremolo > 0 || note.ornament == kTrill;
-        if (even) unit = std::max<int64_t>(1, length / n);
-        int64_t at = on;
-        for (int64_t k = 0; k < n && at < on + length && at < plan_.cutAt; ++k) {
-            bool holds = !even && (holdsFirst ? k == 0 : k == n - 1);
-            int64_t piece = holds ? length - (n - 1) * unit : (even && k == n - 1 ? on + length - at : unit);
-            int offset = notes[static_cast<size_t>(k)] == 'u' ? note.upper : notes[static_cast<size_t>(k)] == 'l' ? note.lower : 0;
-            uint8_t key = static_cast<uint8_t>(std::max(0, std::min(127, note.pitch + offset)));
-            uint32_t track = static_cast<uint32_t>(t);
-            Push(NoteEvent{at, true, key, velocity, track, serial_[t]++});
-            Push(NoteEvent{at + std::max<int64_t>(1, piece), false, key, 0, track, serial_[t]++});
-            at += std::max<int64_t>(1, piece);
-        }
+    // A run's next strike, whose start brings the one after it when it is played.
+    void NextStrike(uint32_t r) {
+        ActiveRun& run = runs_[r];
+        int64_t on, length;
+        uint8_t key;
+        // None after the cut: the run ends there.
+        if (!run.strikes.Next(&on, &length, &key) || on >= plan_.cutAt) return freeRuns_.push_back(r);
+        NoteEvent start{on, true, key, run.velocity, run.track, serial_[run.track]++};
+        start.run = r + 1;
+        Push(start);
+        Push(NoteEvent{on + std::max<int64_t>(1, length), false, key, 0, run.track, serial_[run.track]++});
+    }
+    void PushBend(size_t t, int64_t at, int cents) {
+        uint16_t value = BendValue(cents, bendRange_);
+        NoteEvent e{std::max<int64_t>(0, at), false, kPitchBend, static_cast<uint8_t>(value >> 7),
+                    static_cast<uint32_t>(t), serial_[t]++};
+        e.control = true;
+        e.low = static_cast<uint8_t>(value & 0x7F);
+        Push(e);
+    }
+    size_t StaffIndex(size_t t) const { return static_cast<size_t>(plan_.staves[t] - music_.staves.data()); }
+    int64_t Quarter() const { return static_cast<int64_t>(music_.ticksPerQuarter) * plan_.scale; }
+    const NotePlay* PlayOf(size_t t, const ScoreNote& note) const {
+        return plan_.literal ? nullptr : FindPlay(music_, StaffIndex(t), note);
+    }
+    uint8_t PlayedKey(size_t t, const ScoreNote& note) const {
+        const NotePlay* play = PlayOf(t, note);
+        return play ? play->key : note.pitch;
+    }
+    // What time-only names is heard on those passes of its measure alone.
+    bool OnPass(uint64_t passes, size_t i) const {
+        return passes == kEveryPass || (pass_[i] <= 64 && (passes >> (pass_[i] - 1) & 1));
     }
     void PushControl(size_t t, int64_t at, uint8_t controller, uint8_t value) {
         NoteEvent e{std::max<int64_t>(0, at), false, controller, value, static_cast<uint32_t>(t), serial_[t]++};
@@ -341,6 +378,16 @@ private:
     std::vector<uint64_t> serial_;    // by staff
     std::vector<std::vector<Tied>> tied_;  // by staff
     std::vector<NoteEvent> waiting_;  // a heap, the earliest first
+    std::vector<int> pass_;           // by place of the order: the how-manyth time its measure is played
+    std::vector<int> bends_;          // by staff: the bend range it needs, 0 none
+    int bendRange_ = 0;               // the play's, which every staff that bends sets
+    struct ActiveRun {
+        StrikeRun strikes;
+        uint32_t track;
+        uint8_t velocity;
+    };
+    std::vector<ActiveRun> runs_;     // of the ornamented notes sounding, their strikes still to make
+    std::vector<uint32_t> freeRuns_;
 };
 
 // The staves' tracks, fed the notes in time order. A channel that staves of different programs
@@ -401,6 +448,10 @@ public:
 private:
     void Control(const NoteEvent& e, uint8_t channel) {
         uint32_t at = static_cast<uint32_t>(e.tick);
+        if (e.key == kPitchBend) {
+            if (channel != kPercussionChannel) tracks_[e.track].Add(at, {static_cast<uint8_t>(0xE0 | channel), e.low, e.velocity});
+            return;
+        }
         if (e.key != kProgramChange) return tracks_[e.track].Add(at, {static_cast<uint8_t>(0xB0 | channel), e.key, e.velocity});
         if (channel == kPercussionChannel) return;
         program_[e.track] = e.velocity;

@@ -1,5 +1,7 @@
-// The bytes of a Standard MIDI File as they are written: a track's events, which wait in a
-// temporary file once they are many, and the file they all go to. Test infrastructure only.
+// The bytes of a Standard MIDI File as they are written: a file that remembers its first failure,
+// a track's events, which wait in a temporary file once they are many, so that a long play takes no
+// more memory than a megabyte a track, and the file they all go to. Internal to the listening room:
+// the MIDI writer writes with them.
 #pragma once
 #include <windows.h>
 #include <stdint.h>

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "listen/grace_timing.h"
+#include "listen/note_plays.h"
 #include "listen/play_marks.h"
 #include "listen/tempo_map.h"
 #include "listen/tick_grid.h"
@@ -155,6 +156,8 @@ ScoreNote WrittenNote(const RawPart& part, size_t i, int layer, int32_t onset, i
     note.shade = 0;
     note.ornament = raw.ornament;
     note.tremolo = raw.tremolo;
+    note.played = 0;
+    note.swingable = raw.plainType != 0;
     note.upper = raw.upper;
     note.lower = raw.lower;
     if (raw.ornament == kTremoloFirst) note.upper = static_cast<int8_t>(TremoloPartner(part, i));
@@ -363,7 +366,6 @@ void ShadeStaff(std::vector<WedgeEvent> wedges, const std::vector<DynamicEvent>&
     }
 }
 
-
 // What the tempo as played is made of, gathered part by part.
 struct TimeMarks {
     std::vector<TempoMark> written, played;
@@ -409,10 +411,20 @@ std::vector<TempoChange> PlayedTempos(TimeMarks marks, const std::map<int, RawFl
     return PlayedTempoMap(std::move(marks.played), std::move(marks.paces), marks.fermatas, barlines, music.ticksPerQuarter);
 }
 
+// What the part's notes ask of a player beyond their marks, and where its swings stand.
+void GatherPlays(const PartOnGrid& p, const std::vector<Placed>& placed, TickGrid& tick, ScoreMusic* music) {
+    std::vector<NoteSpot> spots;
+    for (const Placed& at : placed) spots.push_back(NoteSpot{at.staff, at.note});
+    GatherNotePlays(p.part, spots, music);
+    for (const RawSwing& swing : p.part.swings)
+        music->swings.push_back(SwingOf(swing, tick(p.At(swing.measure, swing.onset)), music->ticksPerQuarter));
+}
+
 }  // namespace
 
 bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* music, std::string* error) {
     const RawScore& score = notes.score;
+    *music = ScoreMusic();
     music->ticksPerQuarter = TicksPerQuarter(score);
     TickGrid tick(music->ticksPerQuarter);
     std::vector<double> start = CommonMeasureStarts(notes);
@@ -422,8 +434,6 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
     TimeMarks marks;
     std::vector<std::vector<DynamicEvent>> dynamics(doc.staves.size());
     std::vector<std::vector<WedgeEvent>> wedges(doc.staves.size());
-    music->staves.clear();
-    music->controls.clear();
     for (const Staff& staff : doc.staves) music->staves.push_back(StaffMusic{staff.name, -1, -1, false, {}});
     for (size_t k = 0; k < notes.order.size(); ++k) {
         PartOnGrid p{score.parts[notes.order[k]], start, notes.firstStaff[k] - 1};
@@ -435,11 +445,12 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
         for (const RawControl& c : p.part.controls)
             for (int st = 0; st < p.part.staves; ++st)
                 music->controls.push_back(StaffControl{tick(p.At(c.measure, c.onset)), static_cast<int16_t>(p.firstStaff + st),
-                                                       c.controller, c.value});
+                                                       c.controller, c.value, c.passes});
         std::vector<Placed> placed = PlaceNotes(p, notes.layerOfNote[k], tick, music->staves);
         YieldTremolos(p.part, placed, music->staves);
         PlaceGraces(p.part, placed, music->ticksPerQuarter, music->staves);
         ShapeNotes(p, placed, music->ticksPerQuarter, music->staves);
+        GatherPlays(p, placed, tick, music);
         GatherFermatas(p, placed, score.flow, marks);
     }
     if (tick.tooLong()) {
@@ -457,33 +468,10 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
     }
     std::stable_sort(music->controls.begin(), music->controls.end(),
                      [](const StaffControl& a, const StaffControl& b) { return a.tick < b.tick; });
+    SortNotePlays(music);
     music->tempos = TempoMap(marks.written);
     music->playedTempos = PlayedTempos(std::move(marks), score.flow, *music);
     music->flow = score.flow;
-    return true;
-}
-
-bool ImportMusicBytes(std::vector<uint8_t> bytes, const std::string& name, const ImportOptions& options,
-                      Document* doc, ScoreMusic* music, std::string* error) {
-    Document opened;
-    ImportedNotes notes;
-    if (!ImportScoreBytes(std::move(bytes), name, options, &opened, &notes, error)) return false;
-    ScoreMusic timed;
-    if (!BuildMusic(notes, opened, &timed, error)) return false;
-    *doc = std::move(opened);
-    *music = std::move(timed);
-    return true;
-}
-
-bool ImportMusic(const std::string& path, const ImportOptions& options, Document* doc, ScoreMusic* music,
-                 std::string* error) {
-    Document opened;
-    ImportedNotes notes;
-    if (!ImportScore(path, options, &opened, &notes, error)) return false;
-    ScoreMusic timed;
-    if (!BuildMusic(notes, opened, &timed, error)) return false;
-    *doc = std::move(opened);
-    *music = std::move(timed);
     return true;
 }
 

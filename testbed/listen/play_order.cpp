@@ -87,6 +87,7 @@ struct Player {
     bool back = false;         // arrived by a backward repeat
     bool landed = true;        // arrived by a repeat or a jump, or where the play starts
     std::set<int> jumpsTaken;
+    std::vector<int> times;  // by measure: how often it has been played
 };
 
 // A jump lands in the range: one to before it at its start; one past it ends the play.
@@ -116,13 +117,16 @@ bool GoOn(const std::map<int, RawFlow>& flow, const RawFlow& f, const std::set<i
         at.pass = 1;
         at.repeatStart = at.m + 1;
     }
-    if (f.fine && at.jumped) return false;
-    if (f.tocoda && at.jumped && !at.jumpsTaken.count(at.m)) {
+    // Under time-only a jump is taken on the passes it names; else a fine or to coda after a jump.
+    bool named = f.jumpPasses != kEveryPass, now = at.times[at.m] <= 64 && (f.jumpPasses >> (at.times[at.m] - 1) & 1);
+    bool after = named ? now : at.jumped;
+    if (f.fine && after) return false;
+    if (f.tocoda && after && !at.jumpsTaken.count(at.m)) {
         int coda = Target(flow, &RawFlow::coda, &RawFlow::codaName, f.tocodaName);
         at.jumpsTaken.insert(at.m);
         if (coda > 0) return Land(at, coda);
     }
-    if ((f.dacapo || f.dalsegno) && !at.jumpsTaken.count(at.m)) {
+    if ((f.dacapo || f.dalsegno) && now && !at.jumpsTaken.count(at.m)) {
         int target = f.dacapo ? 1 : Target(flow, &RawFlow::segno, &RawFlow::segnoName, f.dalsegnoName);
         at.jumpsTaken.insert(at.m);
         if (target > 0) {
@@ -159,6 +163,7 @@ std::vector<int16_t> PlayedOrder(const std::map<int, RawFlow>& flow, int16_t mea
     at.first = at.m = at.repeatStart = first;
     at.last = last;
     at.pass = 1;
+    at.times.assign(static_cast<size_t>(std::max<int16_t>(0, measures)) + 1, 0);
     // A play that starts in an ending starts on a pass that plays it.
     const Ending* opening = EndingAt(endings, first);
     if (opening && !opening->numbers.empty()) at.pass = *opening->numbers.begin();
@@ -184,6 +189,7 @@ std::vector<int16_t> PlayedOrder(const std::map<int, RawFlow>& flow, int16_t mea
         if (!more(static_cast<int16_t>(at.m))) break;
         order.push_back(static_cast<int16_t>(at.m));
         at.afterRepeat = false;
+        ++at.times[at.m];
         if (!GoOn(flow, f, closing, at)) break;
     }
     return order;

@@ -65,6 +65,10 @@ void BarlineReader::Sound(const std::vector<Attribute>& attributes) {
     const std::wstring* fine = Find(attributes, L"fine");
     if (fine && *fine != L"no") flow.fine = true;
     if (IsYes(attributes, L"forward-repeat")) flow.forward = true;
+    // "To Coda 2nd time": its jumps are taken only on the passes it names.
+    uint64_t passes = TimeOnly(attributes);
+    bool jumps = Find(attributes, L"dacapo") || Find(attributes, L"dalsegno") || Find(attributes, L"tocoda") || fine;
+    if (jumps && passes != kEveryPass) flow.jumpPasses = passes;
 }
 
 }  // namespace testbed

@@ -1,5 +1,6 @@
 // Barlines and repeats: the repeat signs and endings of a <barline>, and the segno, coda, da capo,
-// dal segno, to coda, fine and forward repeat a <sound> states, into the flow of their measure.
+// dal segno, to coda, fine and forward repeat a <sound> states, with the passes its time-only
+// takes its jumps on, into the flow of their measure.
 // Internal to the score room.
 #pragma once
 #include <vector>

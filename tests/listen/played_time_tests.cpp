@@ -9,78 +9,44 @@
 #include "listen/midi_file.h"
 #include "score/score_import.h"
 #include "support/midi_reader.h"
-#include "support/score_files.h"
+#include "support/score_xml.h"
+#include "support/test_files.h"
+#include "open/open_score.h"
 
 namespace testbed {
 namespace {
 
 // ---- the scores of the cases --------------------------------------------------------------------
 
-// A key by its name ("C4", "F#3") as MusicXML writes it.
-std::string PitchXml(const std::string& name) {
-    bool sharp = name.size() == 3 && name[1] == '#';
-    return "<pitch><step>" + name.substr(0, 1) + "</step>" + (sharp ? "<alter>1</alter>" : "") + "<octave>" +
-           name.substr(name.size() - 1) + "</octave></pitch>";
-}
-// A note of `divisions` length; `inside` goes in after its duration.
-std::string N(const std::string& key, int divisions, const std::string& inside = "") {
-    return "<note>" + PitchXml(key) + "<duration>" + std::to_string(divisions) + "</duration>" + inside + "</note>";
-}
-std::string Grace(const std::string& key, const std::string& inside = "") {
-    return "<note><grace/>" + PitchXml(key) + inside + "</note>";
-}
-std::string Hidden(const std::string& key, int divisions, const std::string& inside = "") {
-    return "<note print-object=\"no\">" + PitchXml(key) + "<duration>" + std::to_string(divisions) + "</duration>" +
-           inside + "</note>";
-}
-std::string R(int divisions, const std::string& inside = "") {
-    return "<note><rest/><duration>" + std::to_string(divisions) + "</duration>" + inside + "</note>";
-}
-std::string Words(const std::string& words) {
-    return "<direction><direction-type><words>" + words + "</words></direction-type></direction>";
-}
-std::string Dashes(const char* type) {
-    return std::string("<direction><direction-type><dashes type=\"") + type + "\"/></direction-type></direction>";
-}
-std::string Bar(const char* location, const std::string& inside) {
+std::string Barline(const char* location, const std::string& inside) {
     return std::string("<barline location=\"") + location + "\">" + inside + "</barline>";
 }
-const char kForward[] = "<barline location=\"left\"><repeat direction=\"forward\"/></barline>";
-std::string Back(int times = 2) {
-    return "<barline location=\"right\"><repeat direction=\"backward\" times=\"" + std::to_string(times) + "\"/></barline>";
-}
-std::string Ending(const char* number, const char* type) {
-    return std::string("<barline><ending number=\"") + number + "\" type=\"" + type + "\"/></barline>";
-}
-const std::string kFour = N("C4", 1) + N("D4", 1) + N("E4", 1) + N("F4", 1);
+const std::string kFour = Note("C4", 1) + Note("D4", 1) + Note("E4", 1) + Note("F4", 1);
 
 // Parts of 4/4 measures, each measure its MusicXML, `divisions` a quarter.
 std::string Score(const std::vector<std::vector<std::string>>& parts, int divisions = 1) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise><part-list>";
-    for (size_t p = 1; p <= parts.size(); ++p)
-        xml += "<score-part id=\"P" + std::to_string(p) + "\"><part-name>Part</part-name></score-part>";
-    xml += "</part-list>";
-    for (size_t p = 1; p <= parts.size(); ++p) {
-        xml += "<part id=\"P" + std::to_string(p) + "\">";
-        const std::vector<std::string>& measures = parts[p - 1];
-        for (size_t m = 0; m < measures.size(); ++m)
-            xml += "<measure number=\"" + std::to_string(m + 1) + "\">" +
-                   (m ? "" : "<attributes><divisions>" + std::to_string(divisions) +
-                                 "</divisions><time><beats>4</beats><beat-type>4</beat-type></time></attributes>") +
-                   measures[m] + "</measure>";
-        xml += "</part>";
-    }
-    return xml + "</score-partwise>";
+    ScoreXml score = ScoreXml().Divisions(divisions).Time(4, 4);
+    for (const std::vector<std::string>& measures : parts) score.Part("Part").Measures(measures);
+    return score.Bytes();
 }
 
-// Measure m holds a whole note of the m-th white key from C1 on, and what `marks` gives it.
+// Measure m holds a whole note of the m-th white key from C1 on, with what its marks put before
+// and after it.
 std::string WhiteKey(int m) { return std::string(1, "CDEFGAB"[m % 7]) + std::to_string(1 + m / 7); }
-std::string Numbered(int count, const std::vector<std::pair<int, std::string>>& marks) {
+struct Marks {
+    int measure;
+    std::string before, after = "";
+};
+std::string Numbered(int count, const std::vector<Marks>& marks) {
     std::vector<std::string> measures;
     for (int m = 1; m <= count; ++m) {
-        measures.push_back(N(WhiteKey(m), 4));
-        for (const auto& mark : marks)
-            if (mark.first == m) measures.back() += mark.second;
+        std::string before, after;
+        for (const Marks& mark : marks)
+            if (mark.measure == m) {
+                before += mark.before;
+                after += mark.after;
+            }
+        measures.push_back(before + Note(WhiteKey(m), 4) + after);
     }
     return Score({measures});
 }
@@ -105,7 +71,7 @@ Played Play(const std::string& xml, int16_t first, int16_t last, bool literal = 
     ScoreMusic music;
     std::string error;
     Played played;
-    EXPECT_TRUE(ImportMusic(temp.Write("score.musicxml", xml), ImportOptions(), &doc, &music, &error)) << error;
+    EXPECT_TRUE(OpenScore(temp.Write("score.musicxml", xml), ImportOptions(), &doc, &music, &error)) << error;
     MidiOptions options;
     options.literal = literal;
     std::vector<int16_t> all;
@@ -154,33 +120,31 @@ const TempoCase kTempoCases[] = {
      Joined(Joined({500000}, kRitSteps), {688172, 711111, 735632, 761905, 790123, 820513, 853333, 888889})},
     // The same word in two parts a beat apart is one rit.
     {"TheSameRitInTwoPartsABeatApartIsOne",
-     Score({{kFour, Words("rit.") + kFour, kFour, kFour}, {kFour, N("C3", 1) + Words("rit.") + N("D3", 3), kFour, kFour}}),
+     Score({{kFour, Words("rit.") + kFour, kFour, kFour}, {kFour, Note("C3", 1) + Words("rit.") + Note("D3", 3), kFour, kFour}}),
      4, Joined({0}, Quarters(1920, 8)), Joined({500000}, kRitSteps)},
     // On the third beat before a double bar: it arrives at 90 by the double bar.
     {"ARitArrivesByTheDoubleBarThatEndsItsPhrase",
-     Score({{kFour, N("C4", 1) + N("D4", 1) + Words("rall.") + N("E4", 1) + N("F4", 1) +
-                        Bar("right", "<bar-style>light-light</bar-style>"), kFour, kFour}}),
+     Score({{kFour, Note("C4", 1) + Note("D4", 1) + Words("rall.") + Note("E4", 1) + Note("F4", 1) +
+                        Barline("right", "<bar-style>light-light</bar-style>"), kFour, kFour}}),
      4, {0, 2880, 3360}, {500000, 571429, 666667}},
     // Dashes from measure 2 to the end of measure 4 stretch it over twelve quarters.
     {"DashesStretchARitToWhereTheyStop",
-     Score({{kFour,
-             "<direction><direction-type><words>rit.</words></direction-type><direction-type><dashes type=\"start\"/>"
-             "</direction-type></direction>" + kFour,
-             kFour, kFour + Dashes("stop"), kFour}}),
+     Score({{kFour, Words("rit.").And("<dashes type=\"start\"/>") + kFour, kFour,
+             kFour + Direction("<dashes type=\"stop\"/>"), kFour}}),
      5, Joined({0}, Quarters(1920, 12)),
      {500000, 510638, 521739, 533333, 545455, 558140, 571429, 585366, 600000, 615385, 631579, 648649, 666667}},
     // An accel. in measure 2 leading to 160 at measure 5 arrives there within its span, by measure 4.
     {"AnAccelArrivesAtTheTempoItLeadsToWithinItsSpan",
-     Score({{kFour, Words("accel.") + kFour, kFour, kFour, "<sound tempo=\"160\"/>" + kFour}}), 5,
+     Score({{kFour, Words("accel.") + kFour, kFour, kFour, Sound("tempo=\"160\"") + kFour}}), 5,
      Joined({0}, Quarters(1920, 8)), {500000, 480000, 461538, 444444, 428571, 413793, 400000, 387097, 375000}},
     // A fermata on the barline holds the beat before it 1.75 times, as one on a note or a rest does,
     // whether the barline is written at the end of its measure or at the start of the next.
-    {"AFermataOnABarlineHoldsTheBeatBeforeIt", Score({{kFour + Bar("right", "<fermata/>"), kFour}}), 2,
+    {"AFermataOnABarlineHoldsTheBeatBeforeIt", Score({{kFour + Barline("right", "<fermata/>"), kFour}}), 2,
      {0, 1440, 1920}, {500000, 875000, 500000}},
-    {"AFermataOnTheLeftBarlineOfTheNextMeasureHoldsTheSameBeat", Score({{kFour, Bar("left", "<fermata/>") + kFour}}),
+    {"AFermataOnTheLeftBarlineOfTheNextMeasureHoldsTheSameBeat", Score({{kFour, Barline("left", "<fermata/>") + kFour}}),
      2, {0, 1440, 1920}, {500000, 875000, 500000}},
     {"AFermataOnARestHoldsIt",
-     Score({{N("C4", 1) + N("D4", 1) + N("E4", 1) + R(1, "<notations><fermata/></notations>"), kFour}}), 2,
+     Score({{Note("C4", 1) + Note("D4", 1) + Note("E4", 1) + Rest(1).Notations("<fermata/>"), kFour}}), 2,
      {0, 1440, 1920}, {500000, 875000, 500000}},
 };
 
@@ -207,29 +171,33 @@ struct OrderCase {
 };
 void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
 
-const std::string kDaCapo = "<direction><direction-type><words>D.C.</words></direction-type><sound dacapo=\"yes\"/></direction>";
+const std::string kDaCapo = Words("D.C.").Sound("dacapo=\"yes\"");
 
 const OrderCase kOrderCases[] = {
     // A quartet's coda: ending 2 after a backward repeat, no ending 1 anywhere before it.
     {"ASecondEndingRightAfterARepeatPlaysOnItsSecondPass",
-     Numbered(5, {{2, kForward}, {3, Back()}, {4, Ending("2", "start") + Ending("2", "discontinue")}}), 1, 5,
+     Numbered(5, {{2, ForwardRepeat()}, {3, "", BackwardRepeat(2)}, {4, EndingStart("2"), EndingStop("2", "discontinue")}}),
+     1, 5,
      {1, 2, 3, 2, 3, 4, 5}},
     // Measures 1-4 of a score that repeats 2 to 6: the repeat's end lies outside the range.
-    {"ARepeatWhoseBackwardBarlineLiesPastTheRangeIsNotTaken", Numbered(8, {{2, kForward}, {6, Back()}}), 1, 4,
+    {"ARepeatWhoseBackwardBarlineLiesPastTheRangeIsNotTaken",
+     Numbered(8, {{2, ForwardRepeat()}, {6, "", BackwardRepeat(2)}}), 1, 4,
      {1, 2, 3, 4}},
-    {"ARangeThatStartsInsideARepeatGoesBackToItsStart", Numbered(8, {{2, kForward}, {6, Back()}}), 4, 6,
+    {"ARangeThatStartsInsideARepeatGoesBackToItsStart", Numbered(8, {{2, ForwardRepeat()}, {6, "", BackwardRepeat(2)}}),
+     4, 6,
      {4, 5, 6, 4, 5, 6}},
     {"APlayThatStartsInASecondEndingPlaysIt",
-     Numbered(4, {{1, kForward},
-                  {2, Ending("1", "start") + Ending("1", "stop") + Back()},
-                  {3, Ending("2", "start") + Ending("2", "discontinue")}}),
+     Numbered(4, {{1, ForwardRepeat()},
+                  {2, EndingStart("1"), EndingStop("1") + BackwardRepeat(2)},
+                  {3, EndingStart("2"), EndingStop("2", "discontinue")}}),
      3, 4, {3, 4}},
-    {"AJumpPastTheRangeIsNotTaken", Numbered(5, {{2, "<sound fine=\"yes\"/>"}, {4, kDaCapo}}), 1, 3, {1, 2, 3}},
-    {"AJumpInsideTheRangeToBeforeItGoesToItsStart", Numbered(5, {{2, "<sound fine=\"yes\"/>"}, {4, kDaCapo}}), 3, 4,
+    {"AJumpPastTheRangeIsNotTaken", Numbered(5, {{2, "", Sound("fine=\"yes\"")}, {4, "", kDaCapo}}), 1, 3, {1, 2, 3}},
+    {"AJumpInsideTheRangeToBeforeItGoesToItsStart", Numbered(5, {{2, "", Sound("fine=\"yes\"")}, {4, "", kDaCapo}}),
+     3, 4,
      {3, 4, 3, 4}},
     {"AToCodaToPastTheRangeEndsThePlay",
-     Numbered(5, {{2, "<sound segno=\"s\"/>"}, {3, "<sound tocoda=\"c\"/>"}, {4, "<sound dalsegno=\"s\"/>"},
-                  {5, "<sound coda=\"c\"/>"}}),
+     Numbered(5, {{2, Sound("segno=\"s\"")}, {3, "", Sound("tocoda=\"c\"")}, {4, "", Sound("dalsegno=\"s\"")},
+                  {5, Sound("coda=\"c\"")}}),
      1, 4, {1, 2, 3, 4, 2, 3}},
 };
 
@@ -258,37 +226,34 @@ struct NotesCase {
 };
 void PrintTo(const NotesCase& c, std::ostream* out) { *out << c.name; }
 
-const std::string kTremolo = "<notations><ornaments><tremolo type=\"single\">3</tremolo></ornaments></notations>";
 std::string HiddenRoll() {
-    std::string roll = N("E3", 8, kTremolo) + "<backup><duration>8</duration></backup>";
-    for (int k = 0; k < 8; ++k) roll += Hidden("E3", 1, "<voice>2</voice>");
+    std::string roll = Note("E3", 8).Ornaments("<tremolo type=\"single\">3</tremolo>") + Backup(8);
+    for (int k = 0; k < 8; ++k) roll += Note("E3", 1).Hidden().Voice(2).Xml();
     return roll;
 }
-const std::string kSlurStart = "<notations><slur type=\"start\"/></notations>";
 
 const NotesCase kNotesCases[] = {
     // A Nachschlag: a grace note after the last note of its measure, slurred from it, sounds at
     // that note's end before the barline; the next measure starts on time.
     {"AGraceNoteAfterTheLastNoteOfAMeasureSoundsBeforeItsBarline",
-     Score({{N("C4", 4, kSlurStart) + Grace("D4", "<notations><slur type=\"stop\"/></notations>"), N("E4", 4)}}),
+     Score({{Note("C4", 4).Notations("<slur type=\"start\"/>") + Grace("D4").Notations("<slur type=\"stop\"/>"),
+             Note("E4", 4)}}),
      2, false, {{60, 0, 1860}, {62, 1860, 60}, {64, 1920, 1882}}},
     // A whole chord at 40 lets go 13 ticks (0.04 s) before the next measure; quarters at 200, 64.
     {"APlainNoteEndsTheSameShortTimeBeforeTheNextAtAnyTempo",
-     Score({{"<sound tempo=\"40\"/>" + N("C4", 4) + N("E4", 4, "<chord/>"),
-             "<sound tempo=\"200\"/>" + N("C4", 1) + N("C4", 1) + N("C4", 1) + N("C4", 1)}}),
+     Score({{Sound("tempo=\"40\"") + Note("C4", 4) + Note("E4", 4).Chord(),
+             Sound("tempo=\"200\"") + Note("C4", 1) + Note("C4", 1) + Note("C4", 1) + Note("C4", 1)}}),
      2, false, {{60, 0, 1907}, {64, 0, 1907}, {60, 1920, 416}, {60, 2400, 416}, {60, 2880, 416}, {60, 3360, 416}}},
     // A whole note under a quarter of the same key in another voice: one strike, held to the end.
     {"TwoVoicesStrikingOneKeyAtOnceStrikeItOnceHeldToTheLongerEnd",
-     Score({{N("C4", 4) + "<backup><duration>4</duration></backup>" + N("C4", 1, "<voice>2</voice>") +
-             R(3, "<voice>2</voice>")}}),
+     Score({{Note("C4", 4) + Backup(4) + Note("C4", 1).Voice(2) + Rest(3).Voice(2)}}),
      1, false, {{60, 0, 1882}}},
     {"TwoVoicesInUnisonAreStruckOnceAsWrittenToo",
-     Score({{N("C4", 4) + "<backup><duration>4</duration></backup>" + N("C4", 1, "<voice>2</voice>") +
-             R(3, "<voice>2</voice>")}}),
+     Score({{Note("C4", 4) + Backup(4) + Note("C4", 1).Voice(2) + Rest(3).Voice(2)}}),
      1, true, {{60, 0, 4}}},
     // Before a dotted quarter an appoggiatura takes two thirds of it, before a quarter half.
     {"AnAppoggiaturaTakesTwoThirdsOfADottedNoteAndHalfOfAPlainOne",
-     Score({{Grace("D5") + N("C5", 3) + R(1) + Grace("D5") + N("C5", 2) + R(2)}}, 2), 1, false,
+     Score({{Grace("D5") + Note("C5", 3) + Rest(1) + Grace("D5") + Note("C5", 2) + Rest(2)}}, 2), 1, false,
      {{74, 0, 480}, {72, 480, 202}, {74, 960, 240}, {72, 1200, 202}}},
     // A tremolo on a whole note and eight hidden eighths of its key in another voice: one roll.
     {"ARollWrittenAsATremoloAndAsHiddenNotesIsStruckOnce", Score({{HiddenRoll()}}, 2), 1, false,
@@ -326,7 +291,7 @@ void PrintTo(const LongCase& c, std::ostream* out) { *out << c.name; }
 std::string Repeated(int count, int times, bool rests = false) {
     std::vector<std::string> measures;
     for (int m = 1; m <= count; ++m)
-        measures.push_back(kForward + (rests ? R(1) : N(WhiteKey(m % 50), 64)) + Back(times));
+        measures.push_back(ForwardRepeat() + (rests ? Rest(1) : Note(WhiteKey(m % 50), 64)) + BackwardRepeat(times));
     return Score({measures}, 16);
 }
 const std::string& EveryMeasureSixtyFourTimes() {
@@ -334,16 +299,16 @@ const std::string& EveryMeasureSixtyFourTimes() {
     return xml;
 }
 std::string DaCapoInEveryMeasure() {
-    std::vector<std::string> measures(1000, N("C4", 4) + kDaCapo);
+    std::vector<std::string> measures(1000, Note("C4", 4) + kDaCapo);
     return Score({measures});
 }
 std::string TrillOfAHundredThousandQuarters() {
-    return Score({{N("C4", 100000, "<notations><ornaments><trill-mark/></ornaments></notations>")}});
+    return Score({{Note("C4", 100000).Ornaments("<trill-mark/>")}});
 }
 std::string TenThousandGraceNotes() {
     std::string graces;
-    for (int k = 0; k < 10000; ++k) graces += Grace("D5");
-    return Score({{graces + N("C5", 4), N("E5", 4)}});
+    for (int k = 0; k < 10000; ++k) graces += Grace("D5").Xml();
+    return Score({{graces + Note("C5", 4), Note("E5", 4)}});
 }
 
 const char kLeftOut[] = ", the longest a play is written for; the rest is left out";

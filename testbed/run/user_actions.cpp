@@ -1,13 +1,15 @@
 // The run command's actions on the playback dialog, each through the dialog driver, so that it
-// reaches the dialog the way the user's own input would; and the one line a person reads per play.
-#include "host/user_actions.h"
+// reaches the dialog the way the user's own input would.
+#include "run/user_actions.h"
 
 #include <commctrl.h>
+#include <stdio.h>
 
 #include "dialog/dialog_ids.h"
 #include "host/dialog_driver.h"
 #include "host/window_picture.h"
-#include "host/run_files.h"
+#include "run/play_outputs.h"
+#include "run/run_files.h"
 
 namespace testbed {
 
@@ -152,36 +154,28 @@ bool StepMeasureSpin(const Action& action, PlayRun*, std::string* error) {
     return true;
 }
 
-// Presses Play and tells what came of it: the host's play request or a run that found no music; the
-// plug-in's refusal fails the action, as a script needs to know.
-bool PressPlay(const Action& action, PlayRun* run, std::string* error) {
-    HWND dialog = PluginDialog(), button;
-    if (!Reachable(dialog, IDC_PLAY_BUTTON, "Play button", action, error, &button)) return false;
-    size_t plays = Host().plays.size(), texts = Host().statusTexts.size(), calls = Log().calls.size();
+// Presses Play and tells what came of it: the play the host was asked for, which has printed its
+// line already, or a run that scanned and found no music; the plug-in's refusal, with its beep,
+// fails the action, as a script needs to know.
+bool PressPlay(const Action& action, PlayRun*, std::string* error) {
+    HWND button;
+    if (!Reachable(PluginDialog(), IDC_PLAY_BUTTON, "Play button", action, error, &button)) return false;
+    size_t texts = Host().statusTexts.size();
+    uint32_t beeps = Host().errorBeeps;
     std::string shownBefore = StatusText();
+    HoldPlay();
     PressButton(button);
     // The plug-in's run is over when the click returns; what the host says of the play comes after.
     size_t textsOfTheRun = Host().statusTexts.size();
     PumpMessages();
 
-    bool hidden = false, shownAgain = false, beeped = false;
-    uint32_t cell = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dialog));
-    for (size_t i = calls; i < Log().calls.size(); ++i) {
-        const Call& c = Log().calls[i];
-        if (c.fn == "FTX_ErrorBeep") beeped = true;
-        if (c.fn != "ShowWindow" || c.args.size() < 2 || c.args[0] != cell) continue;
-        if (c.args[1] == SW_HIDE) hidden = true;
-        if (hidden && c.args[1] != SW_HIDE) shownAgain = true;
-    }
-    bool played = Host().plays.size() > plays;
-    bool foundNothing = !played && hidden && shownAgain;
-    bool refused = !played && !foundNothing && beeped;
-    if (played)
-        fprintf(run->out, "%s\n", PlayLine(DescribePlay(Host().plays.back(), Doc()), Doc()).c_str());
-    else if (foundNothing)
-        fprintf(run->out, "play nothing (no music in the range)\n");
-    else if (!refused)
-        fprintf(run->out, "play nothing (no request)\n");
+    bool played = PlayHeld();
+    bool foundNothing = !played && textsOfTheRun > texts;
+    bool refused = !played && !foundNothing && Host().errorBeeps > beeps;
+    if (foundNothing)
+        printf("play nothing (no music in the range)\n");
+    else if (!played && !refused)
+        printf("play nothing (no request)\n");
 
     if (textsOfTheRun > texts) {
         int tests = 0;
@@ -189,14 +183,14 @@ bool PressPlay(const Action& action, PlayRun* run, std::string* error) {
             if (Host().statusTexts[i].find(" Measure = ") != std::string::npos) ++tests;
         const std::string& last = Host().statusTexts[textsOfTheRun - 1];
         if (last == shownBefore)
-            fprintf(run->out, "scan: %d tests, status text restored\n", tests);
+            printf("scan: %d tests, status text restored\n", tests);
         else
-            fprintf(run->out, "scan: %d tests, status text not restored (\"%s\", was \"%s\")\n", tests,
-                    Utf8FromAnsi(last).c_str(), Utf8FromAnsi(shownBefore).c_str());
+            printf("scan: %d tests, status text not restored (\"%s\", was \"%s\")\n", tests,
+                   Utf8FromAnsi(last).c_str(), Utf8FromAnsi(shownBefore).c_str());
     }
-    fflush(run->out);
+    fflush(stdout);
+    if (!ReleasePlay(error)) return false;
     if (refused) return Fail(action, error, "the plug-in refused (beep); nothing was played");
-    if (played && run->onPlayed && !run->onPlayed(Host().plays.back(), error)) return false;
     return true;
 }
 
@@ -218,18 +212,6 @@ bool TakeScreenshot(const Action& action, PlayRun*, std::string* error) {
     if (WriteScreenshot(action.file, error)) return true;
     *error = action.origin + ": " + action.text + ": " + *error;
     return false;
-}
-
-std::string PlayLine(const PlayDescription& play, const Document& doc) {
-    std::string numbers, names;
-    for (size_t i = 0; i < play.staves.size(); ++i) {
-        numbers += (i ? "," : "") + std::to_string(play.staves[i].number);
-        // As the score writes it; the document's 8-bit name is what the plug-in's lists show.
-        const Staff* staff = doc.FindStaff(play.staves[i].number);
-        names += (i ? ", " : "") + (staff && !staff->written.empty() ? staff->written : Utf8FromAnsi(play.staves[i].name));
-    }
-    return "play " + std::to_string(play.first) + "-" + std::to_string(play.last) + " staves " + numbers + " (" +
-           names + ") list " + std::to_string(play.iuList);
 }
 
 bool WriteScreenshot(const std::string& path, std::string* error) {
