@@ -1,6 +1,7 @@
-// The boxes are written straight into a DIB section, whose colours are then exactly the ones asked
-// for; the words go through GDI, flushed before the next box so that both land in the bits in the
-// order they were drawn.
+// The boxes are written straight into a DIB section of three bytes a pixel, whose colours are then
+// exactly the ones asked for; the words go through GDI, flushed before the next box so that both
+// land in the bits in the order they were drawn (a box after a box needs no flush, and a play's
+// notes are millions of boxes).
 #include "listen/roll_canvas.h"
 
 #include <algorithm>
@@ -16,13 +17,13 @@ const char* const kQuarterNoteRows[] = {
 
 }  // namespace
 
-RollCanvas::RollCanvas(int width, int height) : width_(width), height_(height) {
+RollCanvas::RollCanvas(int width, int height) : width_(width), height_(height), stride_((width * 3 + 3) & ~3) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = -height;  // top row first
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     dc_ = CreateCompatibleDC(nullptr);
     void* bits = nullptr;
@@ -41,11 +42,12 @@ RollCanvas::~RollCanvas() {
 }
 
 void RollCanvas::Box(int x0, int y0, int x1, int y1, RollColour c) {
-    GdiFlush();  // words drawn before are in the bits
+    if (wordsPending_) GdiFlush();  // words drawn before are in the bits
+    wordsPending_ = false;
     x0 = std::max(0, x0), y0 = std::max(0, y0), x1 = std::min(width_, x1), y1 = std::min(height_, y1);
     for (int y = y0; y < y1; ++y) {
-        uint8_t* p = bits_ + (static_cast<size_t>(y) * width_ + x0) * 4;
-        for (int x = x0; x < x1; ++x, p += 4) p[0] = c.blue, p[1] = c.green, p[2] = c.red;
+        uint8_t* p = bits_ + static_cast<size_t>(y) * stride_ + static_cast<size_t>(x0) * 3;
+        for (int x = x0; x < x1; ++x, p += 3) p[0] = c.blue, p[1] = c.green, p[2] = c.red;
     }
 }
 
@@ -64,6 +66,7 @@ void RollCanvas::Text(int x, int y, const std::wstring& text, RollFont font, Rol
     Select(font);
     SetTextColor(dc_, RGB(c.red, c.green, c.blue));
     TextOutW(dc_, x, y, text.c_str(), static_cast<int>(text.size()));
+    wordsPending_ = true;
 }
 
 void RollCanvas::QuarterNote(int x, int top, RollColour c) {
@@ -76,8 +79,11 @@ void RollCanvas::QuarterNote(int x, int top, RollColour c) {
 void RollCanvas::CopyTo(std::vector<uint8_t>* rgb) {
     GdiFlush();
     rgb->resize(static_cast<size_t>(width_) * height_ * 3);
-    const uint8_t* p = bits_;
-    for (size_t i = 0; i < rgb->size(); i += 3, p += 4) (*rgb)[i] = p[2], (*rgb)[i + 1] = p[1], (*rgb)[i + 2] = p[0];
+    uint8_t* out = rgb->data();
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* p = bits_ + static_cast<size_t>(y) * stride_;
+        for (int x = 0; x < width_; ++x, p += 3, out += 3) out[0] = p[2], out[1] = p[1], out[2] = p[0];
+    }
 }
 
 void RollCanvas::Select(RollFont font) {

@@ -45,6 +45,8 @@ private:
     HFONT FontOf(RollFont font);
 
     int width_, height_;
+    int stride_;  // bytes a row of the bits, padded to four
+    bool wordsPending_ = false;  // words drawn since the bits were last flushed
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ old_ = nullptr, oldFont_ = nullptr;
