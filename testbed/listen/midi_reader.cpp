@@ -244,7 +244,7 @@ bool ReadMidiOutline(const MidiSource& file, MidiOutline* outline, std::string* 
     }
     outline->division = static_cast<int>(division);
     size_t chunks = 0;
-    for (uint64_t at = 8 + length; at < size; at += 8 + length) {
+    for (uint64_t at = 8 + uint64_t{length}; at < size; at += 8 + uint64_t{length}) {
         bool track = false;
         if (size - at < 8 || !Tag(file, at, "MTrk", &track) || !Number(file, at + 4, 4, &length) ||
             size - at - 8 < length) {
