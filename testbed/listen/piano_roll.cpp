@@ -205,7 +205,7 @@ bool Draw(const MidiSource& source, const PlayPlan& plan, RollPicture* picture, 
     RollCanvas canvas(layout.width, layout.height);
     if (!canvas.Ready()) {
         *error = "no picture of " + std::to_string(layout.width) + " by " + std::to_string(layout.height) +
-                 " pixels can be made (Windows error " + std::to_string(GetLastError()) + ")";
+                 " pixels can be made (not enough memory)";
         return false;
     }
     canvas.Box(0, 0, layout.width, layout.height, kWhite);
@@ -232,7 +232,7 @@ bool Draw(const MidiSource& source, const PlayPlan& plan, RollPicture* picture, 
     picture->width = layout.width, picture->height = layout.height, picture->scale = layout.scale;
     picture->measureX.clear(), picture->measureRow.clear();
     for (const Place& place : places) picture->measureX.push_back(place.x), picture->measureRow.push_back(place.row);
-    canvas.CopyTo(&picture->rgb);
+    canvas.TakePixels(&picture->rgb);
     return true;
 }
 
