@@ -24,7 +24,7 @@ const int kRollPixelsPerSecond = 40;
 const int kRollWidestPicture = 2500;
 const int kRollTallestPicture = 8000;
 const int kRollKeyPixels = 6;
-// Staves with colours of their own; the next ones have them again, with a white line through.
+// Staves with colours of their own; the next as many have them again, with a white line through.
 const size_t kRollStaffColours = 32;
 
 // Where things are in a picture, for whoever reads it back. Each row is a span of the play, as a
