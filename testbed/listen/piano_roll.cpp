@@ -54,7 +54,6 @@ std::wstring HoursMinutesSeconds(int seconds) {
     if (seconds < 3600) return std::to_wstring(seconds / 60) + L":" + Two(seconds % 60);
     return std::to_wstring(seconds / 3600) + L":" + Two(seconds / 60 % 60) + L":" + Two(seconds % 60);
 }
-double PerMinute(const TempoPoint& t) { return 60e6 / t.microseconds; }
 
 // ---- the rows' ground ----------------------------------------------------------------------------
 
@@ -124,16 +123,16 @@ std::vector<Step> TempoSteps(const MidiClock& clock, const RollLayout& layout) {
     const RollScale& scale = layout.scale;
     std::vector<Step> line;
     size_t next = 0;  // the first tempo not yet in force
-    double perMinute = PerMinute(layout.tempos.front());
+    double perMinute = QuartersAMinute(layout.tempos.front());
     auto NextAt = [&] {
         bool more = next < layout.tempos.size() && layout.tempos[next].tick <= layout.endTick;
         return more ? clock.Seconds(layout.tempos[next].tick) : HUGE_VAL;
     };
     for (int row = 0; row < layout.Rows(); ++row) {
-        while (NextAt() <= scale.rowStarts[row]) perMinute = PerMinute(layout.tempos[next++]);
+        while (NextAt() <= scale.rowStarts[row]) perMinute = QuartersAMinute(layout.tempos[next++]);
         line.push_back(Step{row, scale.timeLeft, scale.TempoY(perMinute, row), perMinute});
         for (double at; (at = NextAt()) < (row + 1 < layout.Rows() ? scale.rowStarts[row + 1] : HUGE_VAL);) {
-            perMinute = PerMinute(layout.tempos[next++]);
+            perMinute = QuartersAMinute(layout.tempos[next++]);
             Step step = {row, scale.X(at), scale.TempoY(perMinute, row), perMinute};
             if (line.back().x == step.x) line.pop_back();  // only the last of one pixel shows
             line.push_back(step);

@@ -36,7 +36,6 @@ std::wstring FromAnsi(const std::string& text) {
     return wide;
 }
 
-double PerMinute(const TempoPoint& t) { return 60e6 / t.microseconds; }
 
 // The plan's staves as the score names them, instrument and staff, when the file is the plan's;
 // else the file's own track names.
@@ -202,8 +201,8 @@ bool LayOut(const MidiOutline& file, const PlayPlan& plan, const std::vector<dou
     scale.slowest = 1e9, scale.fastest = 0;
     for (const TempoPoint& t : layout->tempos) {
         if (t.tick > layout->endTick) break;
-        scale.slowest = std::min(scale.slowest, PerMinute(t));
-        scale.fastest = std::max(scale.fastest, PerMinute(t));
+        scale.slowest = std::min(scale.slowest, QuartersAMinute(t));
+        scale.fastest = std::max(scale.fastest, QuartersAMinute(t));
     }
     // The legend's height depends on the words' widths and the picture's, and the rows that fit
     // on the legend's height: measured at the widest, then at each narrower width the rows take,

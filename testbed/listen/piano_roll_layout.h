@@ -21,6 +21,8 @@ const RollFont kRollSmallFont = {11, FW_NORMAL};
 const RollColour kRollLabel = {60, 60, 60};
 const RollColour kRollFaintLabel = {130, 130, 130};
 
+inline double QuartersAMinute(const TempoPoint& t) { return 60e6 / t.microseconds; }
+
 struct RollLayout {
     RollScale scale;
     int width = 0, height = 0;
