@@ -92,6 +92,7 @@ bool PlanPlay(const ScoreMusic& music, const PlayDescription& play, const MidiOp
     plan->literal = options.literal;
     if (!InTheMusic(music, play, plan, error)) return false;
     PlaceMeasures(music, play, options, plan);
+    plan->measureNumbers = music.measureNumbers;
     PlaceTempos(music, options.literal ? music.tempos : music.playedTempos, plan);
     MidiClock clock = plan->Clock();
     for (int64_t tick : plan->starts) plan->startSeconds.push_back(clock.Seconds(tick));
