@@ -84,6 +84,8 @@ add_executable(plugin_tests
   tests/listen/piano_roll_tests.cpp
   tests/listen/play_plan_tests.cpp
   tests/listen/vocabulary_tests.cpp
+  tests/listen/piano_roll_reading_tests.cpp
+  tests/listen/midi_read_back_tests.cpp
   tests/listen/played_time_tests.cpp
 )
 # The host program's own option parser, the score and listening rooms, the one opening of a score and

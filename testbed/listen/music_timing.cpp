@@ -12,10 +12,12 @@
 #include "listen/play_marks.h"
 #include "listen/tempo_map.h"
 #include "listen/tick_grid.h"
+#include "score/named_files.h"
 
 namespace testbed {
 
-static_assert(sizeof(StaffMusic) <= kTimedStaffBytes, "the import's memory budget counts a staff's music");
+static_assert(sizeof(StaffMusic) + 3 * kLongestInstrumentName <= kTimedStaffBytes,
+              "the import's memory budget counts a staff's music");
 static_assert(sizeof(ScoreNote) <= kTimedNoteBytes, "the import's memory budget counts a note");
 
 namespace {
@@ -99,7 +101,7 @@ struct PartOnGrid {
     int StaffIndex(int partStaff) const { return firstStaff + std::min(partStaff, part.staves) - 1; }
 };
 
-void SetInstrument(const PartOnGrid& p, std::vector<StaffMusic>& staves) {
+void SetInstrument(const PartOnGrid& p, const std::string& instrument, std::vector<StaffMusic>& staves) {
     bool percussion = p.part.channel == 9;
     for (const RawNote& raw : p.part.notes) percussion = percussion || (raw.unpitched && !raw.rest);
     for (int s = 0; s < p.part.staves; ++s) {
@@ -107,6 +109,9 @@ void SetInstrument(const PartOnGrid& p, std::vector<StaffMusic>& staves) {
         staff.program = p.part.program;
         staff.channel = p.part.channel;
         staff.percussion = percussion;
+        staff.instrument = instrument;
+        staff.staffOfPart = static_cast<int16_t>(s + 1);
+        staff.partStaves = static_cast<int16_t>(p.part.staves);
     }
 }
 
@@ -420,7 +425,22 @@ void GatherPlays(const PartOnGrid& p, const std::vector<Placed>& placed, TickGri
         music->swings.push_back(SwingOf(swing, tick(p.At(swing.measure, swing.onset)), music->ticksPerQuarter));
 }
 
+// The numbers the score prints, where it prints one, else the measure's place.
+void NameMeasures(const RawScore& score, int measures, ScoreMusic* music) {
+    music->measureNumbers.clear();
+    for (int m = 1; m <= measures; ++m) {
+        bool printed = m <= static_cast<int>(score.measureNumbers.size()) && !score.measureNumbers[m - 1].empty();
+        music->measureNumbers.push_back(printed ? Utf8FromWide(score.measureNumbers[m - 1]) : std::to_string(m));
+    }
+}
+
 }  // namespace
+
+int DynamicVelocity(const std::wstring& mark) {
+    for (const DynamicMark& m : kDynamicMarks)
+        if (mark == m.name) return m.struck;
+    return 0;
+}
 
 bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* music, std::string* error) {
     const RawScore& score = notes.score;
@@ -434,10 +454,11 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
     TimeMarks marks;
     std::vector<std::vector<DynamicEvent>> dynamics(doc.staves.size());
     std::vector<std::vector<WedgeEvent>> wedges(doc.staves.size());
-    for (const Staff& staff : doc.staves) music->staves.push_back(StaffMusic{staff.name, -1, -1, false, {}});
+    for (const Staff& staff : doc.staves) music->staves.push_back(StaffMusic{staff.name, "", 1, 1, -1, -1, false, {}});
+    NameMeasures(score, notes.measures, music);
     for (size_t k = 0; k < notes.order.size(); ++k) {
         PartOnGrid p{score.parts[notes.order[k]], start, notes.firstStaff[k] - 1};
-        SetInstrument(p, music->staves);
+        SetInstrument(p, k < notes.instruments.size() ? notes.instruments[k] : std::string(), music->staves);
         GatherTempos(p, tick, marks);
         GatherDynamics(p, tick, dynamics);
         GatherWedges(p, tick, wedges);

@@ -93,6 +93,8 @@ struct StaffControl {
 
 struct StaffMusic {
     std::string name;  // as the document's staff name
+    std::string instrument;  // UTF-8, the part's instrument as ImportedNotes names it
+    int16_t staffOfPart = 1, partStaves = 1;  // which of its part's staves it is, of how many
     int program = -1;  // 0..127 from the part's midi-instrument, -1 when the file gives none
     int channel = -1;  // 0..15 from the part's midi-instrument, -1 when the file gives none
     bool percussion = false;       // unpitched notes, or the file puts the part on channel 10
@@ -110,11 +112,16 @@ struct ScoreMusic {
     std::vector<int32_t> measureStart;
     // The barlines, endings and jumps of each measure, by measure from 1: the order of a play.
     std::map<int, RawFlow> flow;
+    // UTF-8, as the score prints them ("0" for a pickup, "12a"): measure m's at index m - 1.
+    std::vector<std::string> measureNumbers;
     std::vector<StaffMusic> staves;    // staff n at index n - 1
     std::vector<StaffControl> controls;  // by tick
     std::vector<NotePlay> plays;         // by staff, then onset
     std::vector<SwingChange> swings;     // by tick, from every part
 };
+
+// The velocity a printed dynamic ("p", "mf") strikes at; 0 for a name that is none.
+int DynamicVelocity(const std::wstring& mark);
 
 // The imported notes of the document `doc` in time; false with a reason when a time is beyond what
 // a tick can count.

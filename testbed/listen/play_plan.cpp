@@ -156,6 +156,7 @@ bool PlanPlay(const ScoreMusic& music, const PlayDescription& play, const MidiOp
     bool stopped = false;
     OrderMeasures(music, play, options, MeasureSeconds(music, tempos), plan, &stopped);
     PlaceMeasures(music, options, plan);
+    plan->measureNumbers = music.measureNumbers;
     PlaceTempos(music, tempos, plan);
     CutAtTheLongest(stopped, plan);
     MidiClock clock = plan->Clock();

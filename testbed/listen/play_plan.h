@@ -35,6 +35,7 @@ struct PlayPlan {
     int ticksPerQuarter = 0;  // of the file
     std::vector<const StaffMusic*> staves;  // in the play's order
     std::vector<int16_t> order;             // measures 1..N in the order they are played
+    std::vector<std::string> measureNumbers;  // as the score prints measure m, at index m - 1 (UTF-8)
     std::vector<int64_t> starts;            // file ticks where each place of the order starts, one more at the end
     std::vector<double> startSeconds;       // the same in seconds, by the clock of the tempos
     std::vector<TempoPoint> tempos;         // as played: the tempo in force where each place starts, and its changes

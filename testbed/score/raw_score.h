@@ -199,11 +199,16 @@ struct GroupMark {
     size_t partsBefore;  // parts listed before the mark
 };
 
+// Characters kept of a measure's printed number: as many as a label above a measure has room for.
+const size_t kLongestMeasureNumber = 12;
+
 struct RawScore {
     std::wstring workTitle, movementTitle;
     std::vector<RawPart> parts;            // in the order they turn up in the file
     std::vector<GroupMark> groupMarks;     // in part-list order
     std::set<int> systemBreaks, pageBreaks;  // measure positions, from 1
+    // As printed (a pickup "0", "12a"), by measure position from 1: the first part's to reach it.
+    std::vector<std::wstring> measureNumbers;
     // The whole <divisions> values the file uses: a MIDI file's ticks a quarter hold them all.
     std::set<long long> divisionsSeen;
     std::map<int, RawFlow> flow;  // by measure position, from 1
