@@ -34,7 +34,7 @@ set_target_properties(orvo_probe PROPERTIES PREFIX "" OUTPUT_NAME orvoprobe SUFF
 add_library(host_test_fixture OBJECT tests/support/test_main.cpp tests/support/host_fixture.cpp)
 target_include_directories(host_test_fixture PUBLIC tests)
 target_compile_definitions(host_test_fixture PUBLIC ORVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-target_link_libraries(host_test_fixture PUBLIC testbed_host gtest)
+target_link_libraries(host_test_fixture PUBLIC testbed_host testbed_score gtest)
 
 add_executable(plugin_tests
   tests/plugin/shell_tests.cpp
@@ -51,34 +51,54 @@ add_executable(plugin_tests
   tests/plugin/dialog_host_event_tests.cpp
   tests/plugin/dialog_picture_tests.cpp
   tests/plugin/scope_mode_tests.cpp
+  tests/plugin/scope_list_tests.cpp
+  tests/plugin/scope_activation_tests.cpp
+  tests/plugin/scope_event_tests.cpp
   tests/plugin/measure_range_tests.cpp
+  tests/plugin/measure_range_spin_tests.cpp
+  tests/plugin/measure_range_validation_tests.cpp
   tests/plugin/texts_tests.cpp
   tests/testbed/testbed_tests.cpp
   tests/plugin/playback_tests.cpp
+  tests/plugin/playback_request_tests.cpp
   tests/plugin/play_scope_tests.cpp
   tests/plugin/companion_fault_tests.cpp
   tests/plugin/stored_settings_tests.cpp
+  tests/run/play_options_tests.cpp
   tests/run/play_run_tests.cpp
   tests/run/run_memory_tests.cpp
+  tests/run/interactive_run_tests.cpp
+  tests/run/run_midi_tests.cpp
+  tests/run/run_names_tests.cpp
+  tests/run/play_cut_tests.cpp
   tests/testbed/interactive_view_tests.cpp
-  tests/support/score_files.cpp
+  tests/support/test_files.cpp
+  tests/support/score_xml.cpp
+  tests/support/host_process.cpp
   tests/testbed/score_import_tests.cpp
   tests/support/midi_reader.cpp
   tests/testbed/hard_score_tests.cpp
   tests/testbed/hostile_number_tests.cpp
+  tests/testbed/hard_real_score_tests.cpp
   tests/listen/midi_tests.cpp
   tests/listen/midi_playback_tests.cpp
+  tests/listen/midi_marks_tests.cpp
   tests/listen/piano_roll_tests.cpp
   tests/listen/play_plan_tests.cpp
+  tests/listen/vocabulary_tests.cpp
+  tests/listen/piano_roll_reading_tests.cpp
+  tests/listen/midi_read_back_tests.cpp
+  tests/listen/played_time_tests.cpp
 )
-# The host program's own option parser, the score and listening rooms and the zip writer, and the program itself for the tests
-# that run it; the system's imaging codecs open the pictures it writes, and its process counters tell a run's memory.
-target_link_libraries(plugin_tests PRIVATE host_test_fixture testbed_host play_host_options testbed_listen
-  testbed_zip_writer windowscodecs psapi)
+# The host program's own option parser, the score and listening rooms, the one opening of a score and
+# the zip writer, and the program itself for the tests that run it; the system's imaging codecs open
+# the pictures it writes, and its process counters tell a run's memory.
+target_link_libraries(plugin_tests PRIVATE host_test_fixture testbed_host testbed_run testbed_open
+  testbed_listen testbed_zip_writer windowscodecs psapi)
 add_dependencies(plugin_tests play_host)
+# The shared scores, read where they lie.
 get_filename_component(_shared_scores ${ORVO_SCORES_DIR} ABSOLUTE)
-# Wine's drive Z: is the Linux root.
-target_compile_definitions(plugin_tests PRIVATE ORVO_SHARED_SCORES="Z:${_shared_scores}")
+target_compile_definitions(plugin_tests PRIVATE ORVO_SCORES_DIR="${_shared_scores}")
 target_link_options(plugin_tests PRIVATE ${STATIC_RUNTIME})
 set_target_properties(plugin_tests PROPERTIES OUTPUT_NAME FINALE SUFFIX .EXE RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_dependencies(plugin_tests orvoplayback companion orvo_probe ${COMPANION_VARIANT_TARGETS})
@@ -208,8 +228,6 @@ add_test(NAME Soak.Hardened COMMAND soak_host 200 7 --plugins ..\\Plug-ins-harde
 set_tests_properties(Soak.Hardened PROPERTIES RUN_SERIAL TRUE TIMEOUT 900 ENVIRONMENT WINEDEBUG=warn+heap
   PASS_REGULAR_EXPRESSION "plug-in: .*Plug-ins-hardened.orvoplayback9798.fxt"
   FIXTURES_REQUIRED heap_checking FAIL_REGULAR_EXPRESSION "err:heap|warn:heap|stack smashing|buffer overflow")
-# Score import and MIDI files, on the real scores read where they lie.
-target_compile_definitions(plugin_tests PRIVATE ORVO_SCORES_DIR="${ORVO_SCORES_DIR}")
 
 # Plays of a written and a real score rendered to audio on the Linux side and measured there.
 get_filename_component(_audio_scores ${ORVO_SCORES_DIR} ABSOLUTE)

@@ -14,6 +14,7 @@
 #include "host/host_runtime.h"
 #include "host/option_rows.h"
 #include "host/stored_settings.h"
+#include "run/run_needs.h"
 
 using namespace testbed;
 
@@ -26,6 +27,9 @@ struct BenchOptions {
 };
 
 const char kParts[][8] = {"play", "lists", "memory", "import", "run"};
+// What the bench asks of the run command before it starts (run/run_needs.h): the run command's
+// rows, RUNS runs each (testbed/bench/run_command_rows.sh).
+const char kRowsNeed[] = "rows";
 
 bool ApplyPart(const std::string& value, const char* name, const char* expected, BenchOptions* o,
                std::string* error) {
@@ -112,7 +116,10 @@ int main(int argc, char** argv) {
         fputs(BenchUsage().c_str(), stdout);
         return 0;
     }
-    // Measured from outside the host, where a user waits for it.
+    // The run command's rows are measured from outside the host, where a user waits for it: the
+    // run command runs them after this program, as many times each, having checked their score.
+    bool rows = options.part.empty() || options.part == "run";
+    if (rows && AskFirst({std::string(kRowsNeed) + "\t" + (options.quick ? "3" : "7")})) return kExitAsks;
     if (options.part == "run") return 0;
     if (options.part == "import") return ImportPart(options.quick);
     if (!StartHost()) return Refuse("host window: cannot be created");

@@ -16,6 +16,7 @@
 
 #include "listen/music_timing.h"
 #include "model/limits.h"
+#include "open/open_score.h"
 #include "score/named_files.h"
 #include "score/score_import.h"
 
@@ -94,7 +95,7 @@ int LargestOfFolder(const char* given) {
             std::string error;
             double cpuStart = ThreadSeconds();
             LARGE_INTEGER start = Now();
-            bool ok = withNotes ? ImportMusic(path, ImportOptions(), &doc, &music, &error)
+            bool ok = withNotes ? OpenScore(path, ImportOptions(), &doc, &music, &error)
                                 : ImportScore(path, ImportOptions(), &doc, nullptr, &error);
             double s = Seconds(start, Now());
             bestCpu = std::min(bestCpu, ThreadSeconds() - cpuStart);
@@ -265,7 +266,7 @@ int MeasureImportStep(const std::string& step, const std::string& path) {
     bool ok = step == "file" || walk ? ReadScoreFile(path, kMostXmlBytes, &bytes, &error) : true;
     if (ok && walk) ok = WalkScoreXml(bytes, step == "text", &error);
     if (step == "document") ok = ImportScore(path, ImportOptions(), &doc, nullptr, &error);
-    if (step == "music") ok = ImportMusic(path, ImportOptions(), &doc, &music, &error);
+    if (step == "music") ok = OpenScore(path, ImportOptions(), &doc, &music, &error);
     double seconds = Seconds(from, Now());
     if (!ok) {
         fprintf(stderr, "score_import_bench: %s: %s\n", step.c_str(), error.c_str());

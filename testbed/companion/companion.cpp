@@ -262,6 +262,7 @@ int32_t __stdcall pFTX_ToggleWindowSize(HWND dialog, Cell flag, void* state, Cel
 }
 int32_t __stdcall pFTX_ErrorBeep(void) {
     Record("FTX_ErrorBeep", {});
+    ++Host().errorBeeps;
     return 1;
 }
 int32_t __stdcall pFTX_printfOutput(const char* text) {

@@ -16,7 +16,7 @@
 
 #include "model/limits.h"
 #include "fuzz/import_mutants.h"
-#include "listen/music_timing.h"
+#include "open/open_score.h"
 
 using namespace testbed;
 
@@ -229,8 +229,8 @@ void ImportOne(const MutantMaker& maker, long i, SIZE_T baseline, Tally* tally) 
     bool opened = false;
     gFuzz.startedAt = static_cast<LONG>(GetTickCount() | 1);
     try {
-        opened = ImportMusicBytes(std::vector<uint8_t>(mutant.bytes.begin(), mutant.bytes.end()), mutant.name,
-                                  options, &doc, &music, &error);
+        opened = OpenScore(std::vector<uint8_t>(mutant.bytes.begin(), mutant.bytes.end()), mutant.name,
+                           options, &doc, &music, &error);
     } catch (const std::exception& e) {
         Fail(std::string("the import threw ") + e.what());
     }

@@ -72,7 +72,6 @@ int32_t __stdcall HostOrd17_PlayMeasures(int16_t first, int16_t last, int16_t st
         play.staves.push_back(entry->staff);
     Host().plays.push_back(play);
     HostAskedToPlay();
-    if (Host().onPlay) Host().onPlay(Host().plays.back());
     return 0;
 }
 

@@ -7,6 +7,8 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <deque>
+#include <utility>
 
 #include "host/host_runtime.h"
 #include "host/staff_view.h"
@@ -30,8 +32,9 @@ enum {
 
 // Everything the main window holds.
 struct WindowRecords {
-    HostWindows windows;  // made by CreateHostWindows
-    bool tellPlays;       // log each play and say it in the status bar
+    HostWindows windows;               // made by CreateHostWindows
+    bool tellPlays;                    // log each play and say it in the status bar
+    std::deque<std::string> toSay;     // what the status bar is to say of each play told, in turn
 };
 WindowRecords gWindow;
 
@@ -52,10 +55,22 @@ void Layout(HWND main) {
     if (gWindow.windows.staffView) MoveWindow(gWindow.windows.staffView, panel, 0, client.right - panel, bottom, TRUE);
 }
 
+// One message a play told, in the order they were posted.
 void OnTellPlay(size_t index) {
+    if (gWindow.toSay.empty()) return;
+    std::string status = std::move(gWindow.toSay.front());
+    gWindow.toSay.pop_front();
     if (index >= Host().plays.size()) return;
-    std::string status = PlayStatusText(DescribePlay(Host().plays[index], Doc()));
     SendMessageA(gWindow.windows.statusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(status.c_str()));
+}
+
+void TellPlay(size_t index, const PlayDescription& play) {
+    std::string line = PlayLogLine(static_cast<int>(index + 1), play);
+    LRESULT at = SendMessageA(gWindow.windows.playLog, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    SendMessageA(gWindow.windows.playLog, LB_SETTOPINDEX, static_cast<WPARAM>(at), 0);
+    // The plug-in's scan still holds the status bar; the host speaks once it is done.
+    gWindow.toSay.push_back(PlayStatusText(play));
+    PostMessageA(gWindow.windows.main, kTellPlayMessage, index, 0);
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -108,13 +123,13 @@ void TellPlays(bool tell) { gWindow.tellPlays = tell; }
 
 void HostAskedToPlay() {
     StaffViewFollowPlay(gWindow.windows.staffView);
-    if (!gWindow.tellPlays || !gWindow.windows.main || Host().plays.empty()) return;
+    bool tell = gWindow.tellPlays && gWindow.windows.main;
+    // Described only when someone listens: the soak and the bench play many thousand times.
+    if ((!tell && !Host().onPlay) || Host().plays.empty()) return;
     size_t index = Host().plays.size() - 1;
-    std::string line = PlayLogLine(static_cast<int>(index + 1), DescribePlay(Host().plays[index], Doc()));
-    LRESULT at = SendMessageA(gWindow.windows.playLog, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
-    SendMessageA(gWindow.windows.playLog, LB_SETTOPINDEX, static_cast<WPARAM>(at), 0);
-    // The plug-in's scan still holds the status bar; the host speaks once it is done.
-    PostMessageA(gWindow.windows.main, kTellPlayMessage, index, 0);
+    PlayDescription play = DescribePlay(Host().plays[index], Doc());
+    if (tell) TellPlay(index, play);
+    if (Host().onPlay) Host().onPlay(play);
 }
 
 HWND PlayLogPane() { return gWindow.windows.playLog; }

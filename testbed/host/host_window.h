@@ -26,7 +26,8 @@ void ShowOpenDocument();
 // Each play from now on is logged and said in the status bar, once the plug-in has put back its
 // own text.
 void TellPlays(bool tell);
-// Host ordinal 17 calls this once the play is recorded.
+// Host ordinal 17 calls this once the play is recorded: the staff view follows it, and the play,
+// described once, goes to the log and the status bar and to HostState::onPlay.
 void HostAskedToPlay();
 
 HWND PlayLogPane();

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace testbed {
@@ -106,9 +107,14 @@ bool OpenInteractiveView(const PluginEntryPoints& plugin) {
     if (!main || gView.mainProc) return false;
     gView.plugin = plugin;
     BuildPluginsMenu(main);
+    // The plays told before are listed already; those before the host told any are listed now.
     HWND log = PlayLogPane();
-    SendMessageA(log, LB_RESETCONTENT, 0, 0);
-    for (size_t i = 0; i < Host().plays.size(); ++i) {
+    size_t listed = static_cast<size_t>(std::max<LRESULT>(0, SendMessageA(log, LB_GETCOUNT, 0, 0)));
+    if (listed > Host().plays.size()) {
+        SendMessageA(log, LB_RESETCONTENT, 0, 0);
+        listed = 0;
+    }
+    for (size_t i = listed; i < Host().plays.size(); ++i) {
         std::string line = PlayLogLine(static_cast<int>(i + 1), DescribePlay(Host().plays[i], Doc()));
         SendMessageA(log, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     }

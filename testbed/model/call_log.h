@@ -18,17 +18,12 @@ struct Call {
 
 struct CallLog {
     std::vector<Call> calls;
-    // Off: nothing is kept, here or in HostState::statusTexts, so that long benchmark runs are
-    // not dominated by the record itself. The host's counters go on counting.
+    // Off: nothing is kept, here or in HostState::statusTexts, so that long benchmark runs and
+    // the run program's scans of large scores are not dominated by the record itself. The host's
+    // counters go on counting.
     bool recording = true;
-    // Told of every call, also while nothing is kept: a reader that wants a few facts of a run the
-    // plug-in makes millions of calls in need not keep them all.
-    void (*watch)(const Call& call) = nullptr;
     void Add(const char* fn, std::vector<uint32_t> args, const std::string& text = std::string()) {
-        if (!recording && !watch) return;
-        Call call{fn, std::move(args), text};
-        if (watch) watch(call);
-        if (recording) calls.push_back(std::move(call));
+        if (recording) calls.push_back(Call{fn, std::move(args), text});
     }
 };
 

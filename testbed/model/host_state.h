@@ -14,6 +14,8 @@
 
 namespace testbed {
 
+struct PlayDescription;  // model/play_description.h
+
 // ---- what the host was asked to play --------------------------------------------------------------
 struct PlayedRequest {
     int16_t first;
@@ -42,11 +44,13 @@ struct HostState {
     LONG registryCreateError = 0;   // nonzero: the plug-in's RegCreateKeyExA fails with it
     bool dialogCreationFails = false;  // host ordinal 15 makes no window and gives null
     std::vector<PlayedRequest> plays;  // every host ordinal 17, in order
-    void (*onPlay)(const PlayedRequest&) = nullptr;  // told of each play as it is asked
+    // Told of each play as it is asked, described once for every reader of it.
+    void (*onPlay)(const PlayDescription& play) = nullptr;
     std::vector<std::string> statusTexts;  // every text set into part 0 of the status bar, in order
     void (*onStatusText)(const char* text) = nullptr;  // told of each as it is set, also while the log is off
     uint32_t statusTextsSet = 0;     // texts set into part 0, counted also while the log is off
     uint32_t layerContentCalls = 0;  // host ordinal 2 calls, counted also while the log is off
+    uint32_t errorBeeps = 0;         // the companion's FTX_ErrorBeep calls, counted likewise
 };
 
 struct Services {

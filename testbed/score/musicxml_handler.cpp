@@ -88,6 +88,14 @@ void MidiProgram(Readers& readers, const ElementName&, const std::wstring& text)
         readers.Of<DirectionReader>().SoundNamesProgram();
 }
 
+// A <mute> of a <play> is its note's alone, or else its <sound>'s from there on.
+void Mute(Readers& readers, const ElementName&, const std::wstring& text) {
+    const Reading& reading = readers.reading;
+    if (!reading.InMeasure()) return;
+    if (reading.Within(L"note")) readers.Of<NoteReader>().Mute(text);
+    else if (reading.Within(L"sound")) readers.Of<DirectionReader>().SoundMute(text);
+}
+
 // A note or a direction is added where it ends, and moves the end of its measure.
 void NoteEnded(Readers& readers, const ElementName&, const std::wstring&) {
     MeasureReader& measure = readers.Of<MeasureReader>();
@@ -131,6 +139,7 @@ const StartRow kStartRows[] = {
     {L"measure", L"direction", Take<&DirectionReader::BeginDirection>},
     {L"direction", L"offset", Take<&DirectionReader::BeginOffset>},
     {L"dynamics", nullptr, DynamicsMark},
+    {L"measure", L"barline", Take<&BarlineReader::BeginBarline>},
     {L"barline", nullptr, Take<&BarlineReader::BarlineMark>},
     {L"note", L"rest", Take<&NoteReader::Rest>},
     {L"note", L"grace", Take<&NoteReader::Grace>},
@@ -146,6 +155,17 @@ const StartRow kStartRows[] = {
     {L"notations", L"slur", Take<&NoteReader::Slur>},
     {L"direction-type", L"wedge", Take<&DirectionReader::Wedge>},
     {L"direction-type", L"pedal", Take<&DirectionReader::Pedal>},
+    {L"direction-type", L"dashes", Take<&DirectionReader::Dashes>},
+    {L"notations", L"arpeggiate", Take<&NoteReader::Arpeggiate>},
+    {L"notations", L"non-arpeggiate", Take<&NoteReader::Arpeggiate>},
+    {L"notations", L"glissando", Take<&NoteReader::Glide>},
+    {L"notations", L"slide", Take<&NoteReader::Glide>},
+    {L"technical", L"harmonic", Take<&NoteReader::Harmonic>},
+    {L"harmonic", nullptr, Take<&NoteReader::Harmonic>},
+    {L"technical", L"bend", Take<&NoteReader::BeginBend>},
+    {L"bend", L"pre-bend", Take<&NoteReader::BendKind>},
+    {L"bend", L"release", Take<&NoteReader::BendKind>},
+    {L"swing", L"straight", Take<&DirectionReader::Straight>},
 };
 
 const EndRow kEndRows[] = {
@@ -179,6 +199,7 @@ const EndRow kEndRows[] = {
     {L"metronome", L"beat-unit-dot", Take<&DirectionReader::BeatUnitDot>},
     {L"metronome", L"per-minute", Take<&DirectionReader::PerMinute>},
     {L"direction-type", L"words", Take<&DirectionReader::Words>},
+    {L"barline", L"bar-style", Take<&BarlineReader::BarStyle>},
     {L"ornaments", L"tremolo", Take<&NoteReader::TremoloBeams>},
     {L"ornaments", L"accidental-mark", Take<&NoteReader::AccidentalMark>},
     {L"key", L"fifths", Take<&MeasureReader::Fifths>},
@@ -186,6 +207,14 @@ const EndRow kEndRows[] = {
     {L"forward", L"duration", Take<&MeasureReader::MoveDuration>},
     {L"measure", L"backup", Take<&MeasureReader::Backup>},
     {L"measure", L"forward", Take<&MeasureReader::Forward>},
+    {L"note", L"type", Take<&NoteReader::NoteType>},
+    {L"bend", L"bend-alter", Take<&NoteReader::BendAlter>},
+    {L"technical", L"bend", Take<&NoteReader::BendEnded>},
+    {L"swing", L"first", Take<&DirectionReader::SwingRatio>},
+    {L"swing", L"second", Take<&DirectionReader::SwingRatio>},
+    {L"swing", L"swing-type", Take<&DirectionReader::SwingType>},
+    {L"sound", L"swing", Take<&DirectionReader::SwingEnded>},
+    {L"play", L"mute", Mute},
     {L"measure", L"note", NoteEnded},
     {L"measure", L"direction", DirectionEnded},
     {L"measure", nullptr, Take<&MeasureReader::OtherMeasureChild>},

@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "score/model_terms.h"
+#include "score/raw_score.h"
 
 namespace testbed {
 
@@ -102,6 +103,25 @@ double NonNegative(const std::vector<Attribute>& attributes, const wchar_t* name
 std::wstring ValueOf(const std::vector<Attribute>& attributes, const wchar_t* name) {
     const std::wstring* value = Find(attributes, name);
     return value ? *value : std::wstring();
+}
+
+uint64_t TimeOnly(const std::vector<Attribute>& attributes) {
+    const std::wstring* text = Find(attributes, L"time-only");
+    if (!text) return kEveryPass;
+    uint64_t passes = 0;
+    bool named = false;
+    long long value = -1;
+    for (size_t i = 0; i <= text->size(); ++i) {
+        wchar_t c = i < text->size() ? (*text)[i] : L',';
+        if (c >= L'0' && c <= L'9') {
+            value = std::min(1000LL, (value < 0 ? 0 : value * 10) + (c - L'0'));
+        } else if (value >= 0) {
+            named = named || value >= 1;
+            if (value >= 1 && value <= 64) passes |= 1ull << (value - 1);
+            value = -1;
+        }
+    }
+    return named ? passes : kEveryPass;
 }
 
 }  // namespace testbed

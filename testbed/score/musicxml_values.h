@@ -1,6 +1,8 @@
 // Values as a MusicXML file writes them, read so that any text at all gives a usable value: names
 // on one line, numbers that are numbers, whole numbers held to a range. Internal to the score room.
 #pragma once
+#include <stdint.h>
+
 #include <string>
 #include <vector>
 
@@ -38,5 +40,9 @@ double NonNegative(const std::vector<Attribute>& attributes, const wchar_t* name
 
 // An attribute's value; empty when it is absent.
 std::wstring ValueOf(const std::vector<Attribute>& attributes, const wchar_t* name);
+
+// The passes a time-only attribute names ("1, 3"): bit n - 1 for the n-th, passes beyond 64 never
+// come; kEveryPass when it is absent or names none.
+uint64_t TimeOnly(const std::vector<Attribute>& attributes);
 
 }  // namespace testbed

@@ -45,4 +45,13 @@ int Neighbour(const std::wstring& step, double alter, int fifths, bool above, in
     return semitones + nextAlter - static_cast<int>(std::lround(alter));
 }
 
+int TwoStepsBelow(const std::wstring& step, double alter, int fifths) {
+    static const wchar_t kSteps[] = L"CDEFGAB";
+    const wchar_t* at = step.size() == 1 ? std::wcschr(kSteps, step[0]) : nullptr;
+    if (!at || !*at) return -4;
+    wchar_t below = kSteps[(at - kSteps + 6) % 7];
+    return Neighbour(step, alter, fifths, false, kNoAccidental) +
+           Neighbour(std::wstring(1, below), KeyAlter(below, fifths), fifths, false, kNoAccidental);
+}
+
 }  // namespace testbed

@@ -17,4 +17,8 @@ int KeyOf(const std::wstring& step, double alter, int octave, double transpose);
 // or as an accidental mark says (kNoAccidental: none).
 int Neighbour(const std::wstring& step, double alter, int fifths, bool above, int accidental);
 
+// Semitones from a written note down to the note two steps below it in the key, as a schleifer
+// starts.
+int TwoStepsBelow(const std::wstring& step, double alter, int fifths);
+
 }  // namespace testbed

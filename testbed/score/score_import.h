@@ -22,12 +22,18 @@ struct ImportedNotes {
     std::vector<size_t> order;                   // parts in score order
     std::vector<int16_t> firstStaff;             // the document staff each of them starts at
     std::vector<std::vector<int>> layerOfNote;   // by part in that order, by note in file order
+    // By part in that order, UTF-8: its instrument as a listener tells it from the others, the
+    // part's name after its group's where the part's only counts players ("Horns in F 1 2").
+    std::vector<std::string> instruments;
     int16_t measures = 0;
 };
 
+// Characters kept of an instrument's name: as many as a legend has room for.
+const size_t kLongestInstrumentName = 48;
+
 // What the timed music keeps for each staff and each note, for the import's memory budget; the
-// listening room checks its own records against these.
-const size_t kTimedStaffBytes = 48;
+// listening room checks its own records against these (a staff's with its instrument's name).
+const size_t kTimedStaffBytes = 80 + 3 * kLongestInstrumentName;
 const size_t kTimedNoteBytes = 24;
 
 // Reads an uncompressed (.musicxml, .xml) or compressed (.mxl) MusicXML file into *doc, replacing

@@ -3,6 +3,7 @@
 // reason the walk stops. Internal to the score room.
 #pragma once
 #include <stddef.h>
+#include <stdint.h>
 
 #include <map>
 #include <string>
@@ -29,6 +30,7 @@ struct Reading {
     size_t part = 0;            // index in score.parts of the part being read
     PartPlace place;            // where the walk stands in it
     double measureStart = 0;    // where the measure being read begins
+    uint64_t soundPasses = kEveryPass;  // the time-only of the last <sound> begun, which its children follow
     bool stopped = false;       // the file was refused: the walk stops
     std::string failure;        // why, in one line
     bool failureAtLine = false; // the walk adds the line of the element refused

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Plays heard: the host writes each play's MIDI file and lists it to be rendered with the second
-# its last note lets go, FluidSynth renders it, and sox measures it. A WAV lasts as long as the
+# Plays heard: the host writes each play's MIDI file and asks for it to be rendered after the run,
+# with the second its last note lets go, FluidSynth renders it, and sox measures it. A WAV lasts as long as the
 # music by its tempo map, plus the synthesizer's release of 2 s, within a beat; its peak is
 # normalised to -1 dB of full scale (0.891).
 #   audio_render_test.sh WINE_RUN PREFIX HOST_EXE SCORES_DIR SOURCE_DIR
@@ -10,14 +10,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 
-# The host lists its audio in the folder the run command would give it.
-export ORVO_AUDIO_FOLDER=$work
+# The host says what its run needs in the folder the run command would give it, a run's own.
+export ORVO_RUN_FOLDER=$work
 
 # render_and_check NAME SECONDS BEAT: renders $work/NAME.mid as the host listed it and checks its
 # length and level.
 render_and_check() {
     local name=$1 expected=$2 beat=$3 seconds peak kind midi wav end
-    IFS=$'\t' read -r kind midi wav end < <(grep '^render' "$work/jobs.txt")
+    IFS=$'\t' read -r kind midi wav end < <(grep '^render' "$work/needs")
+    rm "$work/needs"
     [ "$kind" = render ] && [ "$midi" = "Z:$work/$name.mid" ] ||
         { echo "FAIL: the host listed '$kind $midi' to render, not $work/$name.mid"; failed=1; return; }
     "$source/testbed/listen/midi_to_wav.sh" "$work/$name.mid" "$work/$name.wav" "$end"

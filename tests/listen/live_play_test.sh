@@ -9,27 +9,11 @@
 #   live_play_test.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
 source=$1 build=$2
-work=$(mktemp -d "$build/live-play-test.XXXXXX")
-prefix=$work/prefix
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
 . "$source/testbed/listen/null_sink.sh"
-desktop=""
-cleanup() {
-    stop_null_sink
-    [ -n "$desktop" ] && kill "$desktop" 2>/dev/null
-    WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-. "$source/tests/support/prefix_copy.sh"
-copy_prefix "$build" "$prefix"
-run=$source/run.sh
+test_cleanup() { stop_null_sink; }
+. "$source/tests/support/shell_test.sh"
+begin_shell_test live-play-test "$source" "$build"
 probe=$source/testbed/listen/sound_probe.py
-sample=$source/testbed/sample/sample-score.musicxml
 no_sound="no sound server: the play is written to the MIDI only; start PulseAudio or PipeWire, or leave out --live"
 
 if ! start_null_sink "$work/sound"; then
@@ -182,13 +166,9 @@ done
 # On a desktop of this test's own (an X server standing for the user's), --interactive sounds its
 # plays; the window closed as a window manager closes it, while the play sounds, ends the sound at
 # once, the run with 0, and leaves no player.
-exec 3>"$work/display-number"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-desktop=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display-number" ] && break; sleep 0.05; done
+start_desktop
 log=$work/closed.log
-DISPLAY=":$(cat "$work/display-number")" python3 "$probe" orvo.monitor -- bash -c '
+DISPLAY=$desktop_display python3 "$probe" orvo.monitor -- bash -c '
     "$1" play "$2" --interactive --do "scope full; start 1; stop end; play" >"$3" &
     run=$!
     for _ in $(seq 600); do grep -q "^live: sounding" "$3" && break; sleep 0.1; done
@@ -283,5 +263,4 @@ got=$("$run" play "$sample" --do "wait soon" 2>&1)
 [ "$got" = 'FINALE.EXE: --do: wait soon: expected "end" or a number of seconds from 0 to 3600 such as 2.5' ] ||
     fail "wait soon: $got"
 
-[ $failures = 0 ] && echo "all live plays as expected"
-exit $((failures > 0))
+end_shell_test "all live plays as expected"

@@ -7,8 +7,10 @@
 
 #include "support/midi_reader.h"
 #include "listen/midi_file.h"
-#include "support/score_files.h"
+#include "support/score_xml.h"
+#include "support/test_files.h"
 #include "score/score_import.h"
+#include "open/open_score.h"
 
 namespace testbed {
 namespace {
@@ -60,7 +62,7 @@ TEST_F(MidiTest, APlayedRangeGivesOneTrackPerStaffWithExactlyItsNotes) {
         Document doc;
         ScoreMusic music;
         std::string error;
-        ASSERT_TRUE(ImportMusic(ScorePath(range.file), ImportOptions(), &doc, &music, &error)) << error;
+        ASSERT_TRUE(OpenScore(ScorePath(range.file), ImportOptions(), &doc, &music, &error)) << error;
         std::string path = temp.Path("play.mid");
         ASSERT_TRUE(WritePlayMidi(music, PlayOf(range.first, range.last, range.staves), Literal(), path, &error)) << error;
         MidiFile midi = ReadMidi(ReadFileBytes(path));
@@ -91,7 +93,7 @@ TEST_F(MidiTest, ATiedNoteSoundsOnceWithItsPitchAndJoinedDuration) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportMusic(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
+    ASSERT_TRUE(OpenScore(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
     ASSERT_EQ(24, music.ticksPerQuarter);
     std::string path = temp.Path("voice.mid");
     ASSERT_TRUE(WritePlayMidi(music, PlayOf(2, 3, {1}), Literal(), path, &error)) << error;
@@ -114,7 +116,7 @@ TEST_F(MidiTest, ANoteTiedPastTheRangeKeepsItsWholeLength) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportMusic(ScorePath("schumann_robert-opus41no1-movement1.xml"), ImportOptions(), &doc, &music, &error))
+    ASSERT_TRUE(OpenScore(ScorePath("schumann_robert-opus41no1-movement1.xml"), ImportOptions(), &doc, &music, &error))
         << error;
     std::string path = temp.Path("viola.mid");
     ASSERT_TRUE(WritePlayMidi(music, PlayOf(22, 24, {3}), Literal(), path, &error)) << error;
@@ -134,7 +136,7 @@ TEST_F(MidiTest, ATempoWrittenOnlyAsWordsIsPlayed) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportMusic(ScorePath("NR_01_XML_01.xml"), ImportOptions(), &doc, &music, &error)) << error;
+    ASSERT_TRUE(OpenScore(ScorePath("NR_01_XML_01.xml"), ImportOptions(), &doc, &music, &error)) << error;
     std::string path = temp.Path("nr.mid");
     for (bool literal : {false, true}) {
         SCOPED_TRACE(literal ? "literal" : "played");
@@ -152,7 +154,7 @@ TEST_F(MidiTest, StavesOrMeasuresOutsideTheScoreWriteNothing) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportMusic(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
+    ASSERT_TRUE(OpenScore(ScorePath("tutorial-apres-un-reve.musicxml"), ImportOptions(), &doc, &music, &error)) << error;
     const struct {
         int16_t first, last;
         std::vector<int16_t> staves;
@@ -175,35 +177,6 @@ TEST_F(MidiTest, StavesOrMeasuresOutsideTheScoreWriteNothing) {
 
 // ---- a score written here, every timing rule at once ---------------------------------------------
 
-const char kTimingScore[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><score-partwise><part-list>"
-    "<score-part id=\"P1\"><part-name>Clarinet in Bb</part-name>"
-    "<midi-instrument id=\"P1-I1\"><midi-channel>3</midi-channel><midi-program>72</midi-program></midi-instrument>"
-    "</score-part>"
-    "<score-part id=\"P2\"><part-name>Drums</part-name><score-instrument id=\"P2-I36\"/>"
-    "<midi-instrument id=\"P2-I36\"><midi-channel>10</midi-channel><midi-unpitched>37</midi-unpitched>"
-    "</midi-instrument></score-part></part-list>"
-    "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>2</divisions>"
-    "<transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose></attributes>"
-    "<note><pitch><step>D</step><octave>5</octave></pitch><duration>2</duration><voice>1</voice></note>"
-    "<note><grace/><pitch><step>F</step><alter>1</alter><octave>5</octave></pitch><voice>1</voice></note>"
-    "<note><pitch><step>F</step><alter>1</alter><octave>5</octave></pitch><duration>1</duration><voice>1</voice></note>"
-    "<note><chord/><pitch><step>A</step><octave>5</octave></pitch><duration>1</duration><voice>1</voice></note>"
-    "<forward><duration>1</duration></forward>"
-    "<note><cue/><pitch><step>C</step><octave>4</octave></pitch><duration>2</duration><voice>1</voice></note>"
-    "<backup><duration>6</duration></backup>"
-    "<note><pitch><step>G</step><octave>3</octave></pitch><duration>4</duration><tie type=\"start\"/><voice>2</voice></note>"
-    "<note><rest/><duration>2</duration><voice>2</voice></note></measure>"
-    "<measure number=\"2\">"
-    "<note><pitch><step>G</step><octave>3</octave></pitch><duration>2</duration><tie type=\"stop\"/><voice>2</voice></note>"
-    "<note><pitch><step>B</step><alter>-1</alter><octave>4</octave></pitch><duration>2</duration><voice>2</voice></note>"
-    "</measure></part>"
-    "<part id=\"P2\"><measure number=\"1\"><attributes><divisions>1</divisions></attributes>"
-    "<note><unpitched><display-step>F</display-step><display-octave>4</display-octave></unpitched>"
-    "<duration>1</duration><instrument id=\"P2-I36\"/></note><note><rest/><duration>2</duration></note></measure>"
-    "<measure number=\"2\"><note><unpitched><display-step>E</display-step><display-octave>4</display-octave>"
-    "</unpitched><duration>3</duration></note></measure></part></score-partwise>";
-
 // Divisions 2 and 1 give two ticks a quarter, raised to 32 for the grace note. The clarinet sounds
 // a whole tone below its written notes; its grace note takes a 32nd (4 ticks) from the eighth-note
 // chord it leads to, its cue note does not sound; the tied G3 lasts from the first beat of measure 1
@@ -214,7 +187,23 @@ TEST(MidiTimingTest, ChordsBackupForwardTiesAndTranspositionGiveTheseNotes) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportMusic(temp.Write("timing.musicxml", kTimingScore), ImportOptions(), &doc, &music, &error)) << error;
+    std::string xml =
+        ScoreXml()
+            .Part("Clarinet in Bb")
+            .Instrument("<midi-channel>3</midi-channel><midi-program>72</midi-program>")
+            .Divisions(2)
+            .Transpose(-1, -2)
+            .Measure(Note("D5", 2).Voice(1) + Grace("F#5").Voice(1) + Note("F#5", 1).Voice(1) +
+                     Note("A5", 1).Chord().Voice(1) + Forward(1) + Note("C4", 2).Cue().Voice(1) + Backup(6) +
+                     Note("G3", 4).Tie("start").Voice(2) + Rest(2).Voice(2))
+            .Measure(Note("G3", 2).Tie("stop").Voice(2) + Note("Bb4", 2).Voice(2))
+            .Part("Drums")
+            .Instrument("<midi-channel>10</midi-channel><midi-unpitched>37</midi-unpitched>", "P2-I36")
+            .Divisions(1)
+            .Measure(Unpitched("F4", 1).Instrument("P2-I36") + Rest(2))
+            .Measure(Unpitched("E4", 3))
+            .Bytes();
+    ASSERT_TRUE(OpenScore(temp.Write("timing.musicxml", xml), ImportOptions(), &doc, &music, &error)) << error;
     ASSERT_EQ(32, music.ticksPerQuarter);
     ASSERT_EQ(std::vector<int32_t>({0, 96, 192}), music.measureStart);
 

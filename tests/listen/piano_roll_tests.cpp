@@ -7,21 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "support/midi_reader.h"
-#include "support/score_files.h"
-#include "host/host_runtime.h"
 #include "listen/piano_roll.h"
-#include "score/score_import.h"
+#include "support/host_process.h"
+#include "support/midi_reader.h"
+#include "support/score_xml.h"
+#include "support/test_files.h"
+#include "open/open_score.h"
 
 namespace testbed {
-
-// Where gtest looks for them, beside the colour.
-bool operator==(const RollColour& a, const RollColour& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
-std::ostream& operator<<(std::ostream& out, const RollColour& c) {
-    return out << "rgb(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ")";
-}
 
 namespace {
 
@@ -94,67 +87,25 @@ Image DecodePng(const std::string& path) {
     return image;
 }
 
-// ---- the play program ----------------------------------------------------------------------------
-
-// Its exit status, with what it said on stderr.
-DWORD RunPlay(const std::vector<std::string>& args, const TempFolder& temp, std::string* said) {
-    std::string exe = ExeFolder() + "..\\host\\FINALE.EXE", command = "\"" + exe + "\"";
-    for (const std::string& a : args) command += " \"" + a + "\"";
-    std::string errPath = temp.Path("stderr.txt");
-    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    HANDLE err = CreateFileA(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = err;
-    startup.hStdError = err;
-    PROCESS_INFORMATION process = {};
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back('\0');
-    BOOL started = CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                  &process);
-    CloseHandle(err);
-    DWORD status = 0xFFFFFFFF;
-    if (!started) return status;
-    if (WaitForSingleObject(process.hProcess, 90000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, status);
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    *said = ReadFileBytes(errPath);
-    return status;
-}
-
 // ---- a play with a repeat, its second ending and a slower tempo ----------------------------------
 
 // Two staves, four quarters a measure at 120 until the second ending, which is at 60: played
 // 1 2 1 3, the places start at 0, 2, 4 and 6 seconds and the play ends at 10. The flute is piano,
 // the cello forte.
-const char kRepeatScore[] =
-    "<?xml version=\"1.0\"?><score-partwise><part-list>"
-    "<score-part id=\"P1\"><part-name>Flute</part-name></score-part>"
-    "<score-part id=\"P2\"><part-name>Cello</part-name></score-part></part-list>"
-    "<part id=\"P1\">"
-    "<measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
-    "</attributes><direction><direction-type><dynamics><p/></dynamics></direction-type></direction>"
-    "<note><pitch><step>C</step><octave>5</octave></pitch><duration>2</duration></note>"
-    "<note><pitch><step>E</step><octave>5</octave></pitch><duration>2</duration></note></measure>"
-    "<measure number=\"2\"><barline location=\"left\"><ending number=\"1\" type=\"start\"/></barline>"
-    "<note><pitch><step>D</step><octave>5</octave></pitch><duration>4</duration></note>"
-    "<barline location=\"right\"><ending number=\"1\" type=\"stop\"/><repeat direction=\"backward\"/></barline>"
-    "</measure>"
-    "<measure number=\"3\"><barline location=\"left\"><ending number=\"2\" type=\"start\"/></barline>"
-    "<direction><sound tempo=\"60\"/></direction>"
-    "<note><pitch><step>G</step><octave>5</octave></pitch><duration>4</duration></note>"
-    "<barline location=\"right\"><ending number=\"2\" type=\"discontinue\"/></barline></measure></part>"
-    "<part id=\"P2\">"
-    "<measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time>"
-    "</attributes><direction><direction-type><dynamics><f/></dynamics></direction-type></direction>"
-    "<note><pitch><step>C</step><octave>3</octave></pitch><duration>4</duration></note></measure>"
-    "<measure number=\"2\"><note><pitch><step>G</step><octave>2</octave></pitch><duration>4</duration></note>"
-    "</measure>"
-    "<measure number=\"3\"><note><pitch><step>C</step><octave>3</octave></pitch><duration>4</duration></note>"
-    "</measure></part></score-partwise>";
+std::string RepeatScore() {
+    return ScoreXml()
+        .Divisions(1)
+        .Time(4, 4)
+        .Part("Flute")
+        .Measure(Dynamic("p") + Note("C5", 2) + Note("E5", 2))
+        .Measure(EndingStart("1") + Note("D5", 4) + EndingStop("1") + BackwardRepeat())
+        .Measure(EndingStart("2") + Sound("tempo=\"60\"") + Note("G5", 4) + EndingStop("2", "discontinue"))
+        .Part("Cello")
+        .Measure(Dynamic("f") + Note("C3", 4))
+        .Measure(Note("G2", 4))
+        .Measure(Note("C3", 4))
+        .Bytes();
+}
 
 const int kFlute = 0, kCello = 1;
 
@@ -165,29 +116,9 @@ struct HeardNote {
     double seconds;  // a moment it sounds
 };
 
-TEST(PianoRollTest, APlaysPictureShowsItsPlayOrderNotesAndTempo) {
-    TempFolder temp;
-    std::string score = temp.Write("repeat.musicxml", kRepeatScore), midiPath = temp.Path("take.mid");
-    std::string said;
-    ASSERT_EQ(0u, RunPlay({score, "--midi", midiPath}, temp, &said)) << said;
-    Image png = DecodePng(temp.Path("take.png"));
-    ASSERT_EQ("", png.problem);
-
-    // Where things are, from the same file drawn here.
-    Document doc;
-    ScoreMusic music;
-    std::string error;
-    ASSERT_TRUE(ImportMusic(score, ImportOptions(), &doc, &music, &error)) << error;
-    RollPicture drawn;
-    ASSERT_TRUE(DrawPlayRoll(music, PlayOf(1, 3, {1, 2}), MidiOptions(), midiPath, &drawn, &error)) << error;
-    const RollScale& scale = drawn.scale;
-    EXPECT_EQ(drawn.width, png.width);
-    EXPECT_EQ(drawn.height, png.height);
-    EXPECT_TRUE(drawn.rgb == png.rgb) << "the file holds another picture than its play draws";
-    EXPECT_EQ(kRollPixelsPerSecond, scale.pixelsPerSecond);
-    EXPECT_LT(scale.X(10), png.width);
-    EXPECT_EQ((std::vector<int>{scale.X(0), scale.X(2), scale.X(4), scale.X(6)}), drawn.measureX);
-
+// The notes at the places and moments they are heard, each staff's colour in the shade of its
+// loudness; the second pass skips the first ending.
+void ExpectTheNotesWhereTheyAreHeard(const Image& png, const RollScale& scale, const std::string& midiPath) {
     MidiFile midi = ReadMidi(ReadFileBytes(midiPath));
     ASSERT_EQ("", midi.problem);
     ASSERT_EQ(3u, midi.tracks.size());
@@ -202,17 +133,17 @@ TEST(PianoRollTest, APlaysPictureShowsItsPlayOrderNotesAndTempo) {
     };
     for (const HeardNote& note : heard) {
         SCOPED_TRACE(note.what);
-        EXPECT_EQ(NoteColour(note.staff, velocity[note.staff]),
-                  png.At(scale.X(note.seconds), scale.KeyY(note.key) + kRollKeyPixels / 2));
+        EXPECT_EQ(StaffColour(note.staff), png.At(scale.X(note.seconds), scale.KeyY(note.key) + kRollKeyPixels / 2));
     }
-    RollColour soft = NoteColour(kFlute, velocity[kFlute]), loud = NoteColour(kCello, velocity[kCello]);
-    EXPECT_LT(loud.red + loud.green + loud.blue, soft.red + soft.green + soft.blue) << "forte is the deeper shade";
-    EXPECT_FALSE(NoteColour(kFlute, 100) == NoteColour(kCello, 100));
+    EXPECT_FALSE(StaffColour(kFlute) == StaffColour(kCello));
     // The second pass skips the first ending: no D while the second ending's G sounds.
     EXPECT_EQ((RollColour{255, 255, 255}), png.At(scale.X(7), scale.KeyY(74) + kRollKeyPixels / 2));
+}
 
-    // Measure 1 reads the same on both passes, and unlike 2 and 3; the places that do not follow
-    // the one before (the repeat, the second ending) are marked.
+// Measure 1 reads the same on both passes, and unlike 2 and 3; the places that do not follow the
+// one before (the repeat, the second ending) are marked.
+void ExpectTheMeasureNumbers(const Image& png, const RollPicture& drawn) {
+    const RollScale& scale = drawn.scale;
     std::vector<std::vector<uint8_t>> numbers;
     for (int x : drawn.measureX) numbers.push_back(png.Area(x + 1, scale.measuresTop, 24, 13));
     std::vector<uint8_t> blank(numbers[0].size(), 255);
@@ -223,6 +154,33 @@ TEST(PianoRollTest, APlaysPictureShowsItsPlayOrderNotesAndTempo) {
     EXPECT_NE(numbers[1], numbers[3]);
     for (size_t i = 0; i < drawn.measureX.size(); ++i)
         EXPECT_EQ(i >= 2, png.At(drawn.measureX[i], scale.measuresTop + 8) == kJumpColour) << "place " << i + 1;
+}
+
+TEST(PianoRollTest, APlaysPictureShowsItsPlayOrderNotesAndTempo) {
+    TempFolder temp;
+    std::string score = temp.Write("repeat.musicxml", RepeatScore()), midiPath = temp.Path("take.mid");
+    RunResult run = RunHost({score, "--midi", midiPath});
+    ASSERT_EQ(0u, run.status) << run.out << run.err;
+    Image png = DecodePng(temp.Path("take.png"));
+    ASSERT_EQ("", png.problem);
+
+    // Where things are, from the same file drawn here.
+    Document doc;
+    ScoreMusic music;
+    std::string error;
+    ASSERT_TRUE(OpenScore(score, ImportOptions(), &doc, &music, &error)) << error;
+    RollPicture drawn;
+    ASSERT_TRUE(DrawPlayRoll(music, PlayOf(1, 3, {1, 2}), MidiOptions(), midiPath, &drawn, &error)) << error;
+    const RollScale& scale = drawn.scale;
+    EXPECT_EQ(drawn.width, png.width);
+    EXPECT_EQ(drawn.height, png.height);
+    EXPECT_TRUE(drawn.rgb == png.rgb) << "the file holds another picture than its play draws";
+    EXPECT_EQ(kRollPixelsPerSecond, scale.pixelsPerSecond);
+    EXPECT_LT(scale.X(10), png.width);
+    EXPECT_EQ((std::vector<int>{scale.X(0), scale.X(2), scale.X(4), scale.X(6)}), drawn.measureX);
+
+    ASSERT_NO_FATAL_FAILURE(ExpectTheNotesWhereTheyAreHeard(png, scale, midiPath));
+    ExpectTheMeasureNumbers(png, drawn);
 
     EXPECT_LT(scale.TempoY(120), scale.TempoY(60)) << "the slower tempo lower";
     EXPECT_EQ(kTempoColour, png.At(scale.X(1), scale.TempoY(120)));
@@ -230,52 +188,24 @@ TEST(PianoRollTest, APlaysPictureShowsItsPlayOrderNotesAndTempo) {
     EXPECT_FALSE(png.At(scale.X(8), scale.TempoY(120)) == kTempoColour);
 }
 
-// Ten minutes of quarter notes at 120 would be 24,000 pixels wide at the full scale.
-TEST(PianoRollTest, ALongPlayIsScaledIntoTheWidestPicture) {
-    TempFolder temp;
-    Document doc;
-    ScoreMusic music;
-    std::string error, xml = SmallScore(1200);
-    ASSERT_TRUE(ImportMusicBytes(std::vector<uint8_t>(xml.begin(), xml.end()), "long.musicxml", ImportOptions(), &doc,
-                                 &music, &error))
-        << error;
-    std::string midiPath = temp.Path("long.mid");
-    PlayDescription play = PlayOf(1, 1200, {1});
-    ASSERT_TRUE(WritePlayMidi(music, play, MidiOptions(), midiPath, &error)) << error;
-    RollPicture picture;
-    ASSERT_TRUE(DrawPlayRoll(music, play, MidiOptions(), midiPath, &picture, &error)) << error;
-    EXPECT_EQ(kRollWidestPicture, picture.width);
-    EXPECT_LT(picture.height, 1200);
-    EXPECT_EQ(static_cast<size_t>(picture.width) * picture.height * 3, picture.rgb.size());
-    EXPECT_NEAR(picture.scale.pixelsPerSecond, (kRollWidestPicture - picture.scale.timeLeft) / 600.0, 0.5);
-    EXPECT_LT(picture.scale.X(600), picture.width);
-    ASSERT_EQ(1200u, picture.measureX.size());
-    EXPECT_EQ(picture.scale.X(300), picture.measureX[600]);
-}
-
 // Seventy staves from the lowest C a score writes to the highest G a MIDI key holds, in a picture
 // of the narrowest width: the legend keeps to its rows and every key keeps its row.
 TEST(PianoRollTest, ManyStavesOverEveryKeyKeepThePictureBounded) {
     const int staves = 70;
-    const char* const steps[] = {"C", "D", "E", "F", "G", "A", "B"};
-    std::string xml = "<?xml version=\"1.0\"?><score-partwise><part-list>";
-    for (int p = 1; p <= staves; ++p)
-        xml += "<score-part id=\"P" + std::to_string(p) + "\"><part-name>Violoncello " + std::to_string(p) +
-               "</part-name></score-part>";
-    xml += "</part-list>";
+    const char steps[] = "CDEFGAB";
+    ScoreXml score;
     for (int p = 1; p <= staves; ++p) {
         int white = p == staves ? 9 * 7 + 4 : std::min(p - 1, 9 * 7 + 3);  // up the white keys from C0; G9 last
-        xml += "<part id=\"P" + std::to_string(p) + "\"><measure number=\"1\"><attributes><divisions>1</divisions>"
-               "</attributes><note><pitch><step>" + steps[white % 7] + "</step><octave>" + std::to_string(white / 7) +
-               "</octave></pitch><duration>4</duration></note></measure></part>";
+        std::string pitch = steps[white % 7] + std::to_string(white / 7);
+        score.Part("Violoncello " + std::to_string(p)).Divisions(1).Measure(Note(pitch, 4));
     }
-    xml += "</score-partwise>";
+    std::string xml = score.Bytes();
     TempFolder temp;
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportMusicBytes(std::vector<uint8_t>(xml.begin(), xml.end()), "many.musicxml", ImportOptions(), &doc,
-                                 &music, &error))
+    ASSERT_TRUE(OpenScore(std::vector<uint8_t>(xml.begin(), xml.end()), "many.musicxml", ImportOptions(), &doc,
+                          &music, &error))
         << error;
     std::vector<int16_t> all;
     for (int p = 1; p <= staves; ++p) all.push_back(static_cast<int16_t>(p));
@@ -284,7 +214,8 @@ TEST(PianoRollTest, ManyStavesOverEveryKeyKeepThePictureBounded) {
     ASSERT_TRUE(WritePlayMidi(music, play, MidiOptions(), midiPath, &error)) << error;
     RollPicture picture;
     ASSERT_TRUE(DrawPlayRoll(music, play, MidiOptions(), midiPath, &picture, &error)) << error;
-    EXPECT_LE(picture.height, 1000);
+    EXPECT_EQ(1u, picture.scale.rowStarts.size());
+    EXPECT_LE(picture.height, kRollTallestPicture);
     EXPECT_EQ(127, picture.scale.highKey);
     EXPECT_LE(picture.scale.lowKey, 12);
     MidiFile midi = ReadMidi(ReadFileBytes(midiPath));
@@ -292,7 +223,7 @@ TEST(PianoRollTest, ManyStavesOverEveryKeyKeepThePictureBounded) {
     Image drawn{picture.width, picture.height, picture.rgb, ""};
     for (int s : {0, staves - 1}) {
         const MidiNote& note = midi.tracks[s + 1].notes.at(0);
-        EXPECT_EQ(NoteColour(s, note.velocity), drawn.At(picture.scale.X(1), picture.scale.KeyY(note.key) + 2))
+        EXPECT_EQ(StaffColour(s), drawn.At(picture.scale.X(1), picture.scale.KeyY(note.key) + 2))
             << "staff " << s + 1 << ", key " << note.key;
     }
     EXPECT_EQ(12, midi.tracks[1].notes.at(0).key);
@@ -332,14 +263,9 @@ TEST(PianoRollTest, ThePictureIsNamedAfterItsMidiFile) {
 
 // The sample's full play, left for a person to look at.
 TEST(PianoRollTest, TheSamplePlaysPictureIsLeftInTheArtifacts) {
-    TempFolder temp;
-    std::string folder = ExeFolder() + "..\\artifacts";
-    CreateDirectoryA(folder.c_str(), nullptr);
-    std::string said;
-    ASSERT_EQ(0u, RunPlay({ExeFolder() + "..\\host\\sample-score.musicxml", "--midi", folder + "\\piano-roll-sample.mid"},
-                          temp, &said))
-        << said;
-    Image png = DecodePng(folder + "\\piano-roll-sample.png");
+    RunResult run = RunHost({SampleScore(), "--midi", ArtifactPath("piano-roll-sample.mid")});
+    ASSERT_EQ(0u, run.status) << run.out << run.err;
+    Image png = DecodePng(ArtifactPath("piano-roll-sample.png"));
     ASSERT_EQ("", png.problem);
     EXPECT_GE(png.width, 12 * 2.5 * kRollPixelsPerSecond) << "twelve measures of four quarters at 96";
 }

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "support/midi_reader.h"
-#include "support/score_files.h"
+#include "support/score_xml.h"
+#include "support/test_files.h"
 #include "listen/piano_roll.h"
 #include "listen/play_plan.h"
 #include "score/score_import.h"
+#include "open/open_score.h"
 
 namespace testbed {
 namespace {
@@ -19,16 +21,14 @@ namespace {
 // the second, and the tempo of the case at the second: played 1 2 1 2 3, the first measure at 120
 // on both passes, the second and third at the case's tempo.
 std::string TempoScore(const std::string& secondMeasureTempo) {
-    auto Whole = [](const char* step) {
-        return std::string("<note><pitch><step>") + step + "</step><octave>5</octave></pitch><duration>4</duration></note>";
-    };
-    return "<?xml version=\"1.0\"?><score-partwise><part-list><score-part id=\"P1\"><part-name>Flute</part-name>"
-           "</score-part></part-list><part id=\"P1\">"
-           "<measure number=\"1\"><attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type>"
-           "</time></attributes>" + Whole("C") + "</measure>"
-           "<measure number=\"2\">" + secondMeasureTempo + Whole("D") +
-           "<barline location=\"right\"><repeat direction=\"backward\"/></barline></measure>"
-           "<measure number=\"3\">" + Whole("E") + "</measure></part></score-partwise>";
+    return ScoreXml()
+        .Part("Flute")
+        .Divisions(1)
+        .Time(4, 4)
+        .Measure(Note("C5", 4))
+        .Measure(secondMeasureTempo + Note("D5", 4) + BackwardRepeat())
+        .Measure(Note("E5", 4))
+        .Bytes();
 }
 
 const int kKeys[] = {72, 74, 76};  // of measures 1, 2 and 3
@@ -58,8 +58,8 @@ TEST_P(PlayPlanTempoTest, TheFileTheRollAndTheCursorMoveTogether) {
     std::string xml = TempoScore(c.tempo), error;
     Document doc;
     ScoreMusic music;
-    ASSERT_TRUE(ImportMusicBytes(std::vector<uint8_t>(xml.begin(), xml.end()), "tempo.musicxml", ImportOptions(), &doc,
-                                 &music, &error))
+    ASSERT_TRUE(OpenScore(std::vector<uint8_t>(xml.begin(), xml.end()), "tempo.musicxml", ImportOptions(), &doc,
+                          &music, &error))
         << error;
     MidiOptions options;
     options.literal = c.literal;

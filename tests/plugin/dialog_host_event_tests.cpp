@@ -12,8 +12,6 @@
 namespace testbed {
 namespace {
 
-uint32_t C(int32_t value) { return static_cast<uint32_t>(value); }
-
 struct EventCase {
     const char* name;
     int32_t event;

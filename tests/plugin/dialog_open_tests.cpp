@@ -8,8 +8,6 @@
 namespace testbed {
 namespace {
 
-uint32_t C(int32_t value) { return static_cast<uint32_t>(value); }
-
 using DialogOpenTest = OpenDialogTest;
 
 TEST_F(DialogOpenTest, TheFirstInvocationHasTheHostCreateTemplate20128UnderItsMainWindow) {

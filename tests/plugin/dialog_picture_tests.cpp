@@ -7,6 +7,7 @@
 
 #include "support/dialog_fixture.h"
 #include "host/window_picture.h"
+#include "support/test_files.h"
 
 namespace testbed {
 namespace {
@@ -42,9 +43,7 @@ TEST_F(DialogPictureTest, TheDialogIsDrawnAndKeptAsAPicture) {
               ((facePixel & 0xFF) << 16) | (facePixel & 0xFF00) | (facePixel >> 16))
         << "the dialog face";
 
-    std::string folder = ExeFolder() + "..\\artifacts";
-    CreateDirectoryA(folder.c_str(), nullptr);
-    EXPECT_TRUE(WritePng(folder + "\\playback-dialog.png", width, height, rgb));
+    EXPECT_TRUE(WritePng(ArtifactPath("playback-dialog.png"), width, height, rgb));
 }
 
 TEST(PngWriterTest, APictureEndsWithTheStandardEndChunkAndCarriesItsSizeInTheHeader) {

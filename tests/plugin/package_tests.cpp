@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "score/score_import.h"
 #include "support/host_fixture.h"
 
 namespace testbed {
@@ -24,20 +25,9 @@ std::string FullPath(const std::string& path) {
     return std::string(full, n);
 }
 
-std::string ReadBytes(const std::string& path) {
-    std::string bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got) bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
-
 // The text as a reader sees it, line ends made plain.
 std::string ReadText(const std::string& path) {
-    std::string text = ReadBytes(path);
+    std::string text = ReadFileBytes(path);
     std::string plain;
     for (char c : text)
         if (c != '\r') plain += c;
@@ -96,7 +86,7 @@ std::string SectionName(const std::string& file, const IMAGE_FILE_HEADER& coff, 
 
 PeFile ReadPe(const std::string& path) {
     PeFile pe;
-    std::string file = ReadBytes(path);
+    std::string file = ReadFileBytes(path);
     IMAGE_DOS_HEADER dos;
     DWORD signature = 0;
     IMAGE_FILE_HEADER coff;

@@ -15,11 +15,8 @@ source=$1 build=$2 scores=$3
 shift 3
 sections=("$@")
 [ ${#sections[@]} -gt 0 ] || sections=(script edges commands)
-work=$(mktemp -d "$build/run-command-test.XXXXXX")
-prefix=$work/prefix
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$source/tests/support/shell_test.sh"
+begin_shell_test run-command-test "$source" "$build"
 
 # Processes whose environment names the copy: its wine server, Wine's helpers, the display, runs.
 copy_processes() {
@@ -30,16 +27,6 @@ copy_processes() {
     done
 }
 
-cleanup() {
-    WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-. "$source/tests/support/prefix_copy.sh"
-copy_prefix "$build" "$prefix"
-run=$source/run.sh
-sample=$source/testbed/sample/sample-score.musicxml
 sample_staff_1=$'play 1-9 staves 1 (Flute) list 0\nscan: 5 tests, status text restored'
 
 # A fixture whose only music is in its last measure: a scan of all 400 measures takes seconds.
@@ -321,5 +308,4 @@ left=$(copy_processes)
 left=$(ls -A "$work/tmp" 2>/dev/null)
 [ -z "$left" ] || fail "runs left in the temporary folder: $left"
 
-[ $failures = 0 ] && echo "ok"
-exit $((failures > 0))
+end_shell_test ok

@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
-#include "host/host_runtime.h"
-#include "score/score_import.h"
-#include "support/score_files.h"
+#include "support/host_process.h"
+#include "support/score_xml.h"
+#include "support/test_files.h"
 
 namespace testbed {
 namespace {
@@ -18,67 +19,49 @@ namespace {
 // staff in the first measure and nothing after it, as a score of many empty systems is, or in every
 // measure (`everyMeasure`).
 std::string Systems(int staves, int measures, bool everyMeasure = false) {
-    std::string xml = "<?xml version=\"1.0\"?><score-partwise><part-list><score-part id=\"P1\"><part-name>Choir"
-                      "</part-name></score-part></part-list><part id=\"P1\">";
-    for (int m = 1; m <= measures; ++m) {
-        xml += "<measure number=\"" + std::to_string(m) + "\">";
-        if (m == 1) xml += "<attributes><divisions>1</divisions><staves>" + std::to_string(staves) + "</staves></attributes>";
-        if (m > 1) xml += "<print new-system=\"yes\"/>";
-        if (m == 1 || everyMeasure)
-            xml += "<note><pitch><step>C</step><octave>4</octave></pitch><duration>1</duration></note>";
-        xml += "</measure>";
-    }
-    return xml + "</part></score-partwise>";
+    ScoreXml score;
+    score.Part("Choir").Divisions(1).Staves(staves).Measure(Note("C4", 1));
+    for (int m = 2; m <= measures; ++m) score.NewSystem().Measure(everyMeasure ? Note("C4", 1).Xml() : "");
+    return score.Bytes();
 }
 
 struct PlayedRun {
-    std::string out;     // the run's lines
-    size_t peak = 0;     // the most memory its process held
-    DWORD status = 99;
+    RunResult run;    // the run's lines and status
+    size_t peak = 0;  // the most memory its process held
 };
 
-// The run program plays the score in full, its lines going to a file, and its peak memory read as
-// it ends; `more` are further options.
-PlayedRun PlayInFull(const TempFolder& temp, const std::string& score, const std::string& more = "") {
-    PlayedRun run;
-    std::string exe = ExeFolder() + "..\\host\\FINALE.EXE", outPath = temp.Path("out.txt");
-    std::string line = "\"" + exe + "\" \"" + score + "\" " + more;
-    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = startup.hStdError = out;
-    PROCESS_INFORMATION process = {};
-    BOOL started = CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-    CloseHandle(out);
-    if (!started) return run;
-    for (int waited = 0; WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT; ++waited) {
-        PROCESS_MEMORY_COUNTERS counters = {};
-        counters.cb = sizeof counters;
-        if (GetProcessMemoryInfo(process.hProcess, &counters, sizeof counters))
-            run.peak = std::max<size_t>(run.peak, counters.PeakWorkingSetSize);
-        if (waited == 6000) TerminateProcess(process.hProcess, 99);
-    }
-    GetExitCodeProcess(process.hProcess, &run.status);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    run.out = ReadFileBytes(outPath);
-    return run;
+// The run program plays the score in full, with further `options`, its peak memory read while it
+// runs.
+PlayedRun PlayInFull(const std::string& score, std::vector<std::string> options = {}) {
+    PlayedRun played;
+    options.insert(options.begin(), score);
+    played.run = RunHost(options, [&played](const RunningHost& running) {
+        HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, running.process);
+        if (!process) return;
+        for (int waited = 0; WaitForSingleObject(process, 20) == WAIT_TIMEOUT && waited < 4500; ++waited) {
+            PROCESS_MEMORY_COUNTERS counters = {};
+            counters.cb = sizeof counters;
+            if (GetProcessMemoryInfo(process, &counters, sizeof counters))
+                played.peak = std::max<size_t>(played.peak, counters.PeakWorkingSetSize);
+        }
+        CloseHandle(process);
+    });
+    return played;
 }
 
 // A hundred times the tests of a small score take no more of the run's memory: a record of each
 // call would take some 90 MB more here, and 850 MB of 5,000 staves in 5,000 systems ended the run.
 TEST(RunMemoryTest, AScanOfManyTestsTakesNoMoreMemoryThanAFewTests) {
     TempFolder temp;
-    PlayedRun few = PlayInFull(temp, temp.Write("few.musicxml", Systems(30, 30)));
-    PlayedRun many = PlayInFull(temp, temp.Write("many.musicxml", Systems(300, 300)));
-    ASSERT_EQ(0u, few.status) << few.out;
-    ASSERT_EQ(0u, many.status) << many.out.substr(0, 300);
+    PlayedRun few = PlayInFull(temp.Write("few.musicxml", Systems(30, 30)));
+    PlayedRun many = PlayInFull(temp.Write("many.musicxml", Systems(300, 300)));
+    const std::string &fewOut = few.run.out, &manyOut = many.run.out;
+    ASSERT_EQ(0u, few.run.status) << fewOut << few.run.err;
+    ASSERT_EQ(0u, many.run.status) << manyOut.substr(0, 300) << many.run.err;
     // From the end to the first measure every staff is tested, then the first staff there.
-    EXPECT_NE(std::string::npos, few.out.find("\nscan: 872 tests, status text restored\n")) << few.out;
-    EXPECT_EQ(0u, many.out.find("play 1-1 staves 1,2,3,")) << many.out.substr(0, 300);
-    EXPECT_NE(std::string::npos, many.out.find("\nscan: 89702 tests, status text restored\n"));
+    EXPECT_NE(std::string::npos, fewOut.find("\nscan: 872 tests, status text restored\n")) << fewOut;
+    EXPECT_EQ(0u, manyOut.find("play 1-1 staves 1,2,3,")) << manyOut.substr(0, 300);
+    EXPECT_NE(std::string::npos, manyOut.find("\nscan: 89702 tests, status text restored\n"));
     ASSERT_GT(few.peak, 0u);
     EXPECT_LT(many.peak, few.peak + (24u << 20)) << few.peak << " bytes at most for the few, " << many.peak
                                                  << " for the many";
@@ -88,12 +71,12 @@ TEST(RunMemoryTest, AScanOfManyTestsTakesNoMoreMemoryThanAFewTests) {
 // an index of every staff by every measure took 600 MB of 5,000 staves in 5,000 systems.
 TEST(RunMemoryTest, TheMidiOfManyStavesInManyMeasuresTakesTheMemoryOfItsNotes) {
     TempFolder temp;
-    PlayedRun few = PlayInFull(temp, temp.Write("few.musicxml", Systems(200, 200, true)), "--midi \"" + temp.Path("few.mid") + "\"");
-    PlayedRun many =
-        PlayInFull(temp, temp.Write("many.musicxml", Systems(2000, 2000, true)), "--midi \"" + temp.Path("many.mid") + "\"");
-    ASSERT_EQ(0u, few.status) << few.out.substr(0, 300);
-    ASSERT_EQ(0u, many.status) << many.out.substr(0, 300);
-    EXPECT_EQ(0u, many.out.find("play 1-2000 staves 1,2,3,")) << many.out.substr(0, 300);
+    PlayedRun few = PlayInFull(temp.Write("few.musicxml", Systems(200, 200, true)), {"--midi", temp.Path("few.mid")});
+    PlayedRun many = PlayInFull(temp.Write("many.musicxml", Systems(2000, 2000, true)), {"--midi", temp.Path("many.mid")});
+    const std::string &fewOut = few.run.out, &manyOut = many.run.out;
+    ASSERT_EQ(0u, few.run.status) << fewOut.substr(0, 300) << few.run.err;
+    ASSERT_EQ(0u, many.run.status) << manyOut.substr(0, 300) << many.run.err;
+    EXPECT_EQ(0u, manyOut.find("play 1-2000 staves 1,2,3,")) << manyOut.substr(0, 300);
     std::string midi = ReadFileBytes(temp.Path("many.mid"));
     EXPECT_EQ(0u, midi.find("MThd")) << midi.size() << " bytes";
     ASSERT_GT(few.peak, 0u);

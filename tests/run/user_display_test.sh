@@ -7,27 +7,11 @@
 #   user_display_test.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
 source=$1 build=$2
-work=$(mktemp -d "$build/user-display-test.XXXXXX")
-prefix=$work/prefix
-failures=0
-desktop=""
 run_pid=""
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-cleanup() {
-    [ -n "$run_pid" ] && kill -TERM "$run_pid" 2>/dev/null && wait "$run_pid" 2>/dev/null
-    [ -n "$desktop" ] && kill "$desktop" 2>/dev/null
-    WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-. "$source/tests/support/prefix_copy.sh"
-copy_prefix "$build" "$prefix"
+test_cleanup() { [ -n "$run_pid" ] && kill -TERM "$run_pid" 2>/dev/null && wait "$run_pid" 2>/dev/null; }
+. "$source/tests/support/shell_test.sh"
+begin_shell_test user-display-test "$source" "$build"
 unset WAYLAND_DISPLAY
-run=$source/run.sh
-sample=$source/testbed/sample/sample-score.musicxml
 
 # The host's main window on a display, by its caption.
 host_window_on() {
@@ -51,13 +35,9 @@ end_run() {
 }
 
 # The desktop: an X server on a display number it picks itself.
-exec 3>"$work/display-number"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-desktop=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display-number" ] && break; sleep 0.05; done
-user=":$(cat "$work/display-number")"
-[ "$user" != ":" ] || { echo "the desktop's X server did not start"; exit 1; }
+start_desktop
+user=$desktop_display
+[ -n "$user" ] || { echo "the desktop's X server did not start"; exit 1; }
 
 # On the desktop: the window is there, and the run said nothing.
 DISPLAY=$user timeout 120 "$run" play "$sample" --interactive >"$work/desktop.out" 2>"$work/desktop.err" &
@@ -74,5 +54,4 @@ fi
 end_run
 host_window_on "$user" && fail "the window stayed on the desktop after the run ended"
 
-[ $failures = 0 ] && echo "ok"
-exit $((failures > 0))
+end_shell_test ok

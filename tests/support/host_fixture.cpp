@@ -6,8 +6,9 @@
 #include <ctype.h>
 #include <stdlib.h>
 
-#include <fstream>
 #include <sstream>
+
+#include "score/score_import.h"
 
 namespace testbed {
 
@@ -38,7 +39,7 @@ const char kMissingFunctionPrefix[] =
     "plug-in).\n\nThe missing function was: ";
 
 std::vector<std::string> LookupNames() {
-    std::ifstream table(std::string("Z:") + ORVO_SOURCE_DIR "/testbed/companion/exports.txt");
+    std::istringstream table(ReadFileBytes(ORVO_SOURCE_DIR "/testbed/companion/exports.txt"));
     std::vector<std::string> names;
     std::string line;
     while (std::getline(table, line)) {
@@ -79,6 +80,7 @@ std::vector<Call> CallsOf(const std::vector<std::string>& names) {
 }
 
 uint32_t Cell(const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); }
+uint32_t C(int32_t value) { return static_cast<uint32_t>(value); }
 
 std::string TestCaseName(const std::string& words) {
     std::string name;

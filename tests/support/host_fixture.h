@@ -52,6 +52,8 @@ struct ExpectedCall {
 ::testing::AssertionResult SameCalls(const std::vector<Call>& actual, const std::vector<ExpectedCall>& expected);
 
 uint32_t Cell(const void* p);
+// A signed number as a cell of the call log holds it.
+uint32_t C(int32_t value);
 
 // A case's words as the name of its test: "scope combo, selection change" becomes
 // ScopeComboSelectionChange, "5 with -1" 5WithMinus1.

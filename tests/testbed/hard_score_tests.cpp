@@ -1,73 +1,49 @@
 // Scores made to be hard, as real exports and hostile files are: comment lines between measures,
 // one huge comment, every encoding, DOCTYPE subsets and their attacks, counts at the document
 // model's limits and archives that inflate without end. Each ends in a document or in one line
-// that says why; the files are written here.
+// that says why; the files are written here, the hostile ones cut and spliced from a plain score
+// where their bytes are the point.
 #include <windows.h>
 
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "model/limits.h"
-#include "support/score_files.h"
-#include "listen/music_timing.h"
-#include "score/score_import.h"
 #include "fuzz/score_forms.h"
 #include "fuzz/zip_writer.h"
+#include "listen/music_timing.h"
+#include "support/score_xml.h"
+#include "support/test_files.h"
+#include "open/open_score.h"
 
 namespace testbed {
 namespace {
 
-const char kNote[] = "<note><pitch><step>C</step><octave>4</octave></pitch><duration>1</duration></note>";
-const char kCommentLine[] = "<!--=====================================================================-->";
+// A score of one part named `name`, of one staff, and one measure holding a quarter C.
+ScoreXml OneNote(const std::string& name) {
+    return ScoreXml().Part(name).Divisions(1).Staves(1).Measure(Note("C4", 1));
+}
 
-// A one-part score: `doctype` after the declaration, the part named `name` with `staves` staves,
-// and `measures` one-note measures, each after `before`, with a system break from the second on
-// when `breaks`.
-std::string Score(const std::string& name, int staves = 1, int measures = 1, const std::string& before = "",
-                  bool breaks = false, const std::string& doctype = "", const std::string& encoding = "UTF-8") {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n" + doctype +
-                      "<score-partwise version=\"3.1\">\n<part-list><score-part id=\"P1\"><part-name>" + name +
-                      "</part-name></score-part></part-list>\n<part id=\"P1\">\n";
-    for (int m = 1; m <= measures; ++m) {
-        xml += before + "<measure number=\"" + std::to_string(m) + "\">";
-        if (breaks && m > 1) xml += "<print new-system=\"yes\"/>";
-        if (m == 1) xml += "<attributes><divisions>1</divisions><staves>" + std::to_string(staves) + "</staves></attributes>";
-        xml += std::string(kNote) + "</measure>\n";
-    }
-    return xml + "</part>\n</score-partwise>\n";
+// `measures` measures of a quarter C, each after the comment `comment`.
+ScoreXml Commented(int measures, const std::string& comment) {
+    ScoreXml score;
+    score.Part("Flute").Divisions(1).Staves(1);
+    for (int m = 0; m < measures; ++m) score.Raw(comment).Measure(Note("C4", 1));
+    return score;
 }
 
 // Two parts of `first` and `second` staves.
 std::string TwoParts(int first, int second) {
-    std::string xml = "<?xml version=\"1.0\"?><score-partwise><part-list>"
-                      "<score-part id=\"A\"><part-name>Upper</part-name></score-part>"
-                      "<score-part id=\"B\"><part-name>Lower</part-name></score-part></part-list>";
-    for (const auto& part : {std::make_pair("A", first), std::make_pair("B", second)})
-        xml += std::string("<part id=\"") + part.first + "\"><measure><attributes><staves>" +
-               std::to_string(part.second) + "</staves></attributes>" + kNote + "</measure></part>";
-    return xml + "</score-partwise>";
+    return ScoreXml()
+        .Part("Upper", "A").Staves(first).Measure(Note("C4", 1))
+        .Part("Lower", "B").Staves(second).Measure(Note("C4", 1))
+        .Bytes();
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
-}
-
-// UTF-8 text as UTF-16 or UTF-32 with a byte-order mark.
-std::string Wide(const std::string& utf8, int unitBytes, bool bigEndian) {
-    std::wstring text(utf8.size(), L'\0');
-    text.resize(static_cast<size_t>(
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &text[0], static_cast<int>(text.size()))));
-    text.insert(text.begin(), L'\xFEFF');
-    std::string out;
-    for (wchar_t c : text)
-        for (int i = 0; i < unitBytes; ++i) {
-            int shift = bigEndian ? 8 * (unitBytes - 1 - i) : 8 * i;
-            out += static_cast<char>(shift < 16 ? (c >> shift) & 0xFF : 0);
-        }
-    return out;
 }
 
 std::string Mxl(const ZipMember& score) {
@@ -96,7 +72,7 @@ std::string Laughs() {
         for (int k = 0; k < 10; ++k) subset += "&lol" + std::to_string(i - 1) + ";";
         subset += "\">\n";
     }
-    return Score("&lol9;", 1, 1, "", false, subset + "]>\n");
+    return OneNote("&lol9;").Prolog(subset + "]>\n").Bytes();
 }
 
 // ` a0="" a1="" ...`: `count` attributes of distinct names, each value `length` long.
@@ -104,6 +80,11 @@ std::string Attributes(size_t count, size_t length = 0) {
     std::string out;
     for (size_t i = 0; i < count; ++i) out += " a" + std::to_string(i) + "=\"" + std::string(length, 'v') + "\"";
     return out;
+}
+
+// The plain score with its part's start tag replaced by `tag`.
+std::string WithPartTag(const std::string& tag) {
+    return Replaced(OneNote("Flute").Bytes(), "<part id=\"P1\">", tag);
 }
 
 struct HardFile {
@@ -118,196 +99,243 @@ struct HardFile {
     const char* firstStaff = "";
 };
 
-TEST(HardScoreTest, EachFileOpensOrGivesOneLineWithTheTrueReason) {
-    TempFolder temp;
-    uint32_t bombCrc = 0;
-    std::string secret = temp.Write("secret.txt", "SECRET-OUTSIDE");
-    std::string dtd = temp.Write("outside.dtd", "<!ENTITY outside \"FROM-OUTSIDE\">\n");
-    const std::string legitimate =
-        "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.1 Partwise//EN\" "
-        "\"http://www.musicxml.org/dtds/partwise.dtd\" [\n"
-        "  <!-- the names this file spells once -->\n"
-        "  <!ENTITY maker \"Co&#46;\">\n"
-        "  <!ENTITY flute 'Fl&#246;te &amp; &maker;'>\n"
-        "  <!ENTITY id \"P1\">\n"
-        "  <!ELEMENT remark ANY>\n"
-        "  <!ATTLIST remark kind CDATA \"none\">\n"
-        "  <!ENTITY % unused \"never referred to\">\n"
-        "]>\n";
-    const HardFile cases[] = {
-        {"3000 measures, each after a comment line", "comments.musicxml",
-         Score("Flute", 1, 3000, std::string(kCommentLine) + "\n"), nullptr, 1, 3000, 1, "Flute"},
+// ---- the cases, by what makes them hard -----------------------------------------------------------
+
+// Many comments, one long comment, and counts at the document model's limits.
+std::vector<HardFile> LargeFiles() {
+    std::string comment = std::string(kMeasureCommentLine) + "\n";
+    ScoreXml systems;
+    systems.Part("Choir").Divisions(1).Staves(5000).Measure(Note("C4", 1));
+    for (int m = 2; m <= 5000; ++m) systems.NewSystem().Measure(Note("C4", 1));
+    return {
+        {"3000 measures, each after a comment line", "comments.musicxml", Commented(3000, comment).Bytes(), nullptr,
+         1, 3000, 1, "Flute"},
         {"the same with old-style CR line ends", "comments-cr.musicxml",
-         Replaced(Score("Flute", 1, 3000, std::string(kCommentLine) + "\n"), "\n", "\r"), nullptr, 1, 3000, 1, "Flute"},
+         Commented(3000, comment).LineEnds("\r").Bytes(), nullptr, 1, 3000, 1, "Flute"},
         {"one comment of 190 KB", "big-comment.musicxml",
-         Score("Flute", 1, 1, "<!--" + std::string(190 << 10, '=') + "-->\n"), nullptr, 1, 1, 1, "Flute"},
+         Commented(1, "<!--" + std::string(190 << 10, '=') + "-->\n").Bytes(), nullptr, 1, 1, 1, "Flute"},
+        {"<staves> of exactly 32767", "staves.musicxml",
+         ScoreXml().Part("Strings").Divisions(1).Staves(32767).Measure(Note("C4", 1)).Bytes(), nullptr, 32767, 1, 1,
+         "Strings (1)"},
+        {"parts adding up to exactly 32767 staves", "parts.musicxml", TwoParts(32766, 1), nullptr, 32767, 1, 1,
+         "Upper (1)"},
+        {"parts adding up to 32768 staves", "parts-over.musicxml", TwoParts(32767, 1),
+         "more than 32767 staves, beyond what the document model holds"},
+        {"5000 staves with 5000 system breaks", "systems.musicxml", systems.Bytes(), nullptr, 5000, 5000, 5000,
+         "Choir (1)"},
+        {"a name of 1.5 million characters", "long-name.musicxml", OneNote(std::string(1536 << 10, 'n')).Bytes(),
+         "the text of <part-name> is longer than 1048576 characters"},
+        {"a long name on 32767 staves", "heavy.musicxml",
+         ScoreXml().Part(std::string(8000, 'n')).Divisions(1).Staves(32767).Measure(Note("C4", 1)).Bytes(),
+         "the document would take more than 256 MB of memory, the most one may take"},
+    };
+}
+
+// Compressed scores: archives that inflate without end, and the forms streaming zippers write.
+std::vector<HardFile> ArchiveFiles() {
+    uint32_t bombCrc = 0;
+    std::string bomb = DeflateRepeated(std::string(1 << 16, ' '), 255 * 16, &bombCrc);
+    std::string flute = OneNote("Flute").Bytes();
+    std::string threeMeasures = ScoreXml().Part("Flute").Divisions(1).Staves(1).Measures(3, Note("C4", 1)).Bytes();
+    return {
         {"an .mxl entry that inflates to 255 MB", "bomb.mxl", InflatingMxl(255u << 20, 255u << 20),
          "zip entry score.xml inflates to 255 MB, more than the 128 MB a score may take"},
         {"an .mxl entry that states 1 MB and inflates to 255 MB", "liar.mxl", InflatingMxl(255u << 20, 1u << 20),
          "zip entry score.xml inflates to more than its stated 1048576 bytes"},
         {"an .mxl entry that inflates a thousand times over", "ratio.mxl", InflatingMxl(4u << 20, 4u << 20),
          "times its compressed size, more than the 250 times a score may"},
-        {"<staves> of exactly 32767", "staves.musicxml", Score("Strings", 32767), nullptr, 32767, 1, 1, "Strings (1)"},
-        {"parts adding up to exactly 32767 staves", "parts.musicxml", TwoParts(32766, 1), nullptr, 32767, 1, 1,
-         "Upper (1)"},
-        {"parts adding up to 32768 staves", "parts-over.musicxml", TwoParts(32767, 1),
-         "more than 32767 staves, beyond what the document model holds"},
-        {"5000 staves with 5000 system breaks", "systems.musicxml", Score("Choir", 5000, 5000, "", true), nullptr, 5000,
-         5000, 5000, "Choir (1)"},
-        {"a legitimate internal subset", "subset.musicxml",
-         Replaced(Score("&flute;", 1, 1, "", false, legitimate), "id=\"P1\"><part-name>", "id=\"&id;\"><part-name>"),
-         nullptr, 1, 1, 1, "Fl\xF6te & Co."},
-        {"an entity expansion attack", "laughs.musicxml", Laughs(),
-         "the entity &lol9; expands beyond 128 MB, the most the import reads"},
-        {"a 64 KB entity used 3000 times", "quadratic.musicxml",
-         Score(Replaced(std::string(3000, '*'), "*", "&big;"), 1, 1, "", false,
-               "<!DOCTYPE score-partwise [<!ENTITY big \"" + std::string(64 << 10, 'x') + "\">]>\n"),
-         "its entities expand it beyond 128 MB, the most the import reads"},
-        {"an entity that refers to itself", "loop.musicxml",
-         Score("&a;", 1, 1, "", false, "<!DOCTYPE score-partwise [<!ENTITY a \"x&b;\"><!ENTITY b \"&a;y\">]>\n"),
-         "the entity &a; refers to itself"},
-        {"an external entity", "external.musicxml",
-         Score("&secret;", 1, 1, "", false, "<!DOCTYPE score-partwise [<!ENTITY secret SYSTEM \"secret.txt\">]>\n"),
-         "refers to the external entity &secret; (secret.txt), and the import reads nothing outside the score file"},
-        {"an external entity by its full path", "external-path.musicxml",
-         Score("&secret;", 1, 1, "", false,
-               "<!DOCTYPE score-partwise [<!ENTITY secret SYSTEM \"file:///" + Replaced(secret, "\\", "/") + "\">]>\n"),
-         "and the import reads nothing outside the score file"},
-        {"an external entity that is never used", "external-unused.musicxml",
-         Score("Flute", 1, 1, "", false, "<!DOCTYPE score-partwise [<!ENTITY secret SYSTEM \"secret.txt\">]>\n"), nullptr,
-         1, 1, 1, "Flute"},
-        {"an external parameter entity", "parameter.musicxml",
-         Score("Flute", 1, 1, "", false, "<!DOCTYPE score-partwise [<!ENTITY % outside SYSTEM \"outside.dtd\">%outside;]>\n"),
-         "the document type uses the parameter entity %outside; (outside.dtd), and the import reads nothing outside"},
-        {"an entity only its DTD file declares", "dtd-only.musicxml",
-         Score("&outside;", 1, 1, "", false, "<!DOCTYPE score-partwise SYSTEM \"outside.dtd\">\n"),
-         "not well-formed XML at line 4, column"},
-        {"an undefined entity in a part name", "nope.musicxml", Score("&nope;"), "not well-formed XML at line 3"},
-        {"UTF-16 big-endian, CR line ends", "utf16be.musicxml",
-         Wide(Replaced(Score("Fl\xC3\xB6te", 1, 1, "", false, "", "UTF-16"), "\n", "\r"), 2, true), nullptr, 1, 1, 1,
-         "Fl\xF6te"},
-        {"UTF-16 little-endian, CR-LF line ends", "utf16le.musicxml",
-         Wide(Replaced(Score("Fl\xC3\xB6te", 1, 1, "", false, "", "UTF-16"), "\n", "\r\n"), 2, false), nullptr, 1, 1, 1,
-         "Fl\xF6te"},
-        {"half of a UTF-16 surrogate pair", "surrogate.musicxml",
-         Replaced(Wide(Score("FlXte", 1, 1, "", false, "", "UTF-16"), 2, false), std::string("X\0", 2),
-                  std::string("\x00\xD8", 2)),
-         "holds half of a UTF-16 surrogate pair at line 3, column 45, which is no character"},
-        {"ISO-8859-1", "latin.musicxml", Score("Fl\xF6te", 1, 1, "", false, "", "ISO-8859-1"), nullptr, 1, 1, 1,
-         "Fl\xF6te"},
-        {"windows-1252", "windows.musicxml", Score("Fl\xF6te \x80", 1, 1, "", false, "", "windows-1252"), nullptr, 1, 1,
-         1, "Fl\xF6te \x80"},
-        {"an encoding the reader does not know", "klingon.musicxml", Score("Flute", 1, 1, "", false, "", "x-klingon"),
-         "written in the character encoding \"x-klingon\", which the XML reader does not know"},
-        {"UTF-32", "utf32.musicxml", Wide(Score("Flute", 1, 1, "", false, "", "UTF-32"), 4, false),
-         "written in UTF-32, which the XML reader does not read"},
-        {"UTF-16 without its byte-order mark", "nomark.musicxml",
-         Wide(Score("Flute").substr(Score("Flute").find('\n') + 1), 2, true).substr(2),
-         "written in UTF-16 without the byte-order mark that XML asks of it"},
-        {"a NUL byte in a name", "nul-byte.musicxml", Score(std::string("Fl\0te", 5)),
-         "holds a NUL character at line 3, column 45, which XML does not allow"},
-        {"bytes that are not UTF-8", "latin-unsaid.musicxml", Score("Fl\xF6te"), "not well-formed XML at line 3"},
-        {"bytes that are not UTF-8 before the first element", "latin-first.musicxml",
-         Replaced(Score("Flute"), "<score-partwise", "<!-- Fl\xF6te -->\n<score-partwise"),
-         "not well-formed XML at line"},
         {"an .mxl with an empty container.xml", "empty-container.mxl",
-         Zip({{"META-INF/container.xml", "", true}, {"score.xml", Score("Flute"), true}}),
-         "META-INF/container.xml: is empty"},
-        {"elements nested 300 deep", "deep.musicxml",
-         Replaced(Score("Flute"), "<part-name>", Replaced(std::string(300, '*'), "*", "<x>") + "<part-name>"),
-         "elements nested more than 256 deep"},
-        {"a score-part and a measure where neither belongs", "misplaced.musicxml",
-         "<score-partwise><credit><score-part id=\"X\"><part-name>Lost</part-name><midi-instrument id=\"X\">"
-         "<midi-program>3</midi-program></midi-instrument></score-part><part id=\"Q\"><measure><note><rest/>"
-         "</note></measure></part></credit><part-list/><part id=\"P1\"><measure>" + std::string(kNote) +
-             "</measure></part></score-partwise>",
-         nullptr, 1, 1, 1, "P1"},
-        // Wine's reader quotes a name or a literal in its message and crashes when that is long.
-        {"a start tag of a 1000-character name that the end cuts off", "long-tag.musicxml",
-         Score("Flute").substr(0, Score("Flute").find("<part id")) + "<" + std::string(1000, 'g'),
-         "has a name of more than 64 characters at line 4, which would crash the XML reader"},
-        {"an encoding of a 1000-character name", "long-encoding.musicxml",
-         Score("Flute", 1, 1, "", false, "", std::string(1000, 'e')),
-         "has a literal of more than 160 characters at line 1, which would crash the XML reader"},
-        {"a name of 1.5 million characters", "long-name.musicxml", Score(std::string(1536 << 10, 'n')),
-         "the text of <part-name> is longer than 1048576 characters"},
-        {"a long name on 32767 staves", "heavy.musicxml", Score(std::string(8000, 'n'), 32767),
-         "the document would take more than 256 MB of memory, the most one may take"},
-        {"a timewise score", "timewise.musicxml", Timewise(TwoParts(2, 1)), nullptr, 3, 1, 1, "Upper (1)"},
-        {"a listed part with a volume and no measures", "unplayed.musicxml",
-         Replaced(Score("Flute"), "</score-part></part-list>",
-                  "</score-part><score-part id=\"P9\"><part-name>Silent</part-name><midi-instrument id=\"I9\">"
-                  "<volume>80</volume><pan>-90</pan></midi-instrument></score-part></part-list>"),
-         nullptr, 2, 1, 1, "Flute"},
-        {"an internal entity in an attribute default", "attlist.musicxml",
-         Score("Flute", 1, 1, "", false, "<!DOCTYPE score-partwise [<!ENTITY who \"P1\"><!ATTLIST part id CDATA \"&who;\">]>\n"),
-         nullptr, 1, 1, 1, "Flute"},
-        {"an attribute default naming an external entity", "attlist-external.musicxml",
-         Score("Flute", 1, 1, "", false,
-               "<!DOCTYPE score-partwise [<!ENTITY who SYSTEM \"secret.txt\"><!ATTLIST part id CDATA \"&who;\">]>\n"),
-         "an attribute default of <!ATTLIST part> names the external entity &who; (secret.txt), which XML does not "
-         "allow in an attribute value"},
-        {"an attribute value naming an external entity", "attribute-external.musicxml",
-         Replaced(Score("Flute", 1, 1, "", false, "<!DOCTYPE score-partwise [<!ENTITY who SYSTEM \"secret.txt\">]>\n"),
-                  "id=\"P1\"><part-name>", "id=\"&who;\"><part-name>"),
-         "an attribute value names the external entity &who; (secret.txt), which XML does not allow in an attribute value"},
-        {"an attribute default naming an entity declared after it", "attlist-early.musicxml",
-         Score("Flute", 1, 1, "", false, "<!DOCTYPE score-partwise [<!ATTLIST part id CDATA \"&who;\"><!ENTITY who \"P1\">]>\n"),
-         "an attribute default of <!ATTLIST part> refers to the entity &who; before it is declared"},
-        {"an entity whose text begins a comment", "entity-comment.musicxml",
-         Score("Flu&c;te", 1, 1, "", false, "<!DOCTYPE score-partwise [<!ENTITY c \"<!--\">]>\n") + "<!-- -->\n",
-         "the entity &c; is not well-formed on its own: comment not terminated"},
-        {"an entity whose text begins a reference", "entity-reference.musicxml",
-         Score("Flute &a;p; Co", 1, 1, "", false, "<!DOCTYPE score-partwise [<!ENTITY a \"&#38;am\">]>\n"),
-         "the entity &a; is not well-formed on its own: reference not terminated"},
+         Zip({{"META-INF/container.xml", "", true}, {"score.xml", flute, true}}), "META-INF/container.xml: is empty"},
         {"an .mxl from a streaming zipper", "streamed.mxl",
-         Zip({{"META-INF/container.xml", Container("score.xml"), true}, {"score.xml", Score("Flute", 1, 3), true}},
+         Zip({{"META-INF/container.xml", Container("score.xml"), true}, {"score.xml", threeMeasures, true}},
              ZipForm::kStreamed),
          nullptr, 1, 3, 1, "Flute"},
         {"an .mxl with ZIP64 end records", "zip64-end.mxl",
-         Zip({{"META-INF/container.xml", Container("score.xml"), false}, {"score.xml", Score("Flute", 1, 3), true}},
+         Zip({{"META-INF/container.xml", Container("score.xml"), false}, {"score.xml", threeMeasures, true}},
              ZipForm::kZip64End),
          nullptr, 1, 3, 1, "Flute"},
         {"a streamed .mxl entry that inflates to 255 MB", "streamed-bomb.mxl",
          Zip({{"META-INF/container.xml", Container("score.xml"), true},
-              {"score.xml", "", true, DeflateRepeated(std::string(1 << 16, ' '), 255 * 16, &bombCrc), 255u << 20, bombCrc}},
+              {"score.xml", "", true, bomb, 255u << 20, bombCrc}},
              ZipForm::kStreamed),
          "zip entry score.xml inflates to 255 MB, more than the 128 MB a score may take"},
         {"a streamed .mxl entry whose ZIP64 size is beyond 4 GB", "streamed-huge.mxl",
-         WithZip64Size(Zip({{"META-INF/container.xml", Container("score.xml"), true},
-                            {"score.xml", Score("Flute"), true}},
+         WithZip64Size(Zip({{"META-INF/container.xml", Container("score.xml"), true}, {"score.xml", flute, true}},
                            ZipForm::kStreamed),
                        (1ull << 32) + 1),
          "zip entry score.xml inflates to 4096 MB, more than the 128 MB a score may take"},
+    };
+}
+
+// A subset of the kinds of declaration a real score's DOCTYPE holds.
+const char kLegitimateSubset[] =
+    "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.1 Partwise//EN\" "
+    "\"http://www.musicxml.org/dtds/partwise.dtd\" [\n"
+    "  <!-- the names this file spells once -->\n"
+    "  <!ENTITY maker \"Co&#46;\">\n"
+    "  <!ENTITY flute 'Fl&#246;te &amp; &maker;'>\n"
+    "  <!ENTITY id \"P1\">\n"
+    "  <!ELEMENT remark ANY>\n"
+    "  <!ATTLIST remark kind CDATA \"none\">\n"
+    "  <!ENTITY % unused \"never referred to\">\n"
+    "]>\n";
+
+// A DOCTYPE's entities: what the file declares is read, its attacks are refused, and nothing
+// outside the file (the `secret` it names) is read.
+std::vector<HardFile> DoctypeFiles(const std::string& secret) {
+    auto Declaring = [](const std::string& name, const std::string& subset) {
+        return OneNote(name).Prolog("<!DOCTYPE score-partwise [" + subset + "]>\n").Bytes();
+    };
+    return {
+        {"a legitimate internal subset", "subset.musicxml",
+         Replaced(OneNote("&flute;").Prolog(kLegitimateSubset).Bytes(), "id=\"P1\"><part-name>",
+                  "id=\"&id;\"><part-name>"),
+         nullptr, 1, 1, 1, "Fl\xF6te & Co."},
+        {"an entity expansion attack", "laughs.musicxml", Laughs(),
+         "the entity &lol9; expands beyond 128 MB, the most the import reads"},
+        {"a 64 KB entity used 3000 times", "quadratic.musicxml",
+         Declaring(Replaced(std::string(3000, '*'), "*", "&big;"),
+                   "<!ENTITY big \"" + std::string(64 << 10, 'x') + "\">"),
+         "its entities expand it beyond 128 MB, the most the import reads"},
+        {"an entity that refers to itself", "loop.musicxml",
+         Declaring("&a;", "<!ENTITY a \"x&b;\"><!ENTITY b \"&a;y\">"), "the entity &a; refers to itself"},
+        {"an external entity", "external.musicxml", Declaring("&secret;", "<!ENTITY secret SYSTEM \"secret.txt\">"),
+         "refers to the external entity &secret; (secret.txt), and the import reads nothing outside the score file"},
+        {"an external entity by its full path", "external-path.musicxml",
+         Declaring("&secret;", "<!ENTITY secret SYSTEM \"file:///" + Replaced(secret, "\\", "/") + "\">"),
+         "and the import reads nothing outside the score file"},
+        {"an external entity that is never used", "external-unused.musicxml",
+         Declaring("Flute", "<!ENTITY secret SYSTEM \"secret.txt\">"), nullptr, 1, 1, 1, "Flute"},
+        {"an external parameter entity", "parameter.musicxml",
+         Declaring("Flute", "<!ENTITY % outside SYSTEM \"outside.dtd\">%outside;"),
+         "the document type uses the parameter entity %outside; (outside.dtd), and the import reads nothing outside"},
+        {"an entity only its DTD file declares", "dtd-only.musicxml",
+         OneNote("&outside;").Prolog("<!DOCTYPE score-partwise SYSTEM \"outside.dtd\">\n").Bytes(),
+         "not well-formed XML at line 4, column"},
+        {"an undefined entity in a part name", "nope.musicxml", OneNote("&nope;").Bytes(),
+         "not well-formed XML at line 3"},
+        {"an internal entity in an attribute default", "attlist.musicxml",
+         Declaring("Flute", "<!ENTITY who \"P1\"><!ATTLIST part id CDATA \"&who;\">"), nullptr, 1, 1, 1, "Flute"},
+        {"an attribute default naming an external entity", "attlist-external.musicxml",
+         Declaring("Flute", "<!ENTITY who SYSTEM \"secret.txt\"><!ATTLIST part id CDATA \"&who;\">"),
+         "an attribute default of <!ATTLIST part> names the external entity &who; (secret.txt), which XML does not "
+         "allow in an attribute value"},
+        {"an attribute value naming an external entity", "attribute-external.musicxml",
+         Replaced(Declaring("Flute", "<!ENTITY who SYSTEM \"secret.txt\">"), "id=\"P1\"><part-name>",
+                  "id=\"&who;\"><part-name>"),
+         "an attribute value names the external entity &who; (secret.txt), which XML does not allow in an attribute value"},
+        {"an attribute default naming an entity declared after it", "attlist-early.musicxml",
+         Declaring("Flute", "<!ATTLIST part id CDATA \"&who;\"><!ENTITY who \"P1\">"),
+         "an attribute default of <!ATTLIST part> refers to the entity &who; before it is declared"},
+        {"an entity whose text begins a comment", "entity-comment.musicxml",
+         Declaring("Flu&c;te", "<!ENTITY c \"<!--\">") + "<!-- -->\n",
+         "the entity &c; is not well-formed on its own: comment not terminated"},
+        {"an entity whose text begins a reference", "entity-reference.musicxml",
+         Declaring("Flute &a;p; Co", "<!ENTITY a \"&#38;am\">"),
+         "the entity &a; is not well-formed on its own: reference not terminated"},
+    };
+}
+
+// Every encoding a file may be in, the ones the reader refuses, and bytes that are in none.
+std::vector<HardFile> EncodingFiles() {
+    return {
+        {"UTF-16 big-endian, CR line ends", "utf16be.musicxml",
+         OneNote("Fl\xC3\xB6te").Encoding("UTF-16").BigEndian().LineEnds("\r").Bytes(), nullptr, 1, 1, 1, "Fl\xF6te"},
+        {"UTF-16 little-endian, CR-LF line ends", "utf16le.musicxml",
+         OneNote("Fl\xC3\xB6te").Encoding("UTF-16").LineEnds("\r\n").Bytes(), nullptr, 1, 1, 1, "Fl\xF6te"},
+        {"half of a UTF-16 surrogate pair", "surrogate.musicxml",
+         Replaced(OneNote("FlXte").Encoding("UTF-16").Bytes(), std::string("X\0", 2), std::string("\x00\xD8", 2)),
+         "holds half of a UTF-16 surrogate pair at line 3, column 45, which is no character"},
+        {"ISO-8859-1", "latin.musicxml", OneNote("Fl\xC3\xB6te").Encoding("ISO-8859-1").Bytes(), nullptr, 1, 1, 1,
+         "Fl\xF6te"},
+        {"windows-1252", "windows.musicxml", OneNote("Fl\xC3\xB6te \xE2\x82\xAC").Encoding("windows-1252").Bytes(),
+         nullptr, 1, 1, 1, "Fl\xF6te \x80"},
+        {"an encoding the reader does not know", "klingon.musicxml", OneNote("Flute").Encoding("x-klingon").Bytes(),
+         "written in the character encoding \"x-klingon\", which the XML reader does not know"},
+        {"UTF-32", "utf32.musicxml", OneNote("Flute").Encoding("UTF-32").Bytes(),
+         "written in UTF-32, which the XML reader does not read"},
+        {"UTF-16 without its byte-order mark", "nomark.musicxml",
+         OneNote("Flute").WithoutDeclaration().Encoding("UTF-16").BigEndian().WithoutByteOrderMark().Bytes(),
+         "written in UTF-16 without the byte-order mark that XML asks of it"},
+        {"a NUL byte in a name", "nul-byte.musicxml", OneNote(std::string("Fl\0te", 5)).Bytes(),
+         "holds a NUL character at line 3, column 45, which XML does not allow"},
+        {"bytes that are not UTF-8", "latin-unsaid.musicxml", OneNote("Fl\xF6te").Bytes(),
+         "not well-formed XML at line 3"},
+        {"bytes that are not UTF-8 before the first element", "latin-first.musicxml",
+         OneNote("Flute").Prolog("<!-- Fl\xF6te -->\n").Bytes(), "not well-formed XML at line"},
+        {"an encoding of a 1000-character name", "long-encoding.musicxml",
+         OneNote("Flute").Encoding(std::string(1000, 'e')).Bytes(),
+         "has a literal of more than 160 characters at line 1, which would crash the XML reader"},
+    };
+}
+
+// Elements, tags, attributes, comments and entities beyond what the import reads, and elements
+// where they do not belong.
+std::vector<HardFile> ShapeFiles() {
+    std::string flute = OneNote("Flute").Bytes();
+    return {
+        {"elements nested 300 deep", "deep.musicxml",
+         Replaced(flute, "<part-name>", Replaced(std::string(300, '*'), "*", "<x>") + "<part-name>"),
+         "elements nested more than 256 deep"},
+        {"a score-part and a measure where neither belongs", "misplaced.musicxml",
+         "<score-partwise><credit><score-part id=\"X\"><part-name>Lost</part-name><midi-instrument id=\"X\">"
+         "<midi-program>3</midi-program></midi-instrument></score-part><part id=\"Q\"><measure><note><rest/>"
+         "</note></measure></part></credit><part-list/><part id=\"P1\"><measure>" + Note("C4", 1) +
+             "</measure></part></score-partwise>",
+         nullptr, 1, 1, 1, "P1"},
+        // Wine's reader quotes a name or a literal in its message and crashes when that is long.
+        {"a start tag of a 1000-character name that the end cuts off", "long-tag.musicxml",
+         flute.substr(0, flute.find("<part id")) + "<" + std::string(1000, 'g'),
+         "has a name of more than 64 characters at line 4, which would crash the XML reader"},
+        {"a timewise score", "timewise.musicxml", Timewise(TwoParts(2, 1)), nullptr, 3, 1, 1, "Upper (1)"},
+        {"a listed part with a volume and no measures", "unplayed.musicxml",
+         Replaced(ScoreXml().Part("Flute").Divisions(1).Staves(1).Measure(Note("C4", 1))
+                      .Part("Silent").Instrument("<volume>80</volume><pan>-90</pan>").Bytes(),
+                  "<part id=\"P2\">\n</part>\n", ""),
+         nullptr, 2, 1, 1, "Flute"},
         {"a start tag of exactly 1048576 characters", "tag-most.musicxml",
-         Replaced(Score("Flute"), "<part id=\"P1\">", "<part id=\"P1\" x=\"" + std::string((1 << 20) - 19, 'v') + "\">"),
-         nullptr, 1, 1, 1, "Flute"},
+         WithPartTag("<part id=\"P1\" x=\"" + std::string((1 << 20) - 19, 'v') + "\">"), nullptr, 1, 1, 1, "Flute"},
         {"a start tag of 1000 attributes of 1100 characters each", "tag-long.musicxml",
-         Replaced(Score("Flute"), "<part id=\"P1\">", "<part id=\"P1\"" + Attributes(1000, 1100) + ">"),
+         WithPartTag("<part id=\"P1\"" + Attributes(1000, 1100) + ">"),
          "has a start tag of more than 1048576 characters at line 4, the most the import reads"},
         {"an attribute value of 10 MB", "value-huge.musicxml",
-         Replaced(Score("Flute"), "<part id=\"P1\">", "<part id=\"P1\" x=\"" + std::string(10 << 20, 'v') + "\">"),
+         WithPartTag("<part id=\"P1\" x=\"" + std::string(10 << 20, 'v') + "\">"),
          "has an attribute value of more than 1048576 characters at line 4, the most the import reads"},
         {"a comment of 10 MB", "comment-huge.musicxml",
-         Score("Flute", 1, 1, "", false, "<!--" + std::string(10 << 20, '=') + "-->\n"),
+         OneNote("Flute").Prolog("<!--" + std::string(10 << 20, '=') + "-->\n").Bytes(),
          "has a comment of more than 1048576 characters at line 2, the most the import reads"},
         {"an entity's text of 10 MB", "entity-huge.musicxml",
-         Score("&e;", 1, 1, "", false, "<!DOCTYPE score-partwise [<!ENTITY e \"" + std::string(10 << 20, 'e') + "\">]>\n"),
+         OneNote("&e;").Prolog("<!DOCTYPE score-partwise [<!ENTITY e \"" + std::string(10 << 20, 'e') + "\">]>\n")
+             .Bytes(),
          "has a DOCTYPE of more than 1048576 characters at line 2, the most the import reads"},
         {"1024 attributes on one element", "attributes-most.musicxml",
-         Replaced(Score("Flute"), "<part id=\"P1\">", "<part id=\"P1\"" + Attributes(1023) + ">"), nullptr, 1, 1, 1,
-         "Flute"},
+         WithPartTag("<part id=\"P1\"" + Attributes(1023) + ">"), nullptr, 1, 1, 1, "Flute"},
         {"1.2 million attributes on one element", "attributes-many.musicxml",
-         Replaced(Score("Flute"), "<part id=\"P1\">", "<part id=\"P1\"" + Attributes(1200000) + ">"),
+         WithPartTag("<part id=\"P1\"" + Attributes(1200000) + ">"),
          "has an element with more than 1024 attributes at line 4, the most the import reads"},
     };
+}
+
+TEST(HardScoreTest, EachFileOpensOrGivesOneLineWithTheTrueReason) {
+    TempFolder temp;
+    std::string secret = temp.Write("secret.txt", "SECRET-OUTSIDE");
+    temp.Write("outside.dtd", "<!ENTITY outside \"FROM-OUTSIDE\">\n");
+    std::vector<HardFile> cases;
+    auto add = [&cases](std::vector<HardFile> kind) {
+        for (HardFile& c : kind) cases.push_back(std::move(c));
+    };
+    add(LargeFiles());
+    add(ArchiveFiles());
+    add(DoctypeFiles(secret));
+    add(EncodingFiles());
+    add(ShapeFiles());
     for (const HardFile& c : cases) {
         SCOPED_TRACE(c.what);
         Document doc;
         doc.measureCount = 99;
         ScoreMusic music;
         std::string error;
-        bool opened = ImportMusic(temp.Write(c.name, c.bytes), ImportOptions(), &doc, &music, &error);
+        bool opened = OpenScore(temp.Write(c.name, c.bytes), ImportOptions(), &doc, &music, &error);
         if (c.reason) {
             EXPECT_FALSE(opened);
             EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
@@ -326,178 +354,6 @@ TEST(HardScoreTest, EachFileOpensOrGivesOneLineWithTheTrueReason) {
         EXPECT_EQ(doc.systems.front().iuList, doc.systems.back().iuList);
         EXPECT_EQ(static_cast<size_t>(c.staves), doc.iuLists[doc.systems.back().iuList].size());
         EXPECT_EQ(static_cast<size_t>(c.staves), music.staves.size());
-    }
-}
-
-// ---- the shared scores, as other exporters write them ---------------------------------------------
-
-// The first difference between two imports, or "" when there is none.
-std::string Difference(const Document& a, const ScoreMusic& am, const Document& b, const ScoreMusic& bm) {
-    if (a.staves.size() != b.staves.size()) return "staves";
-    for (size_t s = 0; s < a.staves.size(); ++s)
-        if (a.staves[s].number != b.staves[s].number || a.staves[s].name != b.staves[s].name)
-            return "staff " + std::to_string(s + 1);
-    if (a.measureCount != b.measureCount) return "measures";
-    if (a.music != b.music) return "music";
-    if (a.groups.size() != b.groups.size() || a.groupNames != b.groupNames) return "groups";
-    for (auto ga = a.groups.begin(), gb = b.groups.begin(); ga != a.groups.end(); ++ga, ++gb)
-        if (ga->first != gb->first || ga->second.firstStaff != gb->second.firstStaff ||
-            ga->second.lastStaff != gb->second.lastStaff)
-            return "group " + std::to_string(ga->first.second);
-    if (a.systems.size() != b.systems.size()) return "systems";
-    for (size_t k = 0; k < a.systems.size(); ++k)
-        if (a.systems[k].firstMeasure != b.systems[k].firstMeasure || a.systems[k].lastMeasure != b.systems[k].lastMeasure)
-            return "system " + std::to_string(k + 1);
-    if (a.pages.size() != b.pages.size()) return "pages";
-    bool sameTempos = am.tempos.size() == bm.tempos.size();
-    for (size_t k = 0; sameTempos && k < am.tempos.size(); ++k)
-        sameTempos = am.tempos[k].tick == bm.tempos[k].tick && am.tempos[k].perMinute == bm.tempos[k].perMinute;
-    if (am.ticksPerQuarter != bm.ticksPerQuarter || !sameTempos || am.measureStart != bm.measureStart ||
-        am.playedOrder != bm.playedOrder)
-        return "timing";
-    for (size_t s = 0; s < am.staves.size(); ++s) {
-        const std::vector<ScoreNote>&x = am.staves[s].notes, &y = bm.staves[s].notes;
-        if (x.size() != y.size()) return "notes of staff " + std::to_string(s + 1);
-        for (size_t n = 0; n < x.size(); ++n)
-            if (x[n].onset != y[n].onset || x[n].duration != y[n].duration || x[n].pitch != y[n].pitch ||
-                x[n].layer != y[n].layer || x[n].velocity != y[n].velocity)
-                return "note " + std::to_string(n + 1) + " of staff " + std::to_string(s + 1);
-    }
-    return "";
-}
-
-// A comment line before every measure, and every line end made `lineEnd`.
-std::string Exported(const std::string& xml, const std::string& lineEnd) {
-    std::string out;
-    for (size_t i = 0; i < xml.size(); ++i) {
-        if (xml[i] == '\r' && i + 1 < xml.size() && xml[i + 1] == '\n') continue;
-        if (xml[i] == '\r' || xml[i] == '\n') {
-            out += lineEnd;
-            continue;
-        }
-        if (xml.compare(i, 9, "<measure ") == 0 || xml.compare(i, 9, "<measure>") == 0)
-            out += std::string(kCommentLine) + lineEnd;
-        out += xml[i];
-    }
-    return out;
-}
-
-// Real scores as an exporter that writes comment lines between measures leaves them, with its
-// old-style CR line ends and with LF: the same document, so the same plays, and the same music.
-TEST(HardRealScoreTest, CommentLinesAndOldLineEndsChangeNothing) {
-    SKIP_WITHOUT_SCORES();
-    TempFolder temp;
-    for (const char* name : {"schumann_robert-opus41no1-movement1.xml", "ActorPreludeSample.xml", "NR_01_XML_01.xml",
-                             "layoutTestMore.xml", "41c-StaffGroups.xml", "tutorial-apres-un-reve.musicxml"}) {
-        Document original;
-        ScoreMusic originalMusic;
-        std::string error;
-        ASSERT_TRUE(ImportMusic(ScorePath(name), ImportOptions(), &original, &originalMusic, &error)) << name << error;
-        std::string xml = ReadFileBytes(ScorePath(name));
-        for (const char* lineEnd : {"\r", "\n"}) {
-            SCOPED_TRACE(std::string(name) + (lineEnd[0] == '\r' ? " with CR" : " with LF"));
-            Document doc;
-            ScoreMusic music;
-            std::string exported = Exported(xml, lineEnd);
-            ASSERT_NE(xml.size(), exported.size());
-            ASSERT_TRUE(ImportMusic(temp.Write("exported.xml", exported), ImportOptions(), &doc, &music, &error)) << error;
-            EXPECT_EQ("", Difference(original, originalMusic, doc, music));
-        }
-    }
-}
-
-// The first difference between a real score and another form of it, both imported; "" when there
-// is none, and what stopped either import when one did.
-std::string FormDifference(const TempFolder& temp, const char* name, const std::string& form) {
-    Document doc, formed;
-    ScoreMusic music, formedMusic;
-    std::string error;
-    if (!ImportMusic(ScorePath(name), ImportOptions(), &doc, &music, &error)) return "the score: " + error;
-    if (!ImportMusic(temp.Write("form.xml", form), ImportOptions(), &formed, &formedMusic, &error))
-        return "its form: " + error;
-    return Difference(doc, music, formed, formedMusic);
-}
-
-// Real scores written timewise are the same music as they are partwise.
-TEST(HardRealScoreTest, TimewiseScoresAreTheSameMusic) {
-    SKIP_WITHOUT_SCORES();
-    TempFolder temp;
-    for (const char* name : {"schumann_robert-opus41no1-movement1.xml", "ActorPreludeSample.xml", "NR_01_XML_01.xml",
-                             "41c-StaffGroups.xml", "tutorial-apres-un-reve.musicxml", "parts-groups.musicxml"}) {
-        SCOPED_TRACE(name);
-        std::string xml = Timewise(ReadFileBytes(ScorePath(name)));
-        ASSERT_NE(std::string::npos, xml.find("<score-timewise"));
-        EXPECT_EQ("", FormDifference(temp, name, xml));
-    }
-}
-
-// ---- the layout of an export, as the reader is handed it ------------------------------------------
-
-// The score in UTF-16, which the reader is handed as it is: its layout between the tags unmoved.
-std::string AsUtf16(std::string xml) {
-    size_t key = xml.find("encoding=\""), close = xml.find("?>");
-    bool latin = key < close && xml.compare(key + 10, 10, "ISO-8859-1") == 0;
-    if (key < close) xml.replace(key + 10, xml.find('"', key + 10) - key - 10, "UTF-16");
-    if (!latin) return Wide(xml, 2, false);
-    std::string utf8;
-    for (unsigned char c : xml) utf8 += c < 0x80 ? std::string(1, static_cast<char>(c))
-                                                 : std::string{static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
-    return Wide(utf8, 2, false);
-}
-
-// The whitespace between tags goes to the reader inside the next tag, which keeps less of it: the
-// same scores, so the same document and music, as when it is handed on as it is written.
-TEST(HardRealScoreTest, TheLayoutMovedIntoTheTagsChangesNothing) {
-    SKIP_WITHOUT_SCORES();
-    TempFolder temp;
-    for (const char* name : {"schumann_robert-opus41no1-movement1.xml", "ActorPreludeSample.xml", "NR_01_XML_01.xml",
-                             "layoutTestMore.xml", "41c-StaffGroups.xml", "tutorial-apres-un-reve.musicxml"}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ("", FormDifference(temp, name, AsUtf16(ReadFileBytes(ScorePath(name)))));
-    }
-}
-
-// What the mover must leave alone, among the tags it moves whitespace into: comments, CDATA and
-// attribute values holding "> <", an internal subset with its own comments, instructions, empty
-// elements, CR-LF line ends; and a file broken anywhere is said at the same line and column.
-TEST(HardScoreTest, MovedLayoutReadsAndFailsAsTheFileIsWritten) {
-    const std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!DOCTYPE score-partwise [\r\n  <!-- a > <b> comment -->\r\n"
-        "  <!ENTITY who \"<x> <y> \">\r\n  <?keep > <this?>\r\n]>\r\n<score-partwise>\r\n\t<work>\r\n"
-        "\t\t<work-title>Title &gt; <![CDATA[ > <z> ]]> end</work-title>\r\n\t</work>\r\n"
-        "\t<!-- > <part-list> -->\r\n\t<part-list>\r\n\t\t<score-part id=\"P1\" x=\"> q\">\r\n"
-        "\t\t\t<part-name> Flute </part-name>\r\n\t\t</score-part>\r\n\t</part-list>\r\n\t<part id=\"P1\">\r\n"
-        "\t\t<measure number=\"1\">\r\n\t\t\t<attributes>\r\n\t\t\t\t<divisions>1</divisions>\r\n\t\t\t</attributes>\r\n"
-        "\t\t\t<note>\r\n\t\t\t\t<pitch>\r\n\t\t\t\t\t<step>C</step>\r\n\t\t\t\t\t<octave>4</octave>\r\n"
-        "\t\t\t\t</pitch>\r\n\t\t\t\t<duration>1</duration>\r\n\t\t\t\t<tie type=\"start\"/>\r\n\t\t\t</note>\r\n"
-        "\t\t\t<?instruction > <x?>\r\n\t\t\t<note>\r\n\t\t\t\t<rest/>\r\n\t\t\t\t<duration>1</duration>\r\n"
-        "\t\t\t</note>\r\n\t\t</measure>\r\n\t</part>\r\n</score-partwise>\r\n";
-    const std::pair<const char*, const char*> breaks[] = {
-        {"", ""},                                       // as it is: it opens
-        {"</step>", "</stpe>"},                         // an end tag on an indented line
-        {"<duration>1</duration>\r\n\t\t\t\t<tie", "<duration>1</duration>\r\n\t\t\t\t<tie type=start"},
-        {"<rest/>", "<rest/ >"},
-        {"\t\t\t<note>\r\n\t\t\t\t<rest/>", "\t\t\t<note>\r\n\t\t\t\t<1rest/>"},
-        {"\t</part>", "\t</part"},
-        {"</score-partwise>\r\n", "</score-partwise>\r\n<more/>"},
-    };
-    TempFolder temp;
-    for (const auto& broken : breaks) {
-        SCOPED_TRACE(broken.second);
-        std::string text = *broken.first ? Replaced(xml, broken.first, broken.second) : xml;
-        Document doc, asWritten;
-        ScoreMusic music, asWrittenMusic;
-        std::string error, asWrittenError;
-        bool opened = ImportMusic(temp.Write("moved.musicxml", text), ImportOptions(), &doc, &music, &error);
-        bool openedAsWritten = ImportMusic(temp.Write("utf16.musicxml", AsUtf16(text)), ImportOptions(), &asWritten,
-                                           &asWrittenMusic, &asWrittenError);
-        EXPECT_EQ(!*broken.first, opened) << error;
-        EXPECT_EQ(openedAsWritten, opened);
-        EXPECT_EQ(asWrittenError, error);
-        if (!opened || !openedAsWritten) continue;
-        EXPECT_EQ("", Difference(doc, music, asWritten, asWrittenMusic));
-        EXPECT_EQ("Title > > <z> end", doc.title);
-        EXPECT_EQ("Flute", doc.staves[0].name);
     }
 }
 

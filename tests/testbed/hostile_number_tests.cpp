@@ -11,42 +11,40 @@
 #include <vector>
 
 #include "listen/music_timing.h"
+#include "open/open_score.h"
 #include "score/score_import.h"
+#include "support/score_xml.h"
 
 namespace testbed {
 namespace {
 
-// Two measures of a flute, each element on a line of its own: measure 1 holds `first` after its
-// divisions, measure 2 holds `second`; `instrument` goes into the part list's score-part.
+// Two measures of a flute: measure 1 holds `first` after its divisions, measure 2 holds `second`;
+// `instrument` is what the part's <midi-instrument> holds.
 std::string TwoMeasures(const std::string& first, const std::string& second, const std::string& instrument = "") {
-    return "<?xml version=\"1.0\"?>\n<score-partwise>\n<part-list>\n<score-part id=\"P1\">\n"
-           "<part-name>Flute</part-name>\n" + instrument + "</score-part>\n</part-list>\n<part id=\"P1\">\n"
-           "<measure number=\"1\">\n<attributes>\n<divisions>1</divisions>\n</attributes>\n" + first +
-           "</measure>\n<measure number=\"2\">\n" + second + "</measure>\n</part>\n</score-partwise>\n";
+    ScoreXml score;
+    score.Part("Flute");
+    if (!instrument.empty()) score.Instrument(instrument);
+    return score.Divisions(1).Measure(first).Measure(second).Bytes();
 }
 
-// A quarter note of step, alteration (none when empty) and octave as the file writes them.
-std::string Note(const std::string& step, const std::string& alter, const std::string& octave) {
-    return "<note>\n<pitch>\n<step>" + step + "</step>\n" + (alter.empty() ? "" : "<alter>" + alter + "</alter>\n") +
-           "<octave>" + octave + "</octave>\n</pitch>\n<duration>1</duration>\n</note>\n";
+// A quarter note of step, alteration (none when empty) and octave as a hostile file writes them,
+// which the builder's notes never are.
+std::string WrittenNote(const std::string& step, const std::string& alter, const std::string& octave) {
+    return "<note><pitch><step>" + step + "</step>" + (alter.empty() ? "" : "<alter>" + alter + "</alter>") +
+           "<octave>" + octave + "</octave></pitch><duration>1</duration></note>";
 }
-const std::string kMiddleC = Note("C", "", "4");
+const std::string kMiddleC = Note("C4", 1);
+const std::string kD = Note("D4", 1);
 
-std::string Transpose(const std::string& chromatic, const std::string& octaveChange = "") {
-    return "<attributes>\n<transpose>\n<chromatic>" + chromatic + "</chromatic>\n" +
-           (octaveChange.empty() ? "" : "<octave-change>" + octaveChange + "</octave-change>\n") +
-           "</transpose>\n</attributes>\n";
+// A <transpose> of the numbers as the file writes them.
+std::string WrittenTranspose(const std::string& chromatic, const std::string& octaveChange = "") {
+    return "<attributes><transpose><chromatic>" + chromatic + "</chromatic>" +
+           (octaveChange.empty() ? "" : "<octave-change>" + octaveChange + "</octave-change>") +
+           "</transpose></attributes>";
 }
 
-std::string Words(const std::string& words) {
-    return "<direction>\n<direction-type>\n<words>" + words + "</words>\n</direction-type>\n</direction>\n";
-}
-
-std::string Sound(const std::string& attributes) { return "<direction>\n<sound " + attributes + "/>\n</direction>\n"; }
-
-std::string Instrument(const std::string& volume) {
-    return "<midi-instrument id=\"I1\">\n<volume>" + volume + "</volume>\n</midi-instrument>\n";
-}
+// A direction of a <sound> alone.
+std::string SoundDirection(const std::string& attributes) { return "<direction>" + Sound(attributes) + "</direction>"; }
 
 // The line, from 1, of the first `text` in `xml`.
 int LineOf(const std::string& xml, const std::string& text) {
@@ -74,8 +72,8 @@ TEST_P(RefusedNumberTest, IsOneLineNamingTheElementAndItsLine) {
     doc.measureCount = 99;
     ScoreMusic music;
     std::string error;
-    ASSERT_FALSE(ImportMusicBytes(std::vector<uint8_t>(c.xml.begin(), c.xml.end()), "hostile.musicxml",
-                                  ImportOptions(), &doc, &music, &error));
+    ASSERT_FALSE(OpenScore(std::vector<uint8_t>(c.xml.begin(), c.xml.end()), "hostile.musicxml", ImportOptions(),
+                           &doc, &music, &error));
     std::string element = c.element;
     int line = LineOf(c.xml, "<" + element + ">" + c.text + "</" + element + ">");
     ASSERT_GT(line, 1);
@@ -89,21 +87,21 @@ const char kOctaves[] = "a whole number from 0 to 9";
 const char kSemitones[] = "a number of semitones";
 
 const Refused kRefused[] = {
-    {"OctaveOfLetters", TwoMeasures(kMiddleC, Note("D", "", "abc")), "octave", "abc", kOctaves},
-    {"OctaveBelowNought", TwoMeasures(Note("C", "", "-5"), kMiddleC), "octave", "-5", kOctaves},
-    {"OctaveAboveNine", TwoMeasures(Note("C", "", "10"), kMiddleC), "octave", "10", kOctaves},
-    {"OctaveOfAFraction", TwoMeasures(Note("C", "", "4.5"), kMiddleC), "octave", "4.5", kOctaves},
-    {"EmptyOctave", TwoMeasures(Note("C", "", ""), kMiddleC), "octave", "", kOctaves},
-    {"AlterOfAWord", TwoMeasures(Note("F", "sharp", "4"), kMiddleC), "alter", "sharp", kSemitones},
-    {"AlterNaN", TwoMeasures(Note("F", "NaN", "4"), kMiddleC), "alter", "NaN", kSemitones},
-    {"AlterWithAnExponent", TwoMeasures(Note("F", "1e3", "4"), kMiddleC), "alter", "1e3", kSemitones},
-    {"ChromaticOfWords", TwoMeasures(Transpose("minus two") + kMiddleC, kMiddleC), "chromatic", "minus two",
+    {"OctaveOfLetters", TwoMeasures(kMiddleC, WrittenNote("D", "", "abc")), "octave", "abc", kOctaves},
+    {"OctaveBelowNought", TwoMeasures(WrittenNote("C", "", "-5"), kMiddleC), "octave", "-5", kOctaves},
+    {"OctaveAboveNine", TwoMeasures(WrittenNote("C", "", "10"), kMiddleC), "octave", "10", kOctaves},
+    {"OctaveOfAFraction", TwoMeasures(WrittenNote("C", "", "4.5"), kMiddleC), "octave", "4.5", kOctaves},
+    {"EmptyOctave", TwoMeasures(WrittenNote("C", "", ""), kMiddleC), "octave", "", kOctaves},
+    {"AlterOfAWord", TwoMeasures(WrittenNote("F", "sharp", "4"), kMiddleC), "alter", "sharp", kSemitones},
+    {"AlterNaN", TwoMeasures(WrittenNote("F", "NaN", "4"), kMiddleC), "alter", "NaN", kSemitones},
+    {"AlterWithAnExponent", TwoMeasures(WrittenNote("F", "1e3", "4"), kMiddleC), "alter", "1e3", kSemitones},
+    {"ChromaticOfWords", TwoMeasures(WrittenTranspose("minus two") + kMiddleC, kMiddleC), "chromatic", "minus two",
      kSemitones},
-    {"OctaveChangeOfAFraction", TwoMeasures(Transpose("-2", "0.5") + kMiddleC, kMiddleC), "octave-change", "0.5",
+    {"OctaveChangeOfAFraction", TwoMeasures(WrittenTranspose("-2", "0.5") + kMiddleC, kMiddleC), "octave-change", "0.5",
      "a whole number of octaves"},
     {"DisplayOctaveOfLetters",
-     TwoMeasures("<note>\n<unpitched>\n<display-step>E</display-step>\n<display-octave>four</display-octave>\n"
-                 "</unpitched>\n<duration>1</duration>\n</note>\n",
+     TwoMeasures("<note><unpitched><display-step>E</display-step><display-octave>four</display-octave></unpitched>"
+                 "<duration>1</duration></note>",
                  kMiddleC),
      "display-octave", "four", kOctaves},
 };
@@ -130,8 +128,8 @@ TEST_P(ReadNumberTest, GivesTheKeysTempoAndVolumeOfTheMusic) {
     Document doc;
     ScoreMusic music;
     std::string error;
-    ASSERT_TRUE(ImportMusicBytes(std::vector<uint8_t>(c.xml.begin(), c.xml.end()), "numbers.musicxml", ImportOptions(),
-                                 &doc, &music, &error))
+    ASSERT_TRUE(OpenScore(std::vector<uint8_t>(c.xml.begin(), c.xml.end()), "numbers.musicxml", ImportOptions(), &doc,
+                          &music, &error))
         << error;
     std::vector<int> keys, volumes;
     for (const ScoreNote& note : music.staves[0].notes) keys.push_back(note.pitch);
@@ -146,36 +144,33 @@ TEST_P(ReadNumberTest, GivesTheKeysTempoAndVolumeOfTheMusic) {
     EXPECT_EQ(2u, doc.music.size());
 }
 
-const std::string kD = Note("D", "", "4");
-
 const Read kRead[] = {
     // Keys: a microtone to the nearest, half a semitone away from the note as written.
-    {"SpacesAndSignsAroundNumbers", TwoMeasures(Note("C", " +1 ", " 4 "), Note("C", "-1.0", "+4")), {61, 59}, {120}, {}},
-    {"QuarterTones", TwoMeasures(Note("C", "0.5", "4"), Note("C", "-0.5", "4")), {61, 59}, {120}, {}},
-    {"AWholeTransposition", TwoMeasures(Transpose("-2.0", "-1") + kMiddleC, kD), {46, 48}, {120}, {}},
+    {"SpacesAndSignsAroundNumbers", TwoMeasures(WrittenNote("C", " +1 ", " 4 "), WrittenNote("C", "-1.0", "+4")), {61, 59}, {120}, {}},
+    {"QuarterTones", TwoMeasures(WrittenNote("C", "0.5", "4"), WrittenNote("C", "-0.5", "4")), {61, 59}, {120}, {}},
+    {"AWholeTransposition", TwoMeasures(WrittenTranspose("-2.0", "-1") + kMiddleC, kD), {46, 48}, {120}, {}},
     // Beyond MIDI's keys no note sounds, however far.
-    {"AlterOfAThousand", TwoMeasures(Note("C", "1000", "4"), kD), {62}, {120}, {}},
-    {"ATranspositionBeyondEveryKey", TwoMeasures(kMiddleC, Transpose("-2147483648", "-100000") + kD), {60}, {120}, {}},
-    {"AboveTheHighestKey", TwoMeasures(Note("G", "", "9"), Note("G", "1", "9")), {127}, {120}, {}},
-    {"TransposedAboveTheHighestKey", TwoMeasures(Transpose("12") + Note("B", "", "9"), kD), {74}, {120}, {}},
-    {"TransposedBelowTheLowestKey", TwoMeasures(Transpose("-13") + Note("C", "", "0"), Note("D", "", "0")), {1}, {120}, {}},
+    {"AlterOfAThousand", TwoMeasures(WrittenNote("C", "1000", "4"), kD), {62}, {120}, {}},
+    {"ATranspositionBeyondEveryKey", TwoMeasures(kMiddleC, WrittenTranspose("-2147483648", "-100000") + kD), {60}, {120}, {}},
+    {"AboveTheHighestKey", TwoMeasures(WrittenNote("G", "", "9"), WrittenNote("G", "1", "9")), {127}, {120}, {}},
+    {"TransposedAboveTheHighestKey", TwoMeasures(WrittenTranspose("12") + WrittenNote("B", "", "9"), kD), {74}, {120}, {}},
+    {"TransposedBelowTheLowestKey", TwoMeasures(WrittenTranspose("-13") + WrittenNote("C", "", "0"), WrittenNote("D", "", "0")), {1}, {120}, {}},
     // Tempos: written as words, by a metronome or by a <sound>; none that is no tempo.
     {"ATempoInWords", TwoMeasures(kMiddleC, Words("\xE2\x99\xA9 = 72") + kD), {60, 62}, {120, 72}, {}},
     {"ANegativeTempoInWords", TwoMeasures(kMiddleC, Words("\xE2\x99\xA9 = -5") + kD), {60, 62}, {120}, {}},
     {"ANearlyStillTempoInWords", TwoMeasures(kMiddleC, Words("\xE2\x99\xA9. = 0.0000001") + kD), {60, 62}, {120}, {}},
-    {"ASoundTempo", TwoMeasures(kMiddleC, Sound("tempo=\"40\"") + kD), {60, 62}, {120, 40}, {}},
-    {"ASoundTempoOfABillion", TwoMeasures(kMiddleC, Sound("tempo=\"1e9\"") + kD), {60, 62}, {120}, {}},
-    {"ASoundTempoOfAThousandAndOne", TwoMeasures(kMiddleC, Sound("tempo=\"1001\"") + kD), {60, 62}, {120}, {}},
-    {"ASoundTempoNaN", TwoMeasures(kMiddleC, Sound("tempo=\"NaN\"") + kD), {60, 62}, {120}, {}},
+    {"ASoundTempo", TwoMeasures(kMiddleC, SoundDirection("tempo=\"40\"") + kD), {60, 62}, {120, 40}, {}},
+    {"ASoundTempoOfABillion", TwoMeasures(kMiddleC, SoundDirection("tempo=\"1e9\"") + kD), {60, 62}, {120}, {}},
+    {"ASoundTempoOfAThousandAndOne", TwoMeasures(kMiddleC, SoundDirection("tempo=\"1001\"") + kD), {60, 62}, {120}, {}},
+    {"ASoundTempoNaN", TwoMeasures(kMiddleC, SoundDirection("tempo=\"NaN\"") + kD), {60, 62}, {120}, {}},
     {"ANegativeMetronomeMark",
-     TwoMeasures(kMiddleC, "<direction>\n<direction-type>\n<metronome>\n<beat-unit>quarter</beat-unit>\n"
-                           "<per-minute>-5</per-minute>\n</metronome>\n</direction-type>\n</direction>\n" + kD),
+     TwoMeasures(kMiddleC, Metronome("quarter", "-5") + kD),
      {60, 62}, {120}, {}},
     // Levels: a volume that is no number sets none, and leaves the part heard.
-    {"AVolume", TwoMeasures(kMiddleC, kD, Instrument("80")), {60, 62}, {120}, {102}},
-    {"AVolumeNaN", TwoMeasures(kMiddleC, kD, Instrument("NaN")), {60, 62}, {120}, {}},
-    {"ANegativeVolume", TwoMeasures(kMiddleC, kD, Instrument("-5")), {60, 62}, {120}, {}},
-    {"AVolumeAboveFull", TwoMeasures(kMiddleC, kD, Instrument("150")), {60, 62}, {120}, {127}},
+    {"AVolume", TwoMeasures(kMiddleC, kD, "<volume>80</volume>"), {60, 62}, {120}, {102}},
+    {"AVolumeNaN", TwoMeasures(kMiddleC, kD, "<volume>NaN</volume>"), {60, 62}, {120}, {}},
+    {"ANegativeVolume", TwoMeasures(kMiddleC, kD, "<volume>-5</volume>"), {60, 62}, {120}, {}},
+    {"AVolumeAboveFull", TwoMeasures(kMiddleC, kD, "<volume>150</volume>"), {60, 62}, {120}, {127}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Numbers, ReadNumberTest, ::testing::ValuesIn(kRead),
@@ -191,12 +186,12 @@ TEST(HostileLevelTest, ADynamicThatIsNoLevelLeavesTheLevelAsItWas) {
         SCOPED_TRACE(c.dynamics);
         std::string note = kD;
         note.replace(0, 6, std::string("<note dynamics=\"") + c.dynamics + "\">");
-        std::string xml = TwoMeasures(Sound(std::string("dynamics=\"") + c.dynamics + "\"") + kMiddleC, note);
+        std::string xml = TwoMeasures(SoundDirection(std::string("dynamics=\"") + c.dynamics + "\"") + kMiddleC, note);
         Document doc;
         ScoreMusic music;
         std::string error;
-        ASSERT_TRUE(ImportMusicBytes(std::vector<uint8_t>(xml.begin(), xml.end()), "levels.musicxml", ImportOptions(),
-                                     &doc, &music, &error))
+        ASSERT_TRUE(OpenScore(std::vector<uint8_t>(xml.begin(), xml.end()), "levels.musicxml", ImportOptions(), &doc,
+                              &music, &error))
             << error;
         ASSERT_EQ(2u, music.staves[0].notes.size());
         EXPECT_EQ(c.velocity, music.staves[0].notes[0].velocity);

@@ -15,7 +15,7 @@
 #include "model/sample_document.h"
 #include "host/window_picture.h"
 #include "score/score_import.h"
-#include "support/score_files.h"
+#include "support/test_files.h"
 
 namespace testbed {
 namespace {
@@ -52,12 +52,6 @@ void Settle() {
         PumpMessages();
         Sleep(40);
     }
-}
-
-std::string ArtifactPath(const char* name) {
-    std::string folder = ExeFolder() + "..\\artifacts";
-    CreateDirectoryA(folder.c_str(), nullptr);
-    return folder + "\\" + name;
 }
 
 bool WriteScreenPicture(const RECT& area, const char* name) {
@@ -174,7 +168,7 @@ TEST_F(InteractiveViewTest, TheLogListsEveryPlayAndTheStaffViewShowsMusicSelecti
     int chainedPlays = 0;
     static int* chained;
     chained = &chainedPlays;
-    Host().onPlay = [](const PlayedRequest&) { ++*chained; };
+    Host().onPlay = [](const PlayDescription&) { ++*chained; };
     PluginEntryPoints none = {};
     ASSERT_TRUE(OpenInteractiveView(none));
 

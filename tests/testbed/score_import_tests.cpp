@@ -6,8 +6,10 @@
 #include <tuple>
 #include <vector>
 
-#include "support/score_files.h"
+#include "support/score_xml.h"
+#include "support/test_files.h"
 #include "listen/music_timing.h"
+#include "open/open_score.h"
 #include "score/score_import.h"
 #include "fuzz/zip_writer.h"
 
@@ -236,13 +238,13 @@ TEST_F(RealScoreImportTest, ACompressedScoreReadsAsItsRootFile) {
     // The root file comes after another score-like entry, so only the container can tell which.
     std::string path = temp.Write("actor.mxl", Zip({{"mimetype", "application/vnd.recordare.musicxml", false},
                                                     {"META-INF/container.xml", Container("score/actor.xml"), true},
-                                                    {"other.xml", "<score-partwise><part-list/></score-partwise>", true},
+                                                    {"other.xml", ScoreXml().Bytes(), true},
                                                     {"score/actor.xml", xml, true}}));
     Document plain, compressed;
     ScoreMusic plainMusic, compressedMusic;
     std::string error;
-    ASSERT_TRUE(ImportMusic(ScorePath("ActorPreludeSample.xml"), ImportOptions(), &plain, &plainMusic, &error)) << error;
-    ASSERT_TRUE(ImportMusic(path, ImportOptions(), &compressed, &compressedMusic, &error)) << error;
+    ASSERT_TRUE(OpenScore(ScorePath("ActorPreludeSample.xml"), ImportOptions(), &plain, &plainMusic, &error)) << error;
+    ASSERT_TRUE(OpenScore(path, ImportOptions(), &compressed, &compressedMusic, &error)) << error;
     EXPECT_EQ(plain.staves.size(), compressed.staves.size());
     EXPECT_EQ(plain.measureCount, compressed.measureCount);
     EXPECT_EQ(plain.music, compressed.music);
@@ -264,7 +266,8 @@ struct BrokenFile {
 
 TEST(ScoreImportFailureTest, BrokenFilesGiveOneLineAndLeaveTheDocumentAlone) {
     TempFolder temp;
-    std::string valid = SmallScore(3);
+    std::string quarter = Note("C4", 1);
+    std::string valid = ScoreXml().Part("Flute").Divisions(1).Measures(3, quarter).Bytes();
     std::string zip = Zip({{"META-INF/container.xml", Container("score.xml"), true}, {"score.xml", valid, true}});
     std::string corrupt = zip;
     corrupt[60] = static_cast<char>(corrupt[60] ^ 0x55);  // inside the container's compressed bytes
@@ -280,9 +283,11 @@ TEST(ScoreImportFailureTest, BrokenFilesGiveOneLineAndLeaveTheDocumentAlone) {
         {"truncated after a tag", "cut2.musicxml", valid.substr(0, valid.find("<octave>", 300) + 8), "truncated"},
         {"truncated inside text", "cut3.musicxml", valid.substr(0, valid.find("<octave>", 300) + 9), "truncated"},
         {"no parts", "noparts.xml", "<score-partwise><part-list/></score-partwise>", "no parts"},
-        {"32768 measures", "long.musicxml", SmallScore(32768, false), "more than 32767 measures"},
-        {"staves that do not fit", "wide.musicxml", SmallScore(1, true, "<staves>40000</staves>"), "do not fit"},
-        {"zero staves", "narrow.musicxml", SmallScore(1, true, "<staves>0</staves>"), "do not fit"},
+        {"32768 measures", "long.musicxml", ScoreXml().Part("Flute").Divisions(1).Measures(32768, Rest(4)).Bytes(),
+         "more than 32767 measures"},
+        {"staves that do not fit", "wide.musicxml", ScoreXml().Part("Flute").Staves(40000).Measure(quarter).Bytes(),
+         "do not fit"},
+        {"zero staves", "narrow.musicxml", ScoreXml().Part("Flute").Staves(0).Measure(quarter).Bytes(), "do not fit"},
         {"mxl that is no zip", "plain.mxl", valid, "not a zip archive"},
         {"mxl without container", "nocontainer.mxl", Zip({{"score.xml", valid, true}}), "no META-INF/container.xml"},
         {"mxl naming a missing root", "noroot.mxl",
@@ -303,7 +308,7 @@ TEST(ScoreImportFailureTest, BrokenFilesGiveOneLineAndLeaveTheDocumentAlone) {
         ScoreMusic music;
         music.ticksPerQuarter = 33;
         std::string error;
-        EXPECT_FALSE(ImportMusic(path, ImportOptions(), &doc, &music, &error));
+        EXPECT_FALSE(OpenScore(path, ImportOptions(), &doc, &music, &error));
         EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
         EXPECT_EQ(std::string::npos, error.find('\n')) << error;
         EXPECT_EQ(99, doc.measureCount);
@@ -317,31 +322,25 @@ TEST(ScoreImportLimitsTest, TheLargestScoreTheModelHoldsStillImports) {
     TempFolder temp;
     Document doc;
     std::string error;
-    ASSERT_TRUE(ImportScore(temp.Write("longest.musicxml", SmallScore(32767, false)), ImportOptions(), &doc, nullptr, &error))
-        << error;
+    std::string longest = ScoreXml().Part("Flute").Divisions(1).Measures(32767, Rest(4)).Bytes();
+    ASSERT_TRUE(ImportScore(temp.Write("longest.musicxml", longest), ImportOptions(), &doc, nullptr, &error)) << error;
     EXPECT_EQ(32767, doc.measureCount);
     EXPECT_TRUE(doc.music.empty());
 }
 
 // A pickup, six voices on one staff, a grace note, a nameless part and a group around both parts.
 TEST(ScoreImportRulesTest, PickupMeasureIsOneAndFurtherVoicesShareTheLastLayer) {
-    std::string xml =
-        "<?xml version=\"1.0\"?><score-partwise>"
-        "<part-list><part-group type=\"start\" number=\"1\"><group-name>Keys</group-name></part-group>"
-        "<score-part id=\"A\"><part-name></part-name></score-part>"
-        "<score-part id=\"B\"><part-name>Organ</part-name></score-part>"
-        "<part-group type=\"stop\" number=\"1\"/></part-list>"
-        "<part id=\"A\"><measure number=\"0\"><attributes><divisions>1</divisions></attributes>"
-        "<note><rest/><duration>1</duration></note></measure>"
-        "<measure number=\"1\"><note><pitch><step>C</step><octave>4</octave></pitch><duration>1</duration></note>"
-        "</measure></part>"
-        "<part id=\"B\"><measure number=\"0\"><attributes><divisions>1</divisions><staves>2</staves></attributes>";
-    for (int v = 1; v <= 6; ++v)
-        xml += "<note><pitch><step>D</step><octave>4</octave></pitch><duration>1</duration><voice>v" +
-               std::to_string(v) + "</voice><staff>2</staff></note><backup><duration>1</duration></backup>";
-    xml += "<note><grace/><pitch><step>E</step><octave>5</octave></pitch><voice>9</voice></note>"
-           "<note><pitch><step>E</step><octave>5</octave></pitch><duration>1</duration><voice>9</voice></note>"
-           "</measure><measure number=\"1\"/></part></score-partwise>";
+    std::string voices;
+    for (int v = 1; v <= 6; ++v) voices += Note("D4", 1).Voice("v" + std::to_string(v)).Staff(2) + Backup(1);
+    std::string xml = ScoreXml()
+                          .Divisions(1)
+                          .GroupStart(1, "Keys")
+                          .Part("", "A").NumberedFrom(0).Measure(Rest(1)).Measure(Note("C4", 1))
+                          .Part("Organ", "B").NumberedFrom(0).Staves(2)
+                          .Measure(voices + Grace("E5").Voice(9) + Note("E5", 1).Voice(9))
+                          .Measure()
+                          .GroupStop(1)
+                          .Bytes();
     TempFolder temp;
     Document doc;
     std::string error;

@@ -1,5 +1,5 @@
 // Files of a run, under the paths the user typed (score/named_files says how they are reached).
-#include "host/run_files.h"
+#include "run/run_files.h"
 
 #include <shellapi.h>
 
@@ -103,6 +103,14 @@ std::string FileStem(const std::string& path) {
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     size_t dot = name.find_last_of('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string LinuxPath(const std::string& path) {
+    if (path.size() < 2 || (path[0] != 'Z' && path[0] != 'z') || path[1] != ':') return path;
+    std::string out = path.substr(2);
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
 }
 
 }  // namespace testbed

@@ -36,4 +36,8 @@ bool CheckOutputFile(const std::string& path, std::string* problem);
 // The file name after the last '/' or '\', without its extension: "take" of "out/take.mid".
 std::string FileStem(const std::string& path);
 
+// A Windows path of drive Z: as Linux knows it, for what the Linux side opens; any other path as
+// it is.
+std::string LinuxPath(const std::string& path);
+
 }  // namespace testbed

@@ -1,6 +1,6 @@
 // The host's side of the live player: one pipe to it, opened once, and its state file read on a
 // timer, so that the sound stops as soon as the dialog is gone and the window can follow it.
-#include "host/live_play.h"
+#include "run/live_play.h"
 
 #include <windows.h>
 #include <stdio.h>
@@ -13,16 +13,16 @@
 #include "host/host_runtime.h"
 #include "host/host_window.h"
 #include "host/staff_view.h"
-#include "host/play_options.h"
+#include "run/play_options.h"
 #include "listen/play_plan.h"
-#include "host/run_files.h"
+#include "run/run_files.h"
 
 namespace testbed {
 
 namespace {
 
 // Named by the run command: the folder of the player's pipe and state, or "none" when it could
-// not start (and the run command has said so).
+// not start, which the host then says.
 const wchar_t kLiveFolderVariable[] = L"ORVO_LIVE_FOLDER";
 const char kNoSound[] =
     "no sound server: the play is written to the MIDI only; start PulseAudio or PipeWire, or leave out --live";
@@ -87,23 +87,13 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     StaffViewMarkSounding(StaffView(), sounding ? MeasureAt(state.ms) : 0);
 }
 
-// The Linux path the player opens.
-std::string PlayerPath(const std::string& path) {
-    if (path.size() < 2 || (path[0] != 'Z' && path[0] != 'z') || path[1] != ':') return path;
-    std::string out = path.substr(2);
-    for (char& c : out)
-        if (c == '\\') c = '/';
-    return out;
-}
-
 }  // namespace
 
 void StartLive(bool asked) {
     const wchar_t* folder = _wgetenv(kLiveFolderVariable);
     std::string named = folder ? Utf8FromWide(folder) : "";
     if (named.empty() || named == "none") {
-        // The run command has said it already when it named none.
-        if (asked && named.empty()) {
+        if (asked) {
             printf("%s\n", kNoSound);
             fflush(stdout);
         }
@@ -138,7 +128,7 @@ void LivePlay(int playNumber, const std::string& midiPath, const ScoreMusic& mus
             gLive.measures.push_back({plan.startSeconds[i] * 1000, plan.order[i]});
     gLive.lastPlay = playNumber;
     gLive.dialogSeen = DialogOpen();
-    Send("play " + std::to_string(playNumber) + " " + PlayerPath(midiPath));
+    Send("play " + std::to_string(playNumber) + " " + LinuxPath(midiPath));
 }
 
 void LiveStop() { Send("stop"); }
@@ -150,28 +140,35 @@ bool LiveSounding(double* ms) {
     return true;
 }
 
+namespace {
+
+// Whether a wait for SECONDS (below 0: the sounding play's end) that began at `start` is over.
+bool WaitOver(double seconds, DWORD start, DWORD now, DWORD* moved, PlayerState* last) {
+    if (seconds >= 0) return now - start >= static_cast<DWORD>(seconds * 1000);
+    PlayerState state;
+    if (!LiveOn() || gLive.lastPlay == 0) return true;
+    if (ReadState(&state)) {
+        if (state.play == gLive.lastPlay && !state.sounding) return true;
+        if (state.play != last->play || state.ms != last->ms || state.sounding != last->sounding) *moved = now;
+        *last = state;
+    }
+    return now - *moved >= kGoneMs;
+}
+
+}  // namespace
+
 void LiveWait(double seconds) {
     DWORD start = GetTickCount(), moved = start;
     PlayerState last;
     for (;;) {
         PumpMessages();
-        // What the window shows when the wait ends is the sound's state at that moment.
+        if (WaitOver(seconds, start, GetTickCount(), &moved, &last)) break;
         if (LiveOn()) Tick(nullptr, 0, 0, 0);
-        DWORD now = GetTickCount();
-        if (seconds >= 0) {
-            if (now - start >= static_cast<DWORD>(seconds * 1000)) return;
-        } else {
-            PlayerState state;
-            if (!LiveOn() || gLive.lastPlay == 0) return;
-            if (ReadState(&state)) {
-                if (state.play == gLive.lastPlay && !state.sounding) return;
-                if (state.play != last.play || state.ms != last.ms || state.sounding != last.sounding) moved = now;
-                last = state;
-            }
-            if (now - moved >= kGoneMs) return;
-        }
         Sleep(10);
     }
+    // What the window shows when the wait ends is the sound's state at that moment, read after the
+    // wait was judged over: a play that ended between two readings leaves no cursor behind.
+    if (LiveOn()) Tick(nullptr, 0, 0, 0);
 }
 
 void EndLive() {

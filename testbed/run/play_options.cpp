@@ -2,17 +2,17 @@
 // value, its line of help and what it does (an action's row names its handler on the dialog). The
 // parser and --help both walk the tables, so an option cannot exist without its help line. Everything is checked here, before the host starts,
 // so that a typing mistake never leaves a half-done run behind.
-#include "host/play_options.h"
+#include "run/play_options.h"
 
 #include <ctype.h>
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "host/live_play.h"
+#include "run/live_play.h"
 #include "host/option_rows.h"
-#include "host/run_files.h"
-#include "host/user_actions.h"
+#include "run/run_files.h"
+#include "run/user_actions.h"
 
 namespace testbed {
 

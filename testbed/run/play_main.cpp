@@ -1,39 +1,36 @@
 // The stand-in host as a program: opens a MusicXML score, starts the companion and the plug-in as
 // the real host does, from no stored settings unless asked to keep them, chooses the plug-in's menu
 // item, works the dialog with the user's actions and prints what the plug-in asked the host to
-// play, writing each play's MIDI file and audio job.
+// play, with each play's outputs (run/play_outputs).
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
-#include <stdlib.h>
 
-#include <algorithm>
-#include <utility>
 #include <string>
 #include <vector>
 
 #include "host/host_runtime.h"
 #include "host/host_window.h"
 #include "host/interactive_view.h"
-#include "host/live_play.h"
-#include "host/play_options.h"
-#include "host/run_files.h"
 #include "host/stored_settings.h"
-#include "host/user_actions.h"
-#include "host/window_picture.h"
-#include "model/play_description.h"
-#include "listen/midi_file.h"
-#include "listen/piano_roll.h"
-#include "model/limits.h"
+#include "open/open_score.h"
+#include "run/live_play.h"
+#include "run/play_options.h"
+#include "run/play_outputs.h"
+#include "run/run_files.h"
+#include "run/run_needs.h"
+#include "run/user_actions.h"
 
 using namespace testbed;
 
 namespace {
 
-const char kProgram[] = "FINALE.EXE";
 const int kExitRunFailed = 1;
 const int kExitUsage = 2;
+// What this program asks of the run command before its run (run/run_needs.h).
+const char kDesktopNeed[] = "desktop";
+const char kLiveNeed[] = "live";
 
 // Beside the program; the build puts it there.
 const char kSampleScore[] = "sample-score.musicxml";
@@ -52,42 +49,9 @@ const char kSampleScreenshot[] = "play-sample.png";
 // With a score and no actions.
 const char kFullScoreScript[] = "scope full; start 1; stop end; play";
 
-// Audio is rendered on the Linux side by the run command, which names a folder of its own here;
-// the host writes there the list of what to render, one "render MIDI WAV END" line per play
-// (END: the seconds where its last note lets go).
-const wchar_t kAudioFolderVariable[] = L"ORVO_AUDIO_FOLDER";
-const char kAudioJobs[] = "jobs.txt";
-
-// What every play writes beside its line, whether a script or a person pressed Play.
-struct PlayOutputs {
-    const ScoreMusic* music;  // the notes of the open score
-    std::string midi;         // FILE.mid for the first play, numbered after; empty: none
-    std::string wav;          // FILE.wav likewise, rendered from the MIDI file; empty: none
-    MidiOptions midiOptions;
-    std::string audioFolder;  // the run command's folder for audio, a Linux path
-    FILE* audioJobs;          // its list, open while the run lasts
-    int plays;                // plays written so far
-};
-PlayOutputs gOutputs;
-
-// A scratch file of the temporary folder under a plain name, for a writer that takes no other.
-std::string ScratchFile(const char* extension) {
-    char folder[MAX_PATH] = "";
-    GetTempPathA(MAX_PATH, folder);
-    return std::string(folder) + "orvo-play-" + std::to_string(GetCurrentProcessId()) + extension;
-}
-
 int Refuse(const std::string& what, int status) {
-    fprintf(stderr, "%s: %s\n", kProgram, what.c_str());
+    PrintError(what);
     return status;
-}
-
-// A Windows path of drive Z: as Linux knows it; the run command reads the audio list on Linux.
-std::string LinuxPath(const std::string& path) {
-    if (path.size() < 2 || (path[0] != 'Z' && path[0] != 'z') || path[1] != ':') return path;
-    std::string out = path.substr(2);
-    std::replace(out.begin(), out.end(), '\\', '/');
-    return out;
 }
 
 // Every file the run writes, checked before anything runs, so that a run never fails at its first
@@ -163,92 +127,6 @@ bool ApplyDocumentOptions(const PlayOptions& o, Document* doc, std::string* erro
     return true;
 }
 
-// Audio needs the run command's folder: MIDI files go there when none were asked for, and the list
-// of what to render. Listening alone renders beside the build, where the run command said it would.
-bool OpenAudioOutputs(const PlayOptions& o, std::string* error) {
-    if (o.wav.empty() && !o.listen) return true;
-    const wchar_t* folder = _wgetenv(kAudioFolderVariable);
-    const char* option = o.wav.empty() ? "--listen" : "--wav";
-    if (!folder || !*folder) {
-        *error = std::string(option) + ": audio is rendered by ./run.sh play, which did not start this run";
-        return false;
-    }
-    gOutputs.audioFolder = Utf8FromWide(folder);
-    std::string jobs = gOutputs.audioFolder + "/" + kAudioJobs;
-    std::wstring jobsPath = WidePath(jobs);
-    gOutputs.audioJobs = jobsPath.empty() ? nullptr : _wfopen(jobsPath.c_str(), L"wb");
-    if (!gOutputs.audioJobs) {
-        *error = jobs + ": cannot be written";
-        return false;
-    }
-    if (gOutputs.wav.empty()) {
-        std::string build = ExeFolder();  // the program's folder, in the build's
-        build = build.substr(0, build.find_last_of('\\', build.size() - 2) + 1);
-        CreateDirectoryA((build + "artifacts").c_str(), nullptr);
-        gOutputs.wav = LinuxPath(build) + "artifacts/play.wav";
-    }
-    if (gOutputs.midi.empty()) gOutputs.midi = gOutputs.audioFolder + "/play.mid";
-    fprintf(gOutputs.audioJobs, "wav\t%s\n", gOutputs.wav.c_str());
-    if (o.listen) fprintf(gOutputs.audioJobs, "listen\n");
-    fflush(gOutputs.audioJobs);
-    return true;
-}
-
-// Audio asked for and nothing to make it of is said, not left for the reader to notice.
-void CloseAudioOutputs(const PlayOptions& o) {
-    if (gOutputs.audioJobs) fclose(gOutputs.audioJobs);
-    gOutputs.audioJobs = nullptr;
-    if ((o.listen || !o.wav.empty()) && gOutputs.plays == 0) {
-        printf("%s: nothing was played\n", o.listen ? "listen" : "wav");
-        fflush(stdout);
-    }
-}
-
-// The play's MIDI file, and its audio job; false with "FILE: reason" when the file cannot be written.
-bool WritePlayOutputs(const PlayedRequest& request, std::string* error) {
-    if (gOutputs.midi.empty()) return true;
-    ++gOutputs.plays;
-    // The writers take plain Windows names; the files go where the user named them afterwards, the
-    // picture drawn from the very MIDI file it stands beside.
-    std::string path = MidiPathForPlay(gOutputs.midi, gOutputs.plays), scratch = ScratchFile(".mid"), reason;
-    double end = 0;
-    if (!WritePlayMidi(*gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions, scratch, &reason, &end)) {
-        DeleteFileA(scratch.c_str());
-        *error = path + ": " + reason;
-        return false;
-    }
-    RollPicture roll;
-    std::string picture = PianoRollPath(path), scratchPicture = ScratchFile(".png");
-    bool drawn = DrawPlayRoll(*gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions, scratch, &roll, &reason);
-    if (!MoveIntoPlace(scratch, path, &reason)) {
-        DeleteFileA(scratch.c_str());
-        *error = path + ": " + reason;
-        return false;
-    }
-    if (!drawn || !WritePng(scratchPicture, roll.width, roll.height, roll.rgb) ||
-        !MoveIntoPlace(scratchPicture, picture, &reason)) {
-        DeleteFileA(scratchPicture.c_str());
-        *error = picture + ": " + (reason.empty() ? "cannot be written" : reason);
-        return false;
-    }
-    LivePlay(gOutputs.plays, path, *gOutputs.music, DescribePlay(request, Doc()), gOutputs.midiOptions);
-    if (gOutputs.audioJobs) {
-        fprintf(gOutputs.audioJobs, "render\t%s\t%s\t%.3f\n", path.c_str(),
-                MidiPathForPlay(gOutputs.wav, gOutputs.plays).c_str(), end);
-        fflush(gOutputs.audioJobs);
-    }
-    return true;
-}
-
-// The same line as a scripted play (the scan is not over yet when the host is asked); a file that
-// cannot be written is said on stderr and the session goes on.
-void PrintInteractivePlay(const PlayedRequest& play) {
-    printf("%s\n", PlayLine(DescribePlay(play, Doc()), Doc()).c_str());
-    fflush(stdout);
-    std::string error;
-    if (!WritePlayOutputs(play, &error)) Refuse(error, 0);
-}
-
 // Fills in what a run without a score or without actions does; by hand, only what the person
 // asked for runs before the window is theirs.
 void AddDefaults(PlayOptions* o) {
@@ -292,10 +170,18 @@ bool ChooseMenuItem(const PluginEntryPoints& plugin, std::string* error) {
     return false;
 }
 
+// What the run command gives a run before it starts: the user's own display for the window by
+// hand, and the player for plays heard as they are asked, which by hand they always are.
+std::vector<std::string> NeedsFirst(const PlayOptions& o) {
+    std::vector<std::string> needs;
+    if (o.interactive) needs.push_back(kDesktopNeed);
+    if (o.live || o.interactive) needs.push_back(kLiveNeed);
+    return needs;
+}
+
 // The actions one after another; the first that fails ends the run with its error.
 int PerformActions(const PlayOptions& o, PlayRun* run) {
     std::string error;
-    run->onPlayed = WritePlayOutputs;
     TellPlays(true);
     if (!ChooseMenuItem(run->plugin, &error)) return Refuse(error, kExitRunFailed);
     PumpMessages();
@@ -312,23 +198,15 @@ int Run(PlayOptions& o) {
     ImportOptions import;
     import.systemMeasures = o.systemMeasures;
     ScoreMusic music;
-    std::vector<uint8_t> bytes;
     std::string error;
-    if (!ReadScoreFile(o.score, kMostXmlBytes, &bytes, &error) ||
-        !ImportMusicBytes(std::move(bytes), o.score, import, &Doc(), &music, &error))
-        return Refuse(o.score + ": " + error, kExitRunFailed);
+    if (!OpenScore(o.score, import, &Doc(), &music, &error)) return Refuse(o.score + ": " + error, kExitRunFailed);
     if (!ApplyDocumentOptions(o, &Doc(), &error)) return Refuse(error, kExitUsage);
     ShowOpenDocument();
     if (o.hostVersionGiven) Host().finaleVersion = o.hostVersion;
     if (o.languageGiven) Host().userLanguage = o.language;
-    MidiOptions midi;
-    midi.repeats = !o.noRepeats;
-    midi.literal = o.literal;
-    gOutputs = PlayOutputs{&music, o.midi, o.wav, midi, "", nullptr, 0};
-    if (!OpenAudioOutputs(o, &error)) return Refuse(error, kExitUsage);
-    StartLive(o.live);
-    SetStopSound(LiveStop);
-    if (LiveOn() && gOutputs.midi.empty()) gOutputs.midi = LiveMidiFile();
+    // By hand the run command's player is there as well.
+    bool live = o.live || (o.interactive && Given(kLiveNeed));
+    if (!StartPlayOutputs(o, music, live, &error)) return Refuse(error, kExitUsage);
 
     // What the plug-in's Init reads: nothing, so that a run's lines depend on its command and score
     // alone, or what the last run that kept its settings ended with.
@@ -339,7 +217,7 @@ int Run(PlayOptions& o) {
     PlayRun run;
     if (!StartPlugin(PluginFolder(), &run.plugin, &error)) {
         EndLive();
-        CloseAudioOutputs(o);
+        EndPlayOutputs(o);
         return Refuse(error, kExitRunFailed);
     }
 
@@ -348,18 +226,14 @@ int Run(PlayOptions& o) {
     if (!o.interactive || o.actionsGiven) status = PerformActions(o, &run);
     // A script's run lasts as long as its last play sounds.
     if (!o.interactive && status == 0) LiveWait(-1);
-    if (o.interactive && status == 0) {
-        Host().onPlay = PrintInteractivePlay;
-        status = RunInteractiveSession(run.plugin);
-        Host().onPlay = nullptr;
-    }
+    if (o.interactive && status == 0) status = RunInteractiveSession(run.plugin);
     EndLive();
     EndPlugin(run.plugin);
     // Terminate has written what the dialog ended with.
     if (o.keepSettings) KeepStoredSettings();
     StopHost();
-    CloseAudioOutputs(o);
-    return status;
+    EndPlayOutputs(o);
+    return status == 0 && PlayWasCut() ? kExitRunFailed : status;
 }
 
 }  // namespace
@@ -368,6 +242,8 @@ int main() {
     // Lines end in "\n" alone: the readers are people and scripts on Linux.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+    // What the run command keeps of this program, asked once a build: its help, which needs no run.
+    if (KeepAnswer("--help", PlayUsage())) return 0;
     PlayOptions options;
     std::string error;
     // The arguments as the command line has them, UTF-8 from Wine's UTF-16: argv holds them in
@@ -379,5 +255,6 @@ int main() {
         return 0;
     }
     if (!CheckOutputs(options, &error)) return Refuse(error, kExitUsage);
+    if (AskFirst(NeedsFirst(options))) return kExitAsks;
     return Run(options);
 }

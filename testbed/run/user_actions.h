@@ -1,22 +1,15 @@
 // The run command's actions on the plug-in's real dialog, each named in its error when the dialog
-// cannot take it, and the one line a person reads for each play. Test infrastructure only.
+// cannot take it. Test infrastructure only.
 #pragma once
-#include <stdio.h>
-
-#include <functional>
 #include <string>
 
 #include "host/host_runtime.h"
-#include "host/play_options.h"
-#include "model/play_description.h"
+#include "run/play_options.h"
 
 namespace testbed {
 
 struct PlayRun {
     PluginEntryPoints plugin = {};
-    FILE* out = stdout;
-    // Told of each play request after its line is printed; false with *error stops the run.
-    std::function<bool(const PlayedRequest&, std::string* error)> onPlayed;
 };
 
 // Performs one action with its row's handler; false with "ORIGIN: ACTION: what is wrong" in *error
@@ -24,7 +17,7 @@ struct PlayRun {
 // the list, ...).
 bool PerformAction(const Action& action, PlayRun* run, std::string* error);
 
-// The handlers the action rows name (host/play_options.cpp), each the user's hand on one control.
+// The handlers the action rows name (run/play_options.cpp), each the user's hand on one control.
 bool ChooseMenuItemAgain(const Action& action, PlayRun* run, std::string* error);
 bool ChooseScope(const Action& action, PlayRun* run, std::string* error);
 bool ClickSingleRow(const Action& action, PlayRun* run, std::string* error);
@@ -42,10 +35,6 @@ bool ActivateDialog(const Action& action, PlayRun* run, std::string* error);
 bool ActivateHostWindow(const Action& action, PlayRun* run, std::string* error);
 bool SendHostEvent(const Action& action, PlayRun* run, std::string* error);
 bool TakeScreenshot(const Action& action, PlayRun* run, std::string* error);
-
-// "play START-STOP staves S1,S2,... (NAME1, NAME2, ...) list L", in UTF-8 with the names as the
-// document's score writes them.
-std::string PlayLine(const PlayDescription& play, const Document& doc);
 
 // The host main window with the plug-in's dialog over it, as drawn, into a PNG file.
 bool WriteScreenshot(const std::string& path, std::string* error);

@@ -1,14 +1,16 @@
 // The run command's actions on the playback dialog, each through the dialog driver, so that it
-// reaches the dialog the way the user's own input would; and the one line a person reads per play.
-#include "host/user_actions.h"
+// reaches the dialog the way the user's own input would.
+#include "run/user_actions.h"
 
 #include <commctrl.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "dialog/dialog_ids.h"
 #include "host/dialog_driver.h"
 #include "host/window_picture.h"
-#include "host/run_files.h"
+#include "run/play_outputs.h"
+#include "run/run_files.h"
 
 namespace testbed {
 
@@ -155,73 +157,56 @@ bool StepMeasureSpin(const Action& action, PlayRun*, std::string* error) {
 
 namespace {
 
-// What a Play's click showed of the plug-in's run, watched as it happened: the run keeps no record
-// of the calls, which the scan of a large score makes by the million.
-struct PlayWatch {
-    uint32_t dialog = 0;  // the dialog's cell, as the calls carry it
-    bool hidden = false, shownAgain = false, beeped = false;
+// The status texts of a Play's run, watched as they are set: the run program keeps no record of
+// the plug-in's calls or texts, which the scan of a large score makes by the million.
+struct ScanWatch {
     int texts = 0, tests = 0;  // status texts set, and of them the scan's progress
     std::string last;          // the last status text set
 };
-PlayWatch gWatch;
-
-void WatchCall(const Call& c) {
-    if (c.fn == "FTX_ErrorBeep") gWatch.beeped = true;
-    if (c.fn != "ShowWindow" || c.args.size() < 2 || c.args[0] != gWatch.dialog) return;
-    if (c.args[1] == SW_HIDE) gWatch.hidden = true;
-    if (gWatch.hidden && c.args[1] != SW_HIDE) gWatch.shownAgain = true;
-}
+ScanWatch gScan;
 
 void WatchStatusText(const char* text) {
-    ++gWatch.texts;
-    if (strstr(text, " Measure = ")) ++gWatch.tests;
-    gWatch.last = text;
+    ++gScan.texts;
+    if (strstr(text, " Measure = ")) ++gScan.tests;
+    gScan.last = text;
 }
 
-// Clicks the button, watching the plug-in's run; the host's own words after it are not the run's.
-void ClickWatched(HWND dialog, HWND button) {
-    gWatch = PlayWatch();
-    gWatch.dialog = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(dialog));
-    Log().watch = WatchCall;
+}  // namespace
+
+// Presses Play and tells what came of it: the play the host was asked for, which has printed its
+// line already, or a run that scanned and found no music; the plug-in's refusal, with its beep,
+// fails the action, as a script needs to know.
+bool PressPlay(const Action& action, PlayRun*, std::string* error) {
+    HWND button;
+    if (!Reachable(PluginDialog(), IDC_PLAY_BUTTON, "Play button", action, error, &button)) return false;
+    uint32_t beeps = Host().errorBeeps;
+    std::string shownBefore = StatusText();
+    HoldPlay();
+    gScan = ScanWatch();
     Host().onStatusText = WatchStatusText;
     PressButton(button);
     // The plug-in's run is over when the click returns; what the host says of the play comes after.
     Host().onStatusText = nullptr;
     PumpMessages();
-    Log().watch = nullptr;
-}
 
-}  // namespace
+    bool played = PlayHeld();
+    bool foundNothing = !played && gScan.texts > 0;
+    bool refused = !played && !foundNothing && Host().errorBeeps > beeps;
+    if (foundNothing)
+        printf("play nothing (no music in the range)\n");
+    else if (!played && !refused)
+        printf("play nothing (no request)\n");
 
-// Presses Play and tells what came of it: the host's play request or a run that found no music; the
-// plug-in's refusal fails the action, as a script needs to know.
-bool PressPlay(const Action& action, PlayRun* run, std::string* error) {
-    HWND dialog = PluginDialog(), button;
-    if (!Reachable(dialog, IDC_PLAY_BUTTON, "Play button", action, error, &button)) return false;
-    size_t plays = Host().plays.size();
-    std::string shownBefore = StatusText();
-    ClickWatched(dialog, button);
-
-    bool played = Host().plays.size() > plays;
-    bool foundNothing = !played && gWatch.hidden && gWatch.shownAgain;
-    bool refused = !played && !foundNothing && gWatch.beeped;
-    if (played)
-        fprintf(run->out, "%s\n", PlayLine(DescribePlay(Host().plays.back(), Doc()), Doc()).c_str());
-    else if (foundNothing)
-        fprintf(run->out, "play nothing (no music in the range)\n");
-    else if (!refused)
-        fprintf(run->out, "play nothing (no request)\n");
-
-    if (gWatch.texts > 0) {
-        if (gWatch.last == shownBefore)
-            fprintf(run->out, "scan: %d tests, status text restored\n", gWatch.tests);
+    if (gScan.texts > 0) {
+        if (gScan.last == shownBefore)
+            printf("scan: %d tests, status text restored\n", gScan.tests);
         else
-            fprintf(run->out, "scan: %d tests, status text not restored (\"%s\", was \"%s\")\n", gWatch.tests,
-                    Utf8FromAnsi(gWatch.last).c_str(), Utf8FromAnsi(shownBefore).c_str());
+            printf("scan: %d tests, status text not restored (\"%s\", was \"%s\")\n", gScan.tests,
+                   Utf8FromAnsi(gScan.last).c_str(), Utf8FromAnsi(shownBefore).c_str());
     }
-    fflush(run->out);
+    fflush(stdout);
+    if (!ReleasePlay(error)) return false;
     if (refused) return Fail(action, error, "the plug-in refused (beep); nothing was played");
-    if (played && run->onPlayed && !run->onPlayed(Host().plays.back(), error)) return false;
     return true;
 }
 
@@ -243,18 +228,6 @@ bool TakeScreenshot(const Action& action, PlayRun*, std::string* error) {
     if (WriteScreenshot(action.file, error)) return true;
     *error = action.origin + ": " + action.text + ": " + *error;
     return false;
-}
-
-std::string PlayLine(const PlayDescription& play, const Document& doc) {
-    std::string numbers, names;
-    for (size_t i = 0; i < play.staves.size(); ++i) {
-        numbers += (i ? "," : "") + std::to_string(play.staves[i].number);
-        // As the score writes it; the document's 8-bit name is what the plug-in's lists show.
-        const Staff* staff = doc.FindStaff(play.staves[i].number);
-        names += (i ? ", " : "") + (staff && !staff->written.empty() ? staff->written : Utf8FromAnsi(play.staves[i].name));
-    }
-    return "play " + std::to_string(play.first) + "-" + std::to_string(play.last) + " staves " + numbers + " (" +
-           names + ") list " + std::to_string(play.iuList);
 }
 
 bool WriteScreenshot(const std::string& path, std::string* error) {

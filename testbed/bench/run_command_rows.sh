@@ -1,0 +1,109 @@
+# shellcheck shell=bash
+# Sourced by ./run.sh bench: the bench's rows of the run command as a user waits for it, measured
+# from outside the host. The bench program asks for them ("rows RUNS", testbed/run/run_needs.h)
+# when its options want them; their shared score is checked then, before the program's long part,
+# and the rows run after it.
+
+bench_runs=0
+bench_score=""
+
+# give_rows RUNS: the rows' score is there, or the bench ends at once saying where it looked.
+give_rows() {
+    local scores=${ORVO_SCORES_DIR:-$here/../shared/scores} score
+    score=$scores/schumann_robert-opus41no1-movement1.xml
+    if [ ! -f "$score" ]; then
+        local missing="no $scores"
+        [ -d "$scores" ] && missing="$scores holds no ${score##*/}"
+        say "bench: $missing, the shared score the run command's rows play; set ORVO_SCORES_DIR to the shared scores' folder, or leave those rows out with --part play|lists|memory"
+        exit 1
+    fi
+    bench_runs=$1
+    bench_score="$(cd "${score%/*}" && pwd)/${score##*/}"
+}
+
+# The median of the numbers on standard input.
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
+
+# bench_row LABEL MODE FORGET ARGUMENT...: the whole command's wall time and the host program's
+# inside it, medians of $bench_runs runs. Cold: no server or display kept from an earlier run, nor
+# the file FORGET names; warm: right after a run.
+bench_row() {
+    local what=$1 mode=$2 forget=$3 times whole="" host="" t0 t1 i
+    shift 3
+    times=$(mktemp)
+    if [ "$mode" = warm ]; then ORVO_BUILD_DIR=$build "$here/run.sh" "$@" >/dev/null 2>&1 || true; fi
+    for ((i = 0; i < bench_runs; i++)); do
+        if [ "$mode" = cold ]; then lock_runs; stop_session; rm -f "$forget"; unlock_runs; fi
+        : >"$times"
+        t0=$EPOCHREALTIME
+        ORVO_BUILD_DIR=$build ORVO_HOST_TIMES=$times "$here/run.sh" "$@" >/dev/null 2>&1 || true
+        t1=$EPOCHREALTIME
+        whole+="$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')"$'\n'
+        [ -s "$times" ] && host+="$(awk '{ print $2 - $1 }' "$times")"$'\n'
+    done
+    rm -f "$times"
+    bench_print_row "$what" "$(median <<<"$whole")" "$(grep . <<<"$host" | median || true)"
+}
+
+# bench_print_row LABEL WHOLE HOST: a row of the table, the host's share beside the whole.
+bench_print_row() {
+    if [ -n "$3" ]; then
+        printf '%-62s %7.2f s %7.2f s %7.1f\n' "$1" "$2" "$3" "$(awk -v w="$2" -v h="$3" 'BEGIN { print w / h }')"
+    else
+        printf '%-62s %7.2f s %9s %7s  (the kept text: no host program)\n' "$1" "$2" "-" "-"
+    fi
+}
+
+bench_run_command() {
+    local score=$bench_score
+    echo
+    echo "The run command as a user waits for it: the whole ./run.sh command and, inside it, the host"
+    echo "program (wine FINALE.EXE), medians of $bench_runs runs. Cold: no wine server or display kept"
+    echo "from an earlier run, nor for --help its kept text; warm: right after one."
+    printf '%-62s %9s %9s %7s\n' "" "whole" "host" "ratio"
+    bench_row "./run.sh play ${score##*/}, cold" cold "" play "$score"
+    bench_row "./run.sh play ${score##*/}, warm" warm "" play "$score"
+    bench_row "./run.sh play --help, cold" cold "$host_answer" play --help
+    bench_row "./run.sh play --help, warm" warm "" play --help
+}
+
+# The time from a play's line to its first sound above silence on the monitor of a null sink of a
+# sound server of the bench's own, each of 5 plays in one run (the player warm after its first).
+bench_live() {
+    local folder log i actions="scope full; start 1; stop 1"
+    echo
+    echo "A play heard (--live): from the play's line on the run's output to its first sound above silence"
+    echo "(-40 dB) on a private null sink's monitor, as recorded there; median of 5 plays in one run."
+    need_packages "the live latency" live font sound_server
+    build_live
+    folder=$(mktemp -d)
+    (
+        . "$here/testbed/listen/null_sink.sh"
+        if ! start_null_sink "$folder/sound"; then
+            printf '%-62s %9s  (%s)\n' "play line to sound" "-" "$null_sink_why"
+            exit 0
+        fi
+        for i in 1 2 3 4 5; do actions+="; play; wait end; wait 2"; done
+        log=$folder/probe.log
+        python3 "$here/testbed/listen/sound_probe.py" orvo.monitor -- env ORVO_BUILD_DIR="$build" "$here/run.sh" play \
+            "$here/testbed/sample/sample-score.musicxml" --live --do "$actions" >"$log" 2>/dev/null || true
+        stop_null_sink
+        awk '$2 == "line" && $3 == "play" { line = $1 } $2 == "sound" && line != "" { print $1 - line; line = "" }' \
+            "$log" >"$folder/latencies"
+        if [ "$(wc -l <"$folder/latencies")" = 5 ]; then
+            printf '%-62s %7.3f s  (each: %s)\n' "play line to sound, median of 5" "$(median <"$folder/latencies")" \
+                "$(awk '{ printf "%.3f ", $1 }' "$folder/latencies")"
+        else
+            printf '%-62s %9s  (%s plays heard of 5; the probe wrote: %s)\n' "play line to sound" "-" \
+                "$(wc -l <"$folder/latencies")" "$(tr '\n' ' ' <"$log" | cut -c1-200)"
+        fi
+    )
+    rm -rf "$folder"
+}
+
+# bench_rows: the rows the bench program asked for, when it did.
+bench_rows() {
+    [ "$bench_runs" != 0 ] || return 0
+    bench_run_command
+    bench_live
+}

@@ -1,0 +1,122 @@
+# shellcheck shell=bash
+# Sourced by run.sh: the build's programs run in the session, each of them saying what its run
+# needs (testbed/run/run_needs.h), so that the shell reads none of their arguments. Before its run
+# a program asks for what the shell must give it first: it ends at once with status 3, having
+# written its needs in the run's own folder, and starts again with ORVO_RUN_GIVEN naming what it
+# was given. After its run, what it left for the shell is in the same file.
+
+asks_status=3
+run_folder=""
+# Where each start of the host appends its start and end, for a play (ORVO_HOST_TIMES).
+host_times=""
+# Given again only by this shell, never by the caller's environment.
+unset ORVO_RUN_FOLDER ORVO_RUN_GIVEN ORVO_RUN_KEEP ORVO_LIVE_FOLDER
+
+host_exe="$build/host/FINALE.EXE"
+# The host's answer that needs no run, its help, kept beside it: the arguments it answers on the
+# first line, the text after them.
+host_answer="$host_exe.help"
+
+# open_run_folder: this run's own folder, which goes when the run ends, or with the next run when
+# this one was killed (lock_runs).
+open_run_folder() {
+    run_folder=$session/run.$$
+    rm -rf "$run_folder"
+    mkdir "$run_folder"
+    trap 'stop_live; rm -rf "$run_folder"' EXIT
+}
+
+# What a program may ask for first. Each gives it before the program starts again; giving the
+# user's desktop changes how it is started (run_program's launch).
+give_desktop() {
+    check_user_display
+    launch=on_user_display
+}
+give_live() {
+    need_packages "the live player" live font
+    build_live
+    start_live "$run_folder"
+}
+# give_rows, the bench's, is testbed/bench/run_command_rows.sh's.
+
+# launch_program LAUNCH PROGRAM ARGUMENT...: one start of the program under LAUNCH (in_session,
+# on_user_display), timed for a play.
+launch_program() {
+    local status=0 started=$EPOCHREALTIME
+    "$@" || status=$?
+    [ -z "$host_times" ] || echo "$started $EPOCHREALTIME" >>"$host_times"
+    return $status
+}
+
+# run_program LAUNCH PROGRAM ARGUMENT...: the program with this run's folder; what it asks for
+# first is given, and it starts again with it.
+run_program() {
+    local launch=$1 status=0 asks ask words given=""
+    shift
+    rm -f "$run_folder/needs"
+    ORVO_RUN_FOLDER=$run_folder launch_program "$launch" "$@" || status=$?
+    [ $status = $asks_status ] && [ -s "$run_folder/needs" ] || return $status
+    mapfile -t asks <"$run_folder/needs"
+    rm -f "$run_folder/needs"
+    for ask in "${asks[@]}"; do
+        [ -n "$ask" ] || continue
+        IFS=$'\t' read -ra words <<<"$ask"
+        if ! declare -F "give_${words[0]}" >/dev/null; then
+            say "${2##*/} asks for \"${words[0]}\", which run.sh cannot give"
+            exit 1
+        fi
+        "give_${words[0]}" "${words[@]:1}"
+        given+="${words[0]} "
+    done
+    status=0
+    ORVO_RUN_FOLDER=$run_folder ORVO_RUN_GIVEN=${given% } launch_program "$launch" "$@" || status=$?
+    return $status
+}
+
+# run_in_session PROGRAM [ARGUMENT...]: a program of the build in the kept session, in its turn.
+run_in_session() {
+    local status=0
+    lock_runs
+    make_prefix
+    start_session
+    open_run_folder
+    run_program in_session wine "$@" || status=$?
+    stop_live
+    unlock_runs
+    return $status
+}
+
+# keep_host_answer: asked of the host once a build, with the kept display if there is one, and
+# else without any: a desktop without a display must not serve the next run, which needs one.
+keep_host_answer() {
+    [ "$host_answer" -nt "$host_exe" ] && return 0
+    lock_runs
+    make_prefix
+    local server=0 display=() new
+    start_server || server=$?
+    if [ $server = 2 ] && keeper_alive; then
+        read_display
+        display=(DISPLAY="$session_display" XAUTHORITY="$session_auth")
+    fi
+    new=$host_answer.$$
+    launch_program env -u DISPLAY -u XAUTHORITY "${display[@]}" ORVO_RUN_KEEP="$new" wine "$host_exe" \
+        </dev/null >/dev/null 2>&1 9>&- || true
+    if [ ${#display[@]} = 0 ]; then wineserver -k </dev/null >/dev/null 2>&1 9>&- || true; fi
+    unlock_runs
+    if [ -s "$new" ]; then mv -f "$new" "$host_answer"; else rm -f "$new"; fi
+}
+
+# play_host ARGUMENT...: the kept answer when the arguments are the ones it answers, without a
+# Wine start or a display; else the host's run, and then the audio it left.
+play_host() {
+    local arguments status=0
+    host_times=${ORVO_HOST_TIMES:-}
+    keep_host_answer
+    if [ -f "$host_answer" ] && read -r arguments <"$host_answer" && [ "$*" = "$arguments" ]; then
+        tail -n +2 "$host_answer"
+        return 0
+    fi
+    run_in_session "$host_exe" "$@" || status=$?
+    render_and_listen "$run_folder/needs"
+    return $status
+}
