@@ -34,7 +34,7 @@ usage_text="usage: ./run.sh COMMAND [ARGUMENTS]
   soak STEPS [SEED]         random use of the real dialog, invariants checked at every step
   fuzz-import COUNT [SEED]  broken and hostile scores imported, each to a document or one error
   package                   pack build/orvoplayback9798-VERSION-win32.zip for Windows users
-  bench [--quick] [--part play|lists|memory|run]
+  bench [--quick] [--part play|lists|memory|import|run]
                             what a Play costs, the run command as a user waits for it, and
                             the time until a play is heard (part run)"
 

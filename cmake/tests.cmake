@@ -66,9 +66,11 @@ add_executable(plugin_tests
   tests/plugin/stored_settings_tests.cpp
   tests/run/play_options_tests.cpp
   tests/run/play_run_tests.cpp
+  tests/run/run_memory_tests.cpp
   tests/run/interactive_run_tests.cpp
   tests/run/run_midi_tests.cpp
   tests/run/run_names_tests.cpp
+  tests/run/play_cut_tests.cpp
   tests/run/run_edges_tests.cpp
   tests/testbed/companion_words_tests.cpp
   tests/testbed/window_caption_tests.cpp
@@ -79,18 +81,23 @@ add_executable(plugin_tests
   tests/testbed/score_import_tests.cpp
   tests/support/midi_reader.cpp
   tests/testbed/hard_score_tests.cpp
+  tests/testbed/hostile_number_tests.cpp
   tests/testbed/hard_real_score_tests.cpp
   tests/listen/midi_tests.cpp
   tests/listen/midi_playback_tests.cpp
   tests/listen/midi_marks_tests.cpp
   tests/listen/piano_roll_tests.cpp
   tests/listen/play_plan_tests.cpp
+  tests/listen/vocabulary_tests.cpp
+  tests/listen/piano_roll_reading_tests.cpp
+  tests/listen/midi_read_back_tests.cpp
+  tests/listen/played_time_tests.cpp
 )
 # The host program's own option parser, the score and listening rooms, the one opening of a score and
 # the zip writer, and the program itself for the tests that run it; the system's imaging codecs open
-# the pictures it writes.
+# the pictures it writes, and its process counters tell a run's memory.
 target_link_libraries(plugin_tests PRIVATE host_test_fixture testbed_host testbed_run testbed_open
-  testbed_listen testbed_zip_writer windowscodecs)
+  testbed_listen testbed_zip_writer windowscodecs psapi)
 add_dependencies(plugin_tests play_host)
 # The shared scores, read where they lie.
 get_filename_component(_shared_scores ${ORVO_SCORES_DIR} ABSOLUTE)

@@ -35,6 +35,7 @@ const BenchPart kParts[] = {
     {"play", "the unit costs and the Play rows"},
     {"lists", "the dialog openings and Invert"},
     {"memory", "the memory cycles"},
+    {"import", "the import of a large generated score: its speed and its peak memory against the file"},
     {"run", "the run command's wall time, which ./run.sh bench measures from outside"},
 };
 // What the bench asks of the run command before it starts (run/run_needs.h): the run command's
@@ -53,8 +54,8 @@ bool ApplyPart(const std::string& value, const char* name, const char* expected,
 
 const OptionRow<BenchOptions> kOptions[] = {
     Flag("--quick", &BenchOptions::quick, "a tenth of the repetitions and of the memory cycles, for a fast look"),
-    {"--part", "PART", "play, lists, memory or run", "only one part of the table: play, lists, memory or run",
-     ApplyPart},
+    {"--part", "PART", "play, lists, memory, import or run",
+     "only one part of the table: play, lists, memory, import or run", ApplyPart},
     Flag("--help", &BenchOptions::help, "this text"),
 };
 
@@ -74,7 +75,7 @@ std::string PartLines() {
 }
 
 std::string BenchUsage() {
-    return "usage: FINALE.EXE [--quick] [--part play|lists|memory|run] [--help]\n"
+    return "usage: FINALE.EXE [--quick] [--part play|lists|memory|import|run] [--help]\n"
            "Times a Play and an opening of the dialog against a baseline of the same calls, and the memory\n"
            "after many; prints figures and asserts nothing.\n"
            "\n"
@@ -100,6 +101,29 @@ int Refuse(const std::string& what) {
     return 1;
 }
 
+// The import bench beside this program, in a process of its own, so that the memory it reads is
+// the import's alone; 1 when it cannot run.
+int ImportPart(bool quick) {
+    fflush(stdout);
+    std::string exe = ExeFolder() + "score_import_bench.exe";
+    std::string line = "\"" + exe + "\" --large" + (quick ? " --quick" : "");
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
+        return Refuse(exe + ": cannot be started");
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return status == 0 ? 0 : Refuse("the import bench failed");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,6 +147,7 @@ int main(int argc, char** argv) {
     bool rows = options.part.empty() || options.part == "run";
     if (rows && AskFirst({std::string(kRowsNeed) + "\t" + (options.quick ? "3" : "7")})) return kExitAsks;
     if (options.part == "run") return 0;
+    if (options.part == "import" && StartPart(options, "import")) return ImportPart(options.quick);
     if (!StartHost()) return Refuse("host window: cannot be created");
     DeleteSettingsKey();
     PluginEntryPoints plugin;
@@ -147,9 +172,10 @@ int main(int argc, char** argv) {
         ListCases();
     }
     if (StartPart(options, "memory")) MemoryCases();
+    int status = options.part.empty() && StartPart(options, "import") ? ImportPart(options.quick) : 0;
 
     FinishCases();
     StopHost();
     DeleteSettingsKey();
-    return 0;
+    return status;
 }

@@ -50,6 +50,7 @@ LRESULT CALLBACK StatusBarRecorder(HWND window, UINT message, WPARAM wParam, LPA
         given = cut.c_str();
     }
     if (gHost.log.recording) gHost.state.statusTexts.push_back(given);
+    if (gHost.state.onStatusText) gHost.state.onStatusText(given);
     return CallWindowProcA(gStatusBarProc, window, message, wParam, lParam ? reinterpret_cast<LPARAM>(given) : 0);
 }
 

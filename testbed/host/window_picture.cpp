@@ -20,12 +20,31 @@ void PutChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<u
     PutBigEndian(out, static_cast<uint32_t>(crc32(0, &out[start], static_cast<uInt>(out.size() - start))));
 }
 
-std::vector<uint8_t> Compressed(const std::vector<uint8_t>& raw) {
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<uint8_t> z(size);
-    if (compress2(z.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK) return {};
-    z.resize(size);
-    return z;
+// The rows, each after its filter byte, deflated a row at a time: a tall picture is never copied
+// whole.
+std::vector<uint8_t> CompressedRows(int width, int height, const std::vector<uint8_t>& rgb) {
+    z_stream z = {};
+    if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return {};
+    std::vector<uint8_t> out, piece(1u << 16);
+    int status = Z_OK;
+    auto Feed = [&](const uint8_t* data, size_t n, int flush) {
+        z.next_in = const_cast<Bytef*>(data);
+        z.avail_in = static_cast<uInt>(n);
+        do {
+            z.next_out = piece.data();
+            z.avail_out = static_cast<uInt>(piece.size());
+            status = deflate(&z, flush);
+            out.insert(out.end(), piece.data(), z.next_out);
+        } while (status == Z_OK && (z.avail_in > 0 || z.avail_out == 0 || flush == Z_FINISH));
+    };
+    const uint8_t filter = 0;  // None
+    for (int y = 0; y < height && width > 0 && status == Z_OK; ++y) {
+        Feed(&filter, 1, Z_NO_FLUSH);
+        Feed(&rgb[static_cast<size_t>(y) * width * 3], static_cast<size_t>(width) * 3, Z_NO_FLUSH);
+    }
+    if (status == Z_OK) Feed(nullptr, 0, Z_FINISH);
+    deflateEnd(&z);
+    return status == Z_STREAM_END ? out : std::vector<uint8_t>();
 }
 
 }  // namespace
@@ -37,12 +56,7 @@ std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>
     PutBigEndian(header, static_cast<uint32_t>(height));
     header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter, no interlace
     PutChunk(png, "IHDR", header);
-    std::vector<uint8_t> rows;
-    for (int y = 0; y < height; ++y) {
-        rows.push_back(0);  // filter type None
-        rows.insert(rows.end(), rgb.begin() + y * width * 3, rgb.begin() + (y + 1) * width * 3);
-    }
-    PutChunk(png, "IDAT", Compressed(rows));
+    PutChunk(png, "IDAT", CompressedRows(width, height, rgb));
     PutChunk(png, "IEND", {});
     return png;
 }

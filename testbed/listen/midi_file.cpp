@@ -10,10 +10,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <set>
 
+#include "listen/measure_index.h"
+#include "listen/midi_track.h"
+#include "listen/note_plays.h"
+#include "listen/note_strikes.h"
 #include "listen/play_marks.h"
-#include "score/named_files.h"
 
 namespace testbed {
 
@@ -21,120 +25,9 @@ namespace {
 
 const int kPercussionChannel = 9;
 const int kChannels = 16;
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-}
-void PutDelta(std::vector<uint8_t>& out, uint32_t v) {
-    uint8_t bytes[5];
-    int n = 0;
-    do {
-        bytes[n++] = static_cast<uint8_t>(v & 0x7F);
-        v >>= 7;
-    } while (v != 0);
-    while (n > 1) out.push_back(static_cast<uint8_t>(bytes[--n] | 0x80));
-    out.push_back(bytes[0]);
-}
-
-// Bytes to a file, remembering the first failure.
-class OutFile {
-public:
-    OutFile() = default;
-    explicit OutFile(HANDLE handle) { Open(handle); }
-    ~OutFile() { Close(); }
-    // A file to write; INVALID_HANDLE_VALUE as a failure to open one.
-    void Open(HANDLE handle) {
-        handle_ = handle;
-        if (handle == INVALID_HANDLE_VALUE) error_ = GetLastError() ? GetLastError() : ERROR_OPEN_FAILED;
-    }
-    OutFile(const OutFile&) = delete;
-    OutFile& operator=(const OutFile&) = delete;
-    bool open() const { return handle_ != INVALID_HANDLE_VALUE; }
-    void Write(const void* data, size_t size) {
-        DWORD written = 0;
-        if (ok() && size > 0 && !(WriteFile(handle_, data, static_cast<DWORD>(size), &written, nullptr) && written == size))
-            error_ = GetLastError();
-    }
-    void Write(const std::vector<uint8_t>& bytes) { Write(bytes.data(), bytes.size()); }
-    // Everything written so far, from the start, to another file.
-    void CopyTo(OutFile& to) {
-        if (!ok() || SetFilePointer(handle_, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return Failed();
-        std::vector<uint8_t> chunk(1 << 16);
-        DWORD got = 0;
-        while (ok() && to.ok()) {
-            if (!ReadFile(handle_, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) return Failed();
-            if (got == 0) break;
-            to.Write(chunk.data(), got);
-        }
-    }
-    bool Close() {
-        if (open() && !CloseHandle(handle_) && ok()) error_ = GetLastError();
-        handle_ = INVALID_HANDLE_VALUE;
-        return ok();
-    }
-    bool ok() const { return error_ == 0; }
-    DWORD error() const { return error_; }
-
-private:
-    void Failed() { error_ = GetLastError() ? GetLastError() : ERROR_READ_FAULT; }
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-    DWORD error_ = 0;
-};
-
-// A file of the temporary folder that goes when it is closed, however the program ends.
-HANDLE TemporaryFile() {
-    char folder[MAX_PATH], name[MAX_PATH];
-    if (!GetTempPathA(MAX_PATH, folder) || !GetTempFileNameA(folder, "mid", 0, name)) return INVALID_HANDLE_VALUE;
-    return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                       FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-}
-
-const size_t kTrackBytesHeld = 1 << 20;  // beyond this a track's events wait in a temporary file
-
-// A track's events as they are written: each at its tick, in the order they were added.
-class Track {
-public:
-    void Add(uint32_t tick, std::initializer_list<uint8_t> bytes) {
-        PutDelta(events_, tick - now_);
-        now_ = tick;
-        events_.insert(events_.end(), bytes);
-        if (events_.size() >= kTrackBytesHeld) Spill();
-    }
-    void AddName(const std::string& name) {
-        events_.insert(events_.end(), {0x00, 0xFF, 0x03});
-        PutDelta(events_, static_cast<uint32_t>(name.size()));
-        events_.insert(events_.end(), name.begin(), name.end());
-    }
-    // The chunk's bytes, with its length and end of track; false when they could not be kept or
-    // are more than a chunk can count.
-    bool AppendTo(OutFile& file) {
-        uint64_t size = spilled_ + events_.size() + 4;
-        if (!spill_.ok() || size > 0xFFFFFFFFu) return false;
-        std::vector<uint8_t> head = {'M', 'T', 'r', 'k'};
-        Put32(head, static_cast<uint32_t>(size));
-        file.Write(head);
-        if (spill_.open()) spill_.CopyTo(file);
-        file.Write(events_);
-        file.Write({0x00, 0xFF, 0x2F, 0x00});
-        return spill_.ok();
-    }
-
-private:
-    void Spill() {
-        if (!spill_.open() && spill_.ok()) spill_.Open(TemporaryFile());
-        spill_.Write(events_);
-        spilled_ += events_.size();
-        events_.clear();
-    }
-    std::vector<uint8_t> events_;
-    uint32_t now_ = 0;
-    OutFile spill_;  // none until the events are too many to hold
-    uint64_t spilled_ = 0;
-};
+// Registered parameter 0, the pitch bend range, set to the play's in semitones (0xFF), then the
+// null parameter, so that no later data entry changes it.
+const uint8_t kBendRange[][2] = {{101, 0}, {100, 0}, {6, 0xFF}, {38, 0}, {101, 127}, {100, 127}};
 
 struct NoteEvent {
     int64_t tick;
@@ -143,16 +36,26 @@ struct NoteEvent {
     uint32_t track;
     uint64_t serial;  // in its track: keeps notes of one tick in the order they were found
     bool control = false;
+    uint8_t low = 0;   // a pitch bend's low seven bits, its velocity the high
+    uint32_t run = 0;  // a strike of a run of them, from 1: the next is made when it is played
 };
+int Rank(const NoteEvent& e) { return e.control ? (e.key == kPitchBend ? 2 : 0) : e.on ? 3 : 1; }
 // Controls first at one tick, so that a note starts with its program and pedal; then ends before
-// starts, so a note that ends where the next begins lets go first; then the staves in the play's
-// order.
+// starts, so a note that ends where the next begins lets go first, and a pitch bend between them
+// bends neither the note before nor the one after; then the staves in the play's order.
 bool Before(const NoteEvent& a, const NoteEvent& b) {
     if (a.tick != b.tick) return a.tick < b.tick;
-    if (a.control != b.control) return a.control;
-    if (a.on != b.on) return !a.on;
+    if (Rank(a) != Rank(b)) return Rank(a) < Rank(b);
     if (a.track != b.track) return a.track < b.track;
     return a.serial < b.serial;
+}
+
+// A dotted note, by its value: three quarters times a power of two (a dotted quarter, half, eighth).
+bool Dotted(int64_t value, int ticksPerQuarter) {
+    int64_t threeQuarters = 3LL * ticksPerQuarter;
+    if (value <= 0 || threeQuarters <= 0) return false;
+    int64_t common = std::gcd(value, threeQuarters), a = value / common, b = threeQuarters / common;
+    return (a & (a - 1)) == 0 && (b & (b - 1)) == 0;
 }
 
 // Percussion on the drum channel; every other staff a channel of its own while the fifteen last,
@@ -191,23 +94,31 @@ public:
     PlayedNotes(const ScoreMusic& music, const PlayPlan& plan)
         : music_(music), plan_(plan), serial_(plan.staves.size()), tied_(plan.staves.size()) {
         int measures = static_cast<int>(music.measureStart.size()) - 1;
+        std::vector<int> times(static_cast<size_t>(measures) + 1, 0);
+        for (int16_t m : plan.order) pass_.push_back(++times[m]);
+        for (size_t t = 0; t < plan.staves.size(); ++t) {
+            bends_.push_back(plan.literal ? 0 : BendRange(music, StaffIndex(t)));
+            bendRange_ = std::max(bendRange_, bends_.back());
+        }
         for (const StaffMusic* staff : plan.staves) {
-            byMeasure_.emplace_back(static_cast<size_t>(measures) + 1);
-            controls_.emplace_back(static_cast<size_t>(measures) + 1);
+            byMeasure_.emplace_back();
+            controls_.emplace_back();
             if (!plan.literal)
                 for (size_t c = 0; c < music.controls.size(); ++c) {
                     const StaffControl& control = music.controls[c];
                     if (&music.staves[static_cast<size_t>(control.staff)] != staff) continue;
                     auto after = std::upper_bound(music.measureStart.begin(), music.measureStart.end(), control.tick);
                     int m = std::max(1, std::min(measures, static_cast<int>(after - music.measureStart.begin())));
-                    controls_.back()[m].push_back(c);
+                    controls_.back().Add(m, c);
                 }
             for (size_t n = 0; n < staff->notes.size(); ++n) {
                 const ScoreNote& note = staff->notes[n];
                 if (note.measure < 1 || note.measure > measures) continue;
-                byMeasure_.back()[note.measure].push_back(n);
+                byMeasure_.back().Add(note.measure, n);
                 earliest_ = std::max<int64_t>(earliest_, (music.measureStart[note.measure - 1] - note.onset) * plan.scale);
             }
+            byMeasure_.back().Sort();
+            controls_.back().Sort();
         }
     }
 
@@ -225,8 +136,10 @@ public:
             for (size_t t = 0; t < tied_.size(); ++t) settled = std::min(settled, LetGoTies(t, i, last));
             while (!waiting_.empty() && waiting_.front().tick < settled) {
                 std::pop_heap(waiting_.begin(), waiting_.end(), After);
-                play(waiting_.back());
+                NoteEvent e = waiting_.back();
                 waiting_.pop_back();
+                if (e.run) NextStrike(e.run - 1);
+                play(e);
             }
         }
     }
@@ -244,10 +157,21 @@ private:
 
     static bool After(const NoteEvent& a, const NoteEvent& b) { return Before(b, a); }
     int64_t Ticks(int32_t scoreTicks) const { return static_cast<int64_t>(scoreTicks) * plan_.scale; }
-    // What a note sounds of its own length as a player plays its marks.
-    int64_t Sounding(const ScoreNote& note) const {
-        return std::max<int64_t>(1, (Ticks(note.written) * note.share + 50) / 100);
+    // What a note struck at `at` sounds of `value` (its own length, or what is left of it) as a
+    // player plays its marks: its share, and with no mark its value less the plain gap, the same
+    // time at whatever tempo it ends in (from a short note, so much as it can give).
+    int64_t Sounding(const ScoreNote& note, int64_t value, int64_t at) const {
+        if (value <= 0) return 0;
+        int64_t sounding = std::max<int64_t>(1, (value * note.share + 50) / 100);
+        if (!note.plain) return sounding;
+        auto tempo = std::upper_bound(plan_.tempos.begin(), plan_.tempos.end(), at + value - 1,
+                                      [](int64_t t, const TempoPoint& p) { return t < p.tick; });
+        double us = tempo == plan_.tempos.begin() ? kMidiDefaultMicroseconds : std::prev(tempo)->microseconds;
+        double gap = Amount(Taste::kPlainGap) * 1e6 / us * plan_.ticksPerQuarter;
+        gap = std::min(gap, value * (1 - Amount(Taste::kPlainLength)));
+        return std::min(sounding, std::max<int64_t>(1, value - std::llround(gap)));
     }
+    int64_t Sounding(const ScoreNote& note, int64_t at) const { return Sounding(note, Ticks(note.written), at); }
     static const size_t kBeforeThePlay = SIZE_MAX;  // the entry of a note held into the play
 
     void HeldIntoThePlay() {
@@ -256,9 +180,12 @@ private:
         // The pedal, volume, pan and program in force where the play starts.
         for (size_t t = 0; t < plan_.staves.size(); ++t) {
             std::map<uint8_t, uint8_t> inForce;
-            for (int m = 1; m < first; ++m)
-                for (size_t c : controls_[t][m]) inForce[music_.controls[c].controller] = music_.controls[c].value;
+            for (const MeasureIndex::Entry& c : controls_[t].Of(1, first))
+                inForce[music_.controls[c.item].controller] = music_.controls[c.item].value;
             for (const auto& c : inForce) PushControl(t, 0, c.first, c.second);
+            // The pitch bend range, by its registered parameter, where the staff bends.
+            if (bends_[t] > 0)
+                for (const auto& c : kBendRange) PushControl(t, 0, c[0], c[1] == 0xFF ? static_cast<uint8_t>(bendRange_) : c[1]);
         }
         for (size_t t = 0; t < plan_.staves.size(); ++t)
             for (const ScoreNote& note : plan_.staves[t]->notes)
@@ -271,31 +198,59 @@ private:
     void Measure(size_t t, size_t i) {
         const StaffMusic& staff = *plan_.staves[t];
         int32_t measureStart = music_.measureStart[plan_.order[i] - 1];
-        for (size_t c : controls_[t][plan_.order[i]]) {
-            const StaffControl& control = music_.controls[c];
+        int16_t measure = plan_.order[i];
+        for (const MeasureIndex::Entry& c : controls_[t].Of(measure, measure + 1)) {
+            const StaffControl& control = music_.controls[c.item];
+            if (!OnPass(control.passes, i)) continue;
             PushControl(t, plan_.starts[i] + static_cast<int64_t>(control.tick - measureStart) * plan_.scale,
                         control.controller, control.value);
         }
-        for (size_t n : byMeasure_[t][plan_.order[i]]) {
+        for (const MeasureIndex::Entry& entry : byMeasure_[t].Of(measure, measure + 1)) {
+            size_t n = entry.item;
             const ScoreNote& note = staff.notes[n];
             int64_t at = plan_.starts[i] + static_cast<int64_t>(note.onset - measureStart) * plan_.scale;
-            if (note.cue || (note.tieStop && GoOn(t, i, note, at))) continue;
-            int64_t length = note.tieStart ? Ticks(note.written) : plan_.literal ? Ticks(note.duration) : Sounding(note);
+            const NotePlay* play = PlayOf(t, note);
+            if (note.cue || (play && (play->silent || !OnPass(play->passes, i)))) continue;
+            if (note.tieStop && GoOn(t, i, note, at)) {
+                if (play) Bends(t, *play, at, Ticks(note.written), at + Sounding(note, at));
+                continue;
+            }
+            int64_t length = note.tieStart ? Ticks(note.written) : plan_.literal ? Ticks(note.duration) : Sounding(note, at);
             if (!plan_.literal && (note.appoggiatura || note.leadIn)) {
-                // The appoggiatura takes its share of the time the two were written to fill.
+                // The appoggiatura takes its share of the time the two were written to fill: two
+                // thirds of a dotted note, half of another.
                 int32_t grace = note.appoggiatura ? note.written : AppoggiaturaBefore(staff, n);
                 int32_t main = note.appoggiatura ? NoteAfterAppoggiatura(staff, n) : note.written;
-                int64_t taken = std::llround(Ticks(grace + main) * Amount(Taste::kAppoggiatura));
+                bool dotted = Dotted(grace + main, music_.ticksPerQuarter);
+                int64_t taken = std::llround(Ticks(grace + main) * Amount(dotted ? Taste::kDottedAppoggiatura : Taste::kAppoggiatura));
                 if (note.appoggiatura) {
                     length = std::max<int64_t>(1, taken);
                 } else if (grace > 0) {
                     int64_t shift = std::min(taken - Ticks(grace), length - 1);
                     at += shift;
-                    length = note.tieStart ? length - shift : std::max<int64_t>(1, (Ticks(note.written) - shift) * note.share / 100);
+                    length = note.tieStart ? length - shift : std::max<int64_t>(1, Sounding(note, Ticks(note.written) - shift, at));
                 }
             }
-            Strike(t, i, note, at, length, Ticks(note.duration), note.tieStart);
+            if (!plan_.literal) AsPlayed(t, note, play, &at, &length);
+            Strike(t, i, note, at, length, Ticks(note.duration), note.tieStart, play);
         }
+    }
+    // Where swing, an arpeggio's roll and the file's attack and release put a note, with its bends.
+    void AsPlayed(size_t t, const ScoreNote& note, const NotePlay* play, int64_t* at, int64_t* length) {
+        int64_t shift, value;
+        if (!note.tieStart && !note.tieStop && Swung(music_, note, plan_.scale, &shift, &value)) {
+            *at += shift;
+            *length = std::max<int64_t>(1, Sounding(note, value, *at));
+        }
+        if (!play) return;
+        PlaceAsPlayed(*play, note, plan_.scale, Quarter(), at, length);
+        Bends(t, *play, *at, Ticks(note.written), *at + (note.tieStart ? Ticks(note.duration) : *length));
+    }
+    // A note's pitch bends, and none again where it lets go (where its tie ends, when one goes on).
+    void Bends(size_t t, const NotePlay& play, int64_t at, int64_t value, int64_t end) {
+        if (play.bendMoves == 0 && play.bendFrom == 0 && play.glide != kGlideBend) return;
+        NoteBends(play, at, value, [&](int64_t tick, int cents) { PushBend(t, tick, cents); });
+        PushBend(t, end, 0);
     }
     // The written lengths of an appoggiatura's note and of the appoggiatura before a note: the
     // neighbour in the same layer where the one ends and the other begins (0 when there is none).
@@ -320,10 +275,10 @@ private:
         std::vector<Tied>& tied = tied_[t];
         auto from = tied.end();
         for (auto it = tied.begin(); it != tied.end(); ++it)
-            if (it->key == note.pitch && (from == tied.end() || (it->layer == note.layer && from->layer != note.layer)))
+            if (it->key == PlayedKey(t, note) && (from == tied.end() || (it->layer == note.layer && from->layer != note.layer)))
                 from = it;
         if (from == tied.end()) return false;
-        from->end = std::max(from->end, at + (plan_.literal || note.tieStart ? Ticks(note.written) : Sounding(note)));
+        from->end = std::max(from->end, at + (plan_.literal || note.tieStart ? Ticks(note.written) : Sounding(note, at)));
         from->fileEnd = std::max(from->fileEnd, at + Ticks(note.duration));
         from->measure = i;
         if (!note.tieStart) {
@@ -352,67 +307,62 @@ private:
     }
     // A note struck, lasting `length` unless a tie goes on from it, then at least that and at most
     // `fileLength` when the play ends while it sounds.
-    void Strike(size_t t, size_t i, const ScoreNote& note, int64_t on, int64_t length, int64_t fileLength, bool tiedOn) {
+    void Strike(size_t t, size_t i, const ScoreNote& note, int64_t on, int64_t length, int64_t fileLength, bool tiedOn,
+                const NotePlay* play = nullptr) {
         if (length <= 0) return;  // nothing to hear, and its end would sort before its start
         on = std::max<int64_t>(0, on);  // a grace before the first beat of the play
         uint8_t velocity = plan_.literal ? note.velocity : note.shade;
         if (velocity == 0) velocity = 80;
         uint32_t track = static_cast<uint32_t>(t);
-        if (!plan_.literal && !tiedOn && (note.ornament != kNoOrnament || note.tremolo > 0))
-            return Ornamented(t, note, on, length, velocity);
-        Push(NoteEvent{on, true, note.pitch, velocity, track, serial_[t]++});
+        uint8_t key = play ? play->key : note.pitch;
+        StrikeRun run;
+        if (!plan_.literal && !tiedOn && run.Start(note, play, key, on, length, Quarter())) {
+            if (freeRuns_.empty()) {
+                freeRuns_.push_back(static_cast<uint32_t>(runs_.size()));
+                runs_.emplace_back();
+            }
+            uint32_t r = freeRuns_.back();
+            freeRuns_.pop_back();
+            runs_[r] = ActiveRun{run, track, velocity};
+            return NextStrike(r);
+        }
+        Push(NoteEvent{on, true, key, velocity, track, serial_[t]++});
         uint64_t end = serial_[t]++;
-        if (tiedOn) tied_[t].push_back(Tied{note.pitch, note.layer, on + length, on + fileLength, i, end});
-        else Push(NoteEvent{on + length, false, note.pitch, 0, track, end});
+        if (tiedOn) tied_[t].push_back(Tied{key, note.layer, on + length, on + fileLength, i, end});
+        else Push(NoteEvent{on + length, false, key, 0, track, end});
     }
-    // The strikes a player makes of an ornamented note, filling its sounding length: a trill
-    // alternates the note above and the note from the start; a mordent or turn plays its notes
-    // short at the start (a delayed turn at the end), the note itself holding the rest; a
-    // tremolo strikes the note again at the value of its beams.
-    void Ornamented(size_t t, const ScoreNote& note, int64_t on, int64_t length, uint8_t velocity) {
-        static const struct {
-            uint8_t ornament;
-            const char* notes;  // u above, m the note, l below
-            bool holdsFirst;    // the first note holds the rest, else the last
-        } kOrnamentNotes[] = {{kMordent, "mlm", false},   {kInvertedMordent, "mum", false}, {kTurn, "umlm", false},
-                              {kInvertedTurn, "lmum", false}, {kDelayedTurn, "mumlm", true}};
-        int64_t quarter = static_cast<int64_t>(music_.ticksPerQuarter) * plan_.scale;
-        std::string notes;
-        bool holdsFirst = false;
-        int64_t unit = std::max<int64_t>(1, std::llround(Amount(Taste::kOrnamentNote) * quarter));
-        if (note.tremolo > 0) {
-            // Between two notes the strikes alternate: the first note's half from itself, the
-            // second's from where an equal first half left off, so that the two make one alternation.
-            unit = std::max<int64_t>(1, quarter >> note.tremolo);
-            int64_t n = std::max<int64_t>(1, length / unit);
-            const char* pattern = note.ornament == kTremoloFirst    ? "mu"
-                                  : note.ornament == kTremoloSecond ? (n % 2 ? "ml" : "lm")
-                                                                    : "mm";
-            for (int64_t k = 0; k < n; ++k) notes += pattern[k % 2];
-        } else if (note.ornament == kTrill) {
-            for (int64_t n = std::max<int64_t>(2, length / unit); n > 0; --n) notes += notes.size() % 2 ? 'm' : 'u';
-        } else {
-            for (const auto& o : kOrnamentNotes)
-                if (o.ornament == note.ornament) {
-                    notes = o.notes;
-                    holdsFirst = o.holdsFirst;
-                }
-        }
-        int64_t n = static_cast<int64_t>(notes.size());
-        if (n * unit > length) unit = std::max<int64_t>(1, length / n);
-        bool even = note.tremolo > 0 || note.ornament == kTrill;
-        if (even) unit = std::max<int64_t>(1, length / n);
-        int64_t at = on;
-        for (int64_t k = 0; k < n && at < on + length; ++k) {
-            bool holds = !even && (holdsFirst ? k == 0 : k == n - 1);
-            int64_t piece = holds ? length - (n - 1) * unit : (even && k == n - 1 ? on + length - at : unit);
-            int offset = notes[static_cast<size_t>(k)] == 'u' ? note.upper : notes[static_cast<size_t>(k)] == 'l' ? note.lower : 0;
-            uint8_t key = static_cast<uint8_t>(std::max(0, std::min(127, note.pitch + offset)));
-            uint32_t track = static_cast<uint32_t>(t);
-            Push(NoteEvent{at, true, key, velocity, track, serial_[t]++});
-            Push(NoteEvent{at + std::max<int64_t>(1, piece), false, key, 0, track, serial_[t]++});
-            at += std::max<int64_t>(1, piece);
-        }
+    // A run's next strike, whose start brings the one after it when it is played.
+    void NextStrike(uint32_t r) {
+        ActiveRun& run = runs_[r];
+        int64_t on, length;
+        uint8_t key;
+        // None after the cut: the run ends there.
+        if (!run.strikes.Next(&on, &length, &key) || on >= plan_.cutAt) return freeRuns_.push_back(r);
+        NoteEvent start{on, true, key, run.velocity, run.track, serial_[run.track]++};
+        start.run = r + 1;
+        Push(start);
+        Push(NoteEvent{on + std::max<int64_t>(1, length), false, key, 0, run.track, serial_[run.track]++});
+    }
+    void PushBend(size_t t, int64_t at, int cents) {
+        uint16_t value = BendValue(cents, bendRange_);
+        NoteEvent e{std::max<int64_t>(0, at), false, kPitchBend, static_cast<uint8_t>(value >> 7),
+                    static_cast<uint32_t>(t), serial_[t]++};
+        e.control = true;
+        e.low = static_cast<uint8_t>(value & 0x7F);
+        Push(e);
+    }
+    size_t StaffIndex(size_t t) const { return static_cast<size_t>(plan_.staves[t] - music_.staves.data()); }
+    int64_t Quarter() const { return static_cast<int64_t>(music_.ticksPerQuarter) * plan_.scale; }
+    const NotePlay* PlayOf(size_t t, const ScoreNote& note) const {
+        return plan_.literal ? nullptr : FindPlay(music_, StaffIndex(t), note);
+    }
+    uint8_t PlayedKey(size_t t, const ScoreNote& note) const {
+        const NotePlay* play = PlayOf(t, note);
+        return play ? play->key : note.pitch;
+    }
+    // What time-only names is heard on those passes of its measure alone.
+    bool OnPass(uint64_t passes, size_t i) const {
+        return passes == kEveryPass || (pass_[i] <= 64 && (passes >> (pass_[i] - 1) & 1));
     }
     void PushControl(size_t t, int64_t at, uint8_t controller, uint8_t value) {
         NoteEvent e{std::max<int64_t>(0, at), false, controller, value, static_cast<uint32_t>(t), serial_[t]++};
@@ -420,30 +370,41 @@ private:
         Push(e);
     }
     void Push(const NoteEvent& e) {
+        if ((e.on || e.control) && e.tick >= plan_.cutAt) return;  // after the cut; its let-go finds nothing to end
         waiting_.push_back(e);
         std::push_heap(waiting_.begin(), waiting_.end(), After);
     }
 
     const ScoreMusic& music_;
     const PlayPlan& plan_;
-    std::vector<std::vector<std::vector<size_t>>> byMeasure_;  // by staff, by measure: its notes
-    std::vector<std::vector<std::vector<size_t>>> controls_;   // by staff, by measure: its controls
+    std::vector<MeasureIndex> byMeasure_;  // by staff: its notes
+    std::vector<MeasureIndex> controls_;   // by staff: its controls
     int64_t earliest_ = 0;            // the most any note starts before its measure
     std::vector<uint64_t> serial_;    // by staff
     std::vector<std::vector<Tied>> tied_;  // by staff
     std::vector<NoteEvent> waiting_;  // a heap, the earliest first
+    std::vector<int> pass_;           // by place of the order: the how-manyth time its measure is played
+    std::vector<int> bends_;          // by staff: the bend range it needs, 0 none
+    int bendRange_ = 0;               // the play's, which every staff that bends sets
+    struct ActiveRun {
+        StrikeRun strikes;
+        uint32_t track;
+        uint8_t velocity;
+    };
+    std::vector<ActiveRun> runs_;     // of the ornamented notes sounding, their strikes still to make
+    std::vector<uint32_t> freeRuns_;
 };
 
 // The staves' tracks, fed the notes in time order. A channel that staves of different programs
 // share changes program before each note. A key already sounding on its channel is struck again
-// rather than started twice, and lets go only when its last note ends; an end that meets a start
-// of the same key at the same tick is written in the starting note's track, just before it, so
-// that no track order can cut it.
+// rather than started twice, and lets go only when its last note ends; struck twice at one tick
+// (two voices in unison) it is struck once. An end that meets a start of the same key at the same
+// tick is written in the starting note's track, just before it, so that no track order can cut it.
 class StaffTracks {
 public:
     explicit StaffTracks(const std::vector<const StaffMusic*>& staves)
         : staves_(staves), channel_(AssignChannels(staves)), tracks_(staves.size()), programs_(kChannels),
-          sounding_(kChannels * 128, 0), endingTrack_(kChannels * 128, -1) {
+          sounding_(kChannels * 128, 0), struck_(kChannels * 128, -1), endingTrack_(kChannels * 128, -1) {
         for (size_t t = 0; t < staves.size(); ++t) programs_[channel_[t]].insert(std::max(0, staves[t]->program));
         for (const StaffMusic* staff : staves) program_.push_back(staff->program);
         for (size_t t = 0; t < staves.size(); ++t) {
@@ -467,6 +428,11 @@ public:
             }
             return;
         }
+        if (sounding_[ck] > 0 && struck_[ck] == e.tick) {
+            ++sounding_[ck];
+            return;
+        }
+        struck_[ck] = e.tick;
         uint32_t at = static_cast<uint32_t>(e.tick);
         Track& track = tracks_[e.track];
         if (sounding_[ck] > 0 || endingTrack_[ck] >= 0) track.Add(at, {static_cast<uint8_t>(0x80 | channel), e.key, 0});
@@ -487,6 +453,10 @@ public:
 private:
     void Control(const NoteEvent& e, uint8_t channel) {
         uint32_t at = static_cast<uint32_t>(e.tick);
+        if (e.key == kPitchBend) {
+            if (channel != kPercussionChannel) tracks_[e.track].Add(at, {static_cast<uint8_t>(0xE0 | channel), e.low, e.velocity});
+            return;
+        }
         if (e.key != kProgramChange) return tracks_[e.track].Add(at, {static_cast<uint8_t>(0xB0 | channel), e.key, e.velocity});
         if (channel == kPercussionChannel) return;
         program_[e.track] = e.velocity;
@@ -509,9 +479,33 @@ private:
     std::vector<std::set<int>> programs_;
     std::vector<int> program_;  // by track, the program it plays now
     std::vector<int> sounding_;
+    std::vector<int64_t> struck_;   // the tick each key was last struck at
     std::vector<int> endingTrack_;  // a let-go waiting for the end of its tick
     std::vector<int> waiting_;
     int64_t tick_ = 0, last_ = 0;
+};
+
+// A play cut short: what still sounds at the cut lets go there, and nothing else comes after it.
+class CutShort {
+public:
+    CutShort(int64_t at, size_t tracks) : at_(at), sounding_(at == INT64_MAX ? 0 : tracks * 128, 0) {}
+    // False for an event the cut leaves out; a let-go kept is moved to the cut.
+    bool Keep(NoteEvent& e) {
+        if (at_ == INT64_MAX || e.control) return e.tick < at_;
+        int& sounding = sounding_[e.track * 128 + e.key];
+        if (e.tick < at_) {
+            sounding += e.on ? 1 : -1;
+            return true;
+        }
+        if (e.on || sounding <= 0) return false;
+        --sounding;
+        e.tick = at_;
+        return true;
+    }
+
+private:
+    int64_t at_;
+    std::vector<int> sounding_;  // by track and key: struck before the cut and not let go
 };
 
 // The plan's tempo map as set-tempo events.
@@ -523,37 +517,20 @@ void FillTempoTrack(const std::vector<TempoPoint>& points, Track& tempo) {
     }
 }
 
-bool WriteMidiFile(const std::string& path, int ticksPerQuarter, Track& tempo, std::vector<Track>& tracks,
-                   std::string* error) {
-    OutFile file(OpenWideFile(WidePath(path), GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL));
-    std::vector<uint8_t> header = {'M', 'T', 'h', 'd'};
-    Put32(header, 6);
-    Put16(header, 1);
-    Put16(header, static_cast<uint16_t>(tracks.size() + 1));
-    Put16(header, static_cast<uint16_t>(ticksPerQuarter));
-    file.Write(header);
-    bool kept = tempo.AppendTo(file);
-    for (Track& track : tracks) kept = kept && track.AppendTo(file);
-    if (!kept) {
-        *error = "the play is more than a MIDI file or this machine's temporary folder can hold";
-        return false;
-    }
-    if (!file.Close()) *error = "cannot be written (Windows error " + std::to_string(file.error()) + ")";
-    return file.ok();
-}
-
 }  // namespace
 
 bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options,
-                   const std::string& path, std::string* error, double* endSeconds) {
+                   const std::string& path, std::string* error, double* endSeconds, std::string* cut) {
     PlayPlan plan;
     if (!PlanPlay(music, play, options, &plan, error)) return false;
+    if (cut) *cut = plan.cut;
     StaffTracks tracks(plan.staves);
+    CutShort end(plan.cutAt, plan.staves.size());
     bool fits = plan.length() <= kLongestMidiTime;
     if (fits)
-        PlayedNotes(music, plan).Each([&](const NoteEvent& e) {
+        PlayedNotes(music, plan).Each([&](NoteEvent e) {
             fits = fits && e.tick <= kLongestMidiTime;
-            if (fits) tracks.Play(e);
+            if (fits && end.Keep(e)) tracks.Play(e);
         });
     if (!fits) {
         *error = "the play is longer than a MIDI file can count";

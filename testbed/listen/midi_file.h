@@ -18,7 +18,10 @@ namespace testbed {
 // False with a reason when a staff or the range is not in the music, the play is longer than a
 // MIDI file can count, or the file cannot be written. *endSeconds, when asked for, is where the
 // play's last note lets go, in seconds by the file's tempo map: what a render must not cut before.
+// A play longer than the longest written is written to there; *cut, when asked for, is then the one
+// line that says where and why it stops (empty for a play written whole).
 bool WritePlayMidi(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options,
-                   const std::string& path, std::string* error, double* endSeconds = nullptr);
+                   const std::string& path, std::string* error, double* endSeconds = nullptr,
+                   std::string* cut = nullptr);
 
 }  // namespace testbed

@@ -7,14 +7,17 @@
 #include <cmath>
 #include <map>
 
+#include "listen/grace_timing.h"
+#include "listen/note_plays.h"
 #include "listen/play_marks.h"
-#include "listen/play_order.h"
 #include "listen/tempo_map.h"
 #include "listen/tick_grid.h"
+#include "score/named_files.h"
 
 namespace testbed {
 
-static_assert(sizeof(StaffMusic) <= kTimedStaffBytes, "the import's memory budget counts a staff's music");
+static_assert(sizeof(StaffMusic) + 3 * kLongestInstrumentName <= kTimedStaffBytes,
+              "the import's memory budget counts a staff's music");
 static_assert(sizeof(ScoreNote) <= kTimedNoteBytes, "the import's memory budget counts a note");
 
 namespace {
@@ -48,124 +51,6 @@ struct DynamicEvent {
     int struck;  // velocity of the notes at its place
     int level;   // from then on; -1 unchanged
 };
-
-// Where each raw note of a part went: its staff and note in the music, or none for a rest.
-struct Placed {
-    int staff = -1;
-    int note = -1;
-    bool continuation = false;  // the end of a tie, joined to an earlier note
-    int32_t onset = 0, length = 0;  // as written, in ticks
-};
-
-// A chord of one voice, or a grace note's chord.
-struct Slot {
-    std::vector<size_t> raw;
-    bool grace;
-};
-
-// The part's notes by staff and voice, as chords in the order they come.
-std::map<std::pair<int, std::wstring>, std::vector<Slot>> Voices(const RawPart& part) {
-    std::map<std::pair<int, std::wstring>, std::vector<Slot>> voices;
-    for (size_t i = 0; i < part.notes.size(); ++i) {
-        const RawNote& raw = part.notes[i];
-        std::vector<Slot>& slots = voices[{std::min(raw.partStaff, part.staves), raw.voice}];
-        if (raw.chord && !slots.empty() && slots.back().grace == raw.grace) slots.back().raw.push_back(i);
-        else slots.push_back(Slot{{i}, raw.grace});
-    }
-    return voices;
-}
-
-// The grace notes between a chord (prev, or none) and the chord they lead to (main, or none).
-struct GraceRun {
-    const Slot* first;  // of k grace chords in a row
-    int32_t k;
-    const Slot* main;
-    const Slot* prev;
-};
-
-// Each lasts a 32nd, or less when its note is short, unless the file says how much to steal; with
-// steal-time-previous they sound before the beat and shorten the note before them instead.
-struct GraceTime {
-    int32_t start, each;
-    bool before, appoggiatura;
-};
-GraceTime TimeOfGraces(const RawPart& part, const std::vector<Placed>& placed, int ticksPerQuarter,
-                       const GraceRun& run) {
-    const RawNote& lead = part.notes[run.first->raw[0]];
-    int32_t at = placed[run.main ? run.main->raw[0] : run.first->raw[0]].onset;
-    int32_t mainLength = run.main ? placed[run.main->raw[0]].length : 0;
-    int32_t prevLength = run.prev ? placed[run.prev->raw[0]].length : 0;
-    int32_t longest = ticksPerQuarter / 8;
-    int32_t total = run.k * (mainLength > 0 ? std::min(longest, mainLength / (2 * run.k)) : longest);
-    bool before = false;
-    if (lead.stealPrevious > 0 && prevLength > 0) {
-        double share = std::min(100.0, lead.stealPrevious) / 100;
-        int32_t stolen = static_cast<int32_t>(std::lround(prevLength * share));
-        before = stolen <= at;
-        if (before) total = stolen;
-    } else if (lead.stealFollowing > 0 && mainLength > 0) {
-        total = static_cast<int32_t>(std::lround(mainLength * std::min(100.0, lead.stealFollowing) / 100));
-    }
-    int32_t each = std::max<int32_t>(1, total / run.k);
-    // As played, one grace note written plainly before its note takes a share of it.
-    bool appoggiatura = run.k == 1 && run.main && !before && !lead.slash && lead.stealPrevious < 0 &&
-                        lead.stealFollowing < 0 && !placed[run.main->raw[0]].continuation;
-    return GraceTime{before ? at - run.k * each : at, each, before, appoggiatura};
-}
-
-// The grace notes at their time, and the note whose time they take from it shortened.
-void PlaceGraceRun(const std::vector<Placed>& placed, const GraceRun& run, const GraceTime& time,
-                   std::vector<StaffMusic>& staves) {
-    auto Note = [&](size_t raw) -> ScoreNote* {
-        const Placed& p = placed[raw];
-        return p.staff < 0 ? nullptr : &staves[p.staff].notes[p.note];
-    };
-    for (int32_t s = 0; s < run.k; ++s)
-        for (size_t raw : run.first[s].raw)
-            if (ScoreNote* note = Note(raw)) {
-                note->onset = time.start + s * time.each;
-                note->duration = note->written = time.each;
-                note->appoggiatura = time.appoggiatura;
-            }
-    int32_t taken = run.k * time.each;
-    if (time.before) {
-        for (size_t raw : run.prev->raw) {
-            ScoreNote* note = Note(raw);
-            if (note && note->onset < time.start && note->onset + note->duration > time.start) {
-                note->duration = time.start - note->onset;
-                note->written = std::min(note->written, note->duration);
-            }
-        }
-    } else if (run.main) {
-        for (size_t raw : run.main->raw)
-            if (ScoreNote* note = Note(raw))
-                if (!placed[raw].continuation) {
-                    note->leadIn = time.appoggiatura;
-                    note->onset += taken;
-                    note->duration = std::max<int32_t>(1, note->duration - taken);
-                    note->written = std::max<int32_t>(1, note->written - taken);
-                }
-    }
-}
-
-// Grace notes take their time from the note they lead to, or from the one before them.
-void PlaceGraces(const RawPart& part, const std::vector<Placed>& placed, int ticksPerQuarter,
-                 std::vector<StaffMusic>& staves) {
-    for (const auto& voice : Voices(part)) {
-        const std::vector<Slot>& slots = voice.second;
-        for (size_t j = 0; j < slots.size();) {
-            if (!slots[j].grace) {
-                ++j;
-                continue;
-            }
-            size_t first = j;
-            while (j < slots.size() && slots[j].grace) ++j;
-            GraceRun run{&slots[first], static_cast<int32_t>(j - first), j < slots.size() ? &slots[j] : nullptr,
-                         first > 0 ? &slots[first - 1] : nullptr};
-            PlaceGraceRun(placed, run, TimeOfGraces(part, placed, ticksPerQuarter, run), staves);
-        }
-    }
-}
 
 // The level of each note from the dynamics before it on its staff; a sforzando strikes the notes
 // at the first onset from its place. A note's own dynamics were set already and win.
@@ -212,11 +97,15 @@ struct PartOnGrid {
     const RawPart& part;
     const std::vector<double>& start;  // CommonMeasureStarts
     int firstStaff;                    // index in the music of its first staff
-    double At(int measure, double onset) const { return start[measure - 1] + (onset - part.measureStart[measure - 1]); }
+    // A part the list names and the body never gives has no measures: its controls stand at the start.
+    double At(int measure, double onset) const {
+        double own = static_cast<size_t>(measure) <= part.measureStart.size() ? part.measureStart[measure - 1] : onset;
+        return start[measure - 1] + (onset - own);
+    }
     int StaffIndex(int partStaff) const { return firstStaff + std::min(partStaff, part.staves) - 1; }
 };
 
-void SetInstrument(const PartOnGrid& p, std::vector<StaffMusic>& staves) {
+void SetInstrument(const PartOnGrid& p, const std::string& instrument, std::vector<StaffMusic>& staves) {
     bool percussion = p.part.channel == 9;
     for (const RawNote& raw : p.part.notes) percussion = percussion || (raw.unpitched && !raw.rest);
     for (int s = 0; s < p.part.staves; ++s) {
@@ -224,6 +113,9 @@ void SetInstrument(const PartOnGrid& p, std::vector<StaffMusic>& staves) {
         staff.program = p.part.program;
         staff.channel = p.part.channel;
         staff.percussion = percussion;
+        staff.instrument = instrument;
+        staff.staffOfPart = static_cast<int16_t>(s + 1);
+        staff.partStaves = static_cast<int16_t>(p.part.staves);
     }
 }
 
@@ -273,6 +165,8 @@ ScoreNote WrittenNote(const RawPart& part, size_t i, int layer, int32_t onset, i
     note.shade = 0;
     note.ornament = raw.ornament;
     note.tremolo = raw.tremolo;
+    note.played = 0;
+    note.swingable = raw.plainType != 0;
     note.upper = raw.upper;
     note.lower = raw.lower;
     if (raw.ornament == kTremoloFirst) note.upper = static_cast<int8_t>(TremoloPartner(part, i));
@@ -282,7 +176,7 @@ ScoreNote WrittenNote(const RawPart& part, size_t i, int layer, int32_t onset, i
     note.tieStart = raw.tieStart && !raw.grace;
     note.tieStop = raw.tieStop && !raw.grace;
     note.joined = false;
-    note.appoggiatura = note.leadIn = note.sforzando = false;
+    note.appoggiatura = note.leadIn = note.sforzando = note.plain = false;
     return note;
 }
 
@@ -336,12 +230,41 @@ std::vector<Placed> PlaceNotes(const PartOnGrid& p, const std::vector<int>& laye
     return placed;
 }
 
+// A roll an exporter writes twice, as a tremolo and as hidden notes of its key under it in another
+// voice, is played once: the tremolo's strikes give way to the hidden notes.
+void YieldTremolos(const RawPart& part, const std::vector<Placed>& placed, std::vector<StaffMusic>& staves) {
+    std::map<std::pair<int, int>, std::vector<int32_t>> hidden;  // by staff and key, where they start
+    for (size_t i = 0; i < part.notes.size(); ++i)
+        if (part.notes[i].hidden && !part.notes[i].grace && placed[i].staff >= 0)
+            hidden[{placed[i].staff, part.notes[i].pitch}].push_back(placed[i].onset);
+    if (hidden.empty()) return;
+    for (auto& h : hidden) std::sort(h.second.begin(), h.second.end());
+    auto StruckUnder = [&](int staff, int key, int32_t from, int32_t to) {
+        auto h = hidden.find({staff, key});
+        if (h == hidden.end()) return false;
+        auto at = std::lower_bound(h->second.begin(), h->second.end(), from);
+        return at != h->second.end() && *at < to;
+    };
+    for (size_t i = 0; i < part.notes.size(); ++i) {
+        if (part.notes[i].tremolo == 0 || part.notes[i].hidden || placed[i].staff < 0) continue;
+        ScoreNote& note = staves[placed[i].staff].notes[placed[i].note];
+        int partner = note.pitch + (note.ornament == kTremoloFirst ? note.upper : note.ornament == kTremoloSecond ? note.lower : 0);
+        int32_t from = placed[i].onset, to = from + placed[i].length;
+        if (!StruckUnder(placed[i].staff, note.pitch, from, to) && !StruckUnder(placed[i].staff, partner, from, to)) continue;
+        note.tremolo = 0;
+        if (note.ornament == kTremoloFirst || note.ornament == kTremoloSecond) note.ornament = kNoOrnament;
+    }
+}
+
 // ---- the marks as a player plays them (the literal play leaves them out) ----
 
 int Clamp(double velocity) { return static_cast<int>(std::max(1L, std::min(127L, std::lround(velocity)))); }
 
+const uint16_t kLengthMarks = kStaccato | kStaccatissimo | kSpiccato | kTenuto | kDetachedLegato;
+
 // The share of its value a note sounds: the shortest of its articulations, full under a slur
-// (but for the slur's last note), a little less than full with no mark.
+// (but for the slur's last note); with no mark all of it, less the plain gap the writer takes off
+// at the tempo it is played at.
 double LengthShare(uint16_t marks, bool slurred) {
     if (marks & kStaccatissimo) return Amount(Taste::kStaccatissimoLength);
     if (marks & kSpiccato) return Amount(Taste::kSpiccatoLength);
@@ -349,7 +272,7 @@ double LengthShare(uint16_t marks, bool slurred) {
     if (marks & kStaccato) return Amount(Taste::kStaccatoLength);
     if (marks & kTenuto) return Amount(Taste::kTenutoLength);
     if (slurred) return Amount(Taste::kSlurredLength);
-    return Amount(Taste::kPlainLength);
+    return 1;
 }
 
 // How much of its length each of the part's notes sounds, and how much its accent adds (kept in shade until the
@@ -373,6 +296,7 @@ void ShapeNotes(const PartOnGrid& p, const std::vector<Placed>& placed, int tick
                                           : (raw.marks & kAccent) ? Amount(Taste::kAccent) : 0);
         if (note.grace || note.tieStart) continue;
         double share = LengthShare(raw.marks, slurred);
+        note.plain = !slurred && !(raw.marks & kLengthMarks);
         if ((raw.marks & kBreath) && note.written > 0)
             share = std::min(share, 1 - std::min(breath, note.written / 2.0) / note.written);
         note.share = static_cast<uint8_t>(std::max(1L, std::min(100L, std::lround(share * 100))));
@@ -451,46 +375,108 @@ void ShadeStaff(std::vector<WedgeEvent> wedges, const std::vector<DynamicEvent>&
     }
 }
 
+// What the tempo as played is made of, gathered part by part.
+struct TimeMarks {
+    std::vector<TempoMark> written, played;
+    std::vector<PaceMark> paces;
+    std::vector<HeldBeat> fermatas;
+    std::map<int, int32_t> barlineHeld;  // by measure with a fermata on its end barline: its last onset
+};
+
+void GatherTempos(const PartOnGrid& p, TickGrid& tick, TimeMarks& marks) {
+    for (const RawTempo& t : p.part.tempos) {
+        TempoMark at{tick(p.At(t.measure, t.onset)), t.measure, t.perMinute};
+        bool tempo = t.kind == TempoKind::kMark || t.kind == TempoKind::kText;
+        if (t.kind == TempoKind::kMark) marks.written.push_back(at);
+        if (tempo) marks.played.push_back(at);
+        int32_t until = t.until >= 0 && t.untilMeasure > 0 ? tick(p.At(t.untilMeasure, t.until)) : -1;
+        marks.paces.push_back(PaceMark{at.tick, t.kind, tempo ? t.perMinute : 0, until});
+    }
+}
+
+// A fermata holds the note or rest it stands on; one on a barline, what is struck last before it.
+void GatherFermatas(const PartOnGrid& p, const std::vector<Placed>& placed, const std::map<int, RawFlow>& flow,
+                    TimeMarks& marks) {
+    for (size_t i = 0; i < p.part.notes.size(); ++i) {
+        const RawNote& raw = p.part.notes[i];
+        if (raw.grace || placed[i].length <= 0) continue;
+        if (raw.marks & kFermata) marks.fermatas.push_back(HeldBeat{placed[i].onset, placed[i].onset + placed[i].length});
+        auto f = flow.find(raw.measure);
+        if (f == flow.end() || !f->second.fermataAtEnd) continue;
+        auto held = marks.barlineHeld.emplace(raw.measure, placed[i].onset).first;
+        held->second = std::max(held->second, placed[i].onset);
+    }
+}
+
+// The tempo as played, from what every part gave.
+std::vector<TempoChange> PlayedTempos(TimeMarks marks, const std::map<int, RawFlow>& flow, const ScoreMusic& music) {
+    Barlines barlines{music.measureStart, {}};
+    int measures = static_cast<int>(music.measureStart.size()) - 1;
+    for (const auto& f : flow)
+        if (f.second.doubleBarAtEnd && f.first >= 1 && f.first <= measures) barlines.doubles.push_back(music.measureStart[f.first]);
+    for (const auto& held : marks.barlineHeld)
+        if (held.first >= 1 && held.first <= measures && held.second < music.measureStart[held.first])
+            marks.fermatas.push_back(HeldBeat{held.second, music.measureStart[held.first]});
+    return PlayedTempoMap(std::move(marks.played), std::move(marks.paces), marks.fermatas, barlines, music.ticksPerQuarter);
+}
+
+// What the part's notes ask of a player beyond their marks, and where its swings stand.
+void GatherPlays(const PartOnGrid& p, const std::vector<Placed>& placed, TickGrid& tick, ScoreMusic* music) {
+    std::vector<NoteSpot> spots;
+    for (const Placed& at : placed) spots.push_back(NoteSpot{at.staff, at.note});
+    GatherNotePlays(p.part, spots, music);
+    for (const RawSwing& swing : p.part.swings)
+        music->swings.push_back(SwingOf(swing, tick(p.At(swing.measure, swing.onset)), music->ticksPerQuarter));
+}
+
+// The numbers the score prints, where it prints one, else the measure's place.
+void NameMeasures(const RawScore& score, int measures, ScoreMusic* music) {
+    music->measureNumbers.clear();
+    for (int m = 1; m <= measures; ++m) {
+        bool printed = m <= static_cast<int>(score.measureNumbers.size()) && !score.measureNumbers[m - 1].empty();
+        music->measureNumbers.push_back(printed ? Utf8FromWide(score.measureNumbers[m - 1]) : std::to_string(m));
+    }
+}
+
 }  // namespace
+
+int DynamicVelocity(const std::wstring& mark) {
+    for (const DynamicMark& m : kDynamicMarks)
+        if (mark == m.name) return m.struck;
+    return 0;
+}
 
 bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* music, std::string* error) {
     const RawScore& score = notes.score;
+    *music = ScoreMusic();
     music->ticksPerQuarter = TicksPerQuarter(score);
     TickGrid tick(music->ticksPerQuarter);
     std::vector<double> start = CommonMeasureStarts(notes);
     music->measureStart.clear();
     for (double q : start) music->measureStart.push_back(tick(q));
 
-    std::vector<TempoMark> tempos, playedTempos;
-    std::vector<PaceMark> paces;
-    std::vector<HeldBeat> fermatas;
+    TimeMarks marks;
     std::vector<std::vector<DynamicEvent>> dynamics(doc.staves.size());
     std::vector<std::vector<WedgeEvent>> wedges(doc.staves.size());
-    music->staves.clear();
-    music->controls.clear();
-    for (const Staff& staff : doc.staves) music->staves.push_back(StaffMusic{staff.name, -1, -1, false, {}});
+    for (const Staff& staff : doc.staves) music->staves.push_back(StaffMusic{staff.name, "", 1, 1, -1, -1, false, {}});
+    NameMeasures(score, notes.measures, music);
     for (size_t k = 0; k < notes.order.size(); ++k) {
         PartOnGrid p{score.parts[notes.order[k]], start, notes.firstStaff[k] - 1};
-        SetInstrument(p, music->staves);
-        for (const RawTempo& t : p.part.tempos) {
-            TempoMark at{tick(p.At(t.measure, t.onset)), t.measure, t.perMinute};
-            if (t.kind == TempoKind::kMark) tempos.push_back(at);
-            if (t.kind == TempoKind::kMark || t.kind == TempoKind::kText) playedTempos.push_back(at);
-            paces.push_back(PaceMark{at.tick, t.kind, t.kind == TempoKind::kMark || t.kind == TempoKind::kText ? t.perMinute : 0});
-        }
+        SetInstrument(p, k < notes.instruments.size() ? notes.instruments[k] : std::string(), music->staves);
+        GatherTempos(p, tick, marks);
         GatherDynamics(p, tick, dynamics);
         GatherWedges(p, tick, wedges);
         // A pedal, like a part's volume and program, is the whole part's: both hands of a piano.
         for (const RawControl& c : p.part.controls)
             for (int st = 0; st < p.part.staves; ++st)
                 music->controls.push_back(StaffControl{tick(p.At(c.measure, c.onset)), static_cast<int16_t>(p.firstStaff + st),
-                                                       c.controller, c.value});
+                                                       c.controller, c.value, c.passes});
         std::vector<Placed> placed = PlaceNotes(p, notes.layerOfNote[k], tick, music->staves);
+        YieldTremolos(p.part, placed, music->staves);
         PlaceGraces(p.part, placed, music->ticksPerQuarter, music->staves);
         ShapeNotes(p, placed, music->ticksPerQuarter, music->staves);
-        for (size_t i = 0; i < p.part.notes.size(); ++i)
-            if ((p.part.notes[i].marks & kFermata) && !p.part.notes[i].grace && placed[i].length > 0)
-                fermatas.push_back(HeldBeat{placed[i].onset, placed[i].onset + placed[i].length});
+        GatherPlays(p, placed, tick, music);
+        GatherFermatas(p, placed, score.flow, marks);
     }
     if (tick.tooLong()) {
         *error = "note times beyond what the importer can count";
@@ -507,9 +493,10 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
     }
     std::stable_sort(music->controls.begin(), music->controls.end(),
                      [](const StaffControl& a, const StaffControl& b) { return a.tick < b.tick; });
-    music->tempos = TempoMap(std::move(tempos));
-    music->playedTempos = PlayedTempoMap(std::move(playedTempos), std::move(paces), fermatas, music->ticksPerQuarter);
-    music->playedOrder = PlayedOrder(score.flow, notes.measures);
+    SortNotePlays(music);
+    music->tempos = TempoMap(marks.written);
+    music->playedTempos = PlayedTempos(std::move(marks), score.flow, *music);
+    music->flow = score.flow;
     return true;
 }
 

@@ -1,386 +1,268 @@
-// The piano roll's layout: where the keys, the measures, the tempo, the notes and the words go,
-// drawn on the roll's canvas. The MIDI file is read back rather than the notes the writer started
-// from, so that the picture shows what a player of the file hears, at the file's own clock.
+// What the piano roll draws, row by row, in the order it overlaps: the keys, the measures, the
+// notes and their strikes as the MIDI file is read back, then the words. The file is read back
+// rather than the notes the writer started from, so that the picture shows what a player of the
+// file hears, at the file's own clock; its notes are drawn as they are read, never all held.
 #include "listen/piano_roll.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 #include "listen/midi_reader.h"
+#include "listen/piano_roll_layout.h"
 #include "listen/roll_canvas.h"
-#include "score/score_import.h"
 
 namespace testbed {
 
 namespace {
 
-const int kMargin = 8;
-const int kGutter = 40;  // the key names, left of the music
-const int kRightRoom = 24;
-const int kNarrowestPicture = 560;
-const int kLegendRowPixels = 16;
-const int kLegendRows = 8;
-const int kMeasureRowPixels = 18;  // the numbers, then a tick for every measure beneath them
-const int kMeasureTickPixels = 4;
-const int kTempoPixels = 40;
-const int kAxisPixels = 18;
-const int kFewestKeys = 25;  // two octaves, so that a tune of a few notes still reads as a keyboard
-const int kKeyRoom = 2;      // keys shown beyond the highest and the lowest played
-const int kLegendTop = 6;
-
-const RollColour kPalette[] = {
-    {31, 119, 180}, {255, 127, 14}, {44, 160, 44},  {148, 103, 189}, {140, 86, 75},
-    {227, 119, 194}, {127, 127, 127}, {188, 189, 34}, {23, 190, 207},  {214, 39, 40},
+// Thirty-two colours as far apart as the eye tells them (each at least 15 apart in CIEDE2000),
+// none pale against the white and the grey rows; the first ten the familiar ones.
+const RollColour kPalette[kRollStaffColours] = {
+    {31, 119, 180},  {255, 127, 14}, {44, 160, 44},   {148, 103, 189}, {140, 86, 75},  {227, 119, 194}, {127, 127, 127},
+    {188, 189, 34},  {23, 190, 207}, {214, 39, 40},   {0, 85, 68},     {102, 85, 0},   {17, 0, 238},    {153, 0, 102},
+    {153, 170, 255}, {68, 68, 102},  {255, 136, 136}, {170, 136, 68},  {136, 187, 153}, {34, 102, 0},   {68, 136, 119},
+    {238, 0, 119},   {0, 170, 255},  {170, 85, 0},    {34, 85, 102},   {221, 170, 136}, {238, 170, 0},  {85, 85, 68},
+    {136, 34, 0},    {153, 119, 136}, {153, 17, 187}, {119, 136, 0},
 };
 const RollColour kWhite = {255, 255, 255};
 const RollColour kBlackKeyRow = {238, 240, 244};
 const RollColour kOctaveLine = {205, 209, 216};
 const RollColour kMeasureLine = {218, 221, 226};
 const RollColour kMeasureTick = {120, 120, 120};
-const RollColour kTempoStrip = {246, 246, 246};
-const RollColour kLabel = {60, 60, 60};
-const RollColour kFaintLabel = {130, 130, 130};
+const RollColour kStrip = {246, 246, 246};  // under the tempo line and the strikes
+
+const int kMeasureTickPixels = 4;
+const int kStrikePixels = 2;  // a stick's width
+
+// The levels the strikes' strip names, as the score's dynamics strike.
+const wchar_t* const kNamedLevels[] = {L"p", L"mf", L"ff"};
 
 // The time axis's step: the first that leaves room for its labels.
-const int kAxisSteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 1200, 1800, 3600};
+const int kAxisSteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 1200, 1800, 3600, 7200, 18000, 36000, 86400};
 const int kAxisLabelRoom = 56;
 
 // C, C#, D, ... B.
 const bool kBlackKeys[12] = {false, true, false, true, false, false, true, false, true, false, true, false};
 bool BlackKey(int key) { return kBlackKeys[key % 12]; }
 
-const RollFont kTextFont = {12, FW_NORMAL};
-const RollFont kSmallFont = {11, FW_NORMAL};
-
-// Which columns of a row already carry a label, so that labels never overlap: where there is no
-// room, the label is left out.
-class LabelRow {
-public:
-    explicit LabelRow(int width) : taken_(static_cast<size_t>(width), false) {}
-    bool Claim(int x0, int x1) {
-        if (x0 < 0 || x1 > static_cast<int>(taken_.size())) return false;
-        for (int x = x0; x < x1; ++x)
-            if (taken_[x]) return false;
-        std::fill(taken_.begin() + x0, taken_.begin() + x1, true);
-        return true;
-    }
-
-private:
-    std::vector<bool> taken_;
-};
-
-std::wstring Wide(const std::string& ansi) {
-    int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &wide[0], n);
-    return wide;
-}
 std::wstring Number(double value) { return std::to_wstring(static_cast<long long>(std::floor(value + 0.5))); }
-std::wstring MinutesSeconds(int seconds) {
-    std::wstring s = std::to_wstring(seconds % 60);
-    return std::to_wstring(seconds / 60) + (s.size() < 2 ? L":0" : L":") + s;
-}
-double PerMinute(const TempoPoint& t) { return 60e6 / t.microseconds; }
-
-// The staves' names with their colours, in rows as wide as the picture; those that find no room
-// in the last row are counted there instead. Its height.
-int Legend(RollCanvas& canvas, const std::vector<std::string>& staves, bool draw, int top) {
-    const int right = canvas.Width() - kMargin;
-    int x = kMargin, row = 0;
-    auto More = [&](size_t left) {
-        if (draw)
-            canvas.Text(x, top + row * kLegendRowPixels + 1, L"and " + std::to_wstring(left) + L" more staves",
-                        kTextFont, kFaintLabel);
-    };
-    for (size_t s = 0; s < staves.size(); ++s) {
-        std::wstring name = Wide(staves[s]);
-        int width = 16 + canvas.TextWidth(name, kTextFont) + 14;
-        if (x > kMargin && x + width > right) {
-            if (row + 1 == kLegendRows) {
-                More(staves.size() - s);
-                break;
-            }
-            x = kMargin;
-            ++row;
-        }
-        size_t after = staves.size() - s - 1;
-        if (row + 1 == kLegendRows && after > 0 &&
-            x + width + canvas.TextWidth(L"and " + std::to_wstring(after) + L" more staves", kTextFont) > right) {
-            More(after + 1);
-            break;
-        }
-        if (draw) {
-            int y = top + row * kLegendRowPixels;
-            canvas.Box(x, y + 3, x + 12, y + 13, NoteColour(s, 100));
-            canvas.Text(x + 16, y + 1, name, kTextFont, kLabel);
-        }
-        x += width;
-    }
-    return (row + 1) * kLegendRowPixels;
+std::wstring HoursMinutesSeconds(int seconds) {
+    auto Two = [](int n) { return (n < 10 ? L"0" : L"") + std::to_wstring(n); };
+    if (seconds < 3600) return std::to_wstring(seconds / 60) + L":" + Two(seconds % 60);
+    return std::to_wstring(seconds / 3600) + L":" + Two(seconds / 60 % 60) + L":" + Two(seconds % 60);
 }
 
-// ---- where things go -----------------------------------------------------------------------------
+// ---- the rows' ground ----------------------------------------------------------------------------
 
-struct RollLayout {
-    RollScale scale;
-    int width = 0, height = 0;
-    int keysBottom = 0;
-    int right = 0;        // of the music, within the picture
-    double duration = 0;  // seconds, at least one
-    int64_t endTick = 0;
-    std::vector<TempoPoint> tempos;  // the file's, from its first tick
-};
-
-// The scale of time, as wide as the play asks within the widest picture, and the keys played with
-// room around them.
-void TimeAndKeys(const MidiContents& music, RollLayout* layout) {
-    RollScale& scale = layout->scale;
-    scale.timeLeft = kMargin + kGutter;
-    scale.pixelsPerSecond = kRollPixelsPerSecond;
-    int width = scale.timeLeft + static_cast<int>(std::ceil(layout->duration * kRollPixelsPerSecond)) + kRightRoom;
-    if (width > kRollWidestPicture) {
-        scale.pixelsPerSecond = (kRollWidestPicture - scale.timeLeft - kRightRoom) / layout->duration;
-        width = kRollWidestPicture;
-    }
-    layout->width = std::max(width, kNarrowestPicture);
-    int low = 127, high = 0;
-    for (const SoundedNote& n : music.notes) low = std::min<int>(low, n.key), high = std::max<int>(high, n.key);
-    if (music.notes.empty()) low = 60, high = 60;
-    low = std::max(0, low - kKeyRoom), high = std::min(127, high + kKeyRoom);
-    while (high - low + 1 < kFewestKeys) {
-        if (high < 127) ++high;
-        if (high - low + 1 < kFewestKeys && low > 0) --low;
-    }
-    scale.highKey = high, scale.lowKey = low;
-}
-
-// The rows from the top: the legend, whose height depends on the words' widths (so a first canvas
-// measures them), the measure numbers, the tempo strip, the keys and the time axis.
-bool LayOut(const MidiContents& music, const std::vector<int64_t>& starts, const MidiClock& clock, RollLayout* layout,
-            std::string* error) {
-    layout->endTick = std::max<int64_t>(music.end, starts.empty() ? 0 : starts.back());
-    layout->duration = std::max(1.0, clock.Seconds(layout->endTick));
-    TimeAndKeys(music, layout);
-    RollScale& scale = layout->scale;
-    layout->tempos = music.tempos;
-    if (layout->tempos.empty() || layout->tempos.front().tick > 0)
-        layout->tempos.insert(layout->tempos.begin(), TempoPoint{0, kMidiDefaultMicroseconds});
-    scale.slowest = 1e9, scale.fastest = 0;
-    for (const TempoPoint& t : layout->tempos) {
-        if (t.tick > layout->endTick) break;
-        scale.slowest = std::min(scale.slowest, PerMinute(t));
-        scale.fastest = std::max(scale.fastest, PerMinute(t));
-    }
-    RollCanvas measuring(layout->width, 1);
-    if (!measuring.Ready()) {
-        *error = "no picture can be made (Windows error " + std::to_string(GetLastError()) + ")";
-        return false;
-    }
-    scale.measuresTop = kLegendTop + Legend(measuring, music.staves, false, 0) + 4;
-    scale.tempoTop = scale.measuresTop + kMeasureRowPixels + 2;
-    scale.tempoHeight = kTempoPixels;
-    scale.keysTop = scale.tempoTop + kTempoPixels + 4;
-    layout->keysBottom = scale.KeyY(scale.lowKey - 1);
-    layout->height = layout->keysBottom + 2 + kAxisPixels + kMargin;
-    layout->right = std::min(layout->width, scale.X(layout->duration) + 1);
-    return true;
-}
-
-// Each place of the order starts with a tick; a measure that is not the one after the place
-// before it (a repeat, an ending, a jump) is marked so that the eye finds it at once, and its
-// number is underlined rather than written otherwise, so that a measure reads the same on every
-// pass. Numbers go where there is room, the marked ones first, and only a numbered measure has
-// its line through the keys, so that a long play is not a thicket of lines.
-struct Place {
-    int x;
-    bool jump, numbered;
-    std::wstring number;
-    int right;  // of its number's room
-};
-
-std::vector<Place> PlaceMeasures(RollCanvas& canvas, const std::vector<int16_t>& order,
-                                 const std::vector<int64_t>& starts, const MidiClock& clock, const RollLayout& layout) {
-    std::vector<Place> places;
-    for (size_t i = 0; i < order.size(); ++i)
-        places.push_back(Place{layout.scale.X(clock.Seconds(starts[i])), i > 0 && order[i] != order[i - 1] + 1, false,
-                               std::to_wstring(order[i]), 0});
-    LabelRow numbers(layout.width);
-    for (int pass = 0; pass < 2; ++pass)
-        for (size_t i = 0; i < places.size(); ++i) {
-            Place& place = places[i];
-            if ((place.jump || i == 0) != (pass == 0)) continue;
-            place.right = place.x + 3 + canvas.TextWidth(place.number, kTextFont) + 3;
-            place.numbered = numbers.Claim(place.x, place.right);
-        }
-    return places;
-}
-
-// ---- what is drawn, in the order it overlaps -----------------------------------------------------
-
-// The keys: a row each, the black keys shaded, a line under every C.
-void DrawKeys(RollCanvas& canvas, const RollLayout& layout) {
+// The keys: a row each, the black keys shaded, a line under every C; the strips of the tempo and
+// the strikes, with a line at each level named.
+void DrawGround(RollCanvas& canvas, const RollLayout& layout, int row) {
     const RollScale& scale = layout.scale;
+    int left = scale.timeLeft, right = layout.Right(row);
     for (int key = scale.lowKey; key <= scale.highKey; ++key)
-        if (BlackKey(key))
-            canvas.Box(scale.timeLeft, scale.KeyY(key), layout.right, scale.KeyY(key) + kRollKeyPixels, kBlackKeyRow);
+        if (BlackKey(key)) canvas.Box(left, scale.KeyY(key, row), right, scale.KeyY(key, row) + kRollKeyPixels, kBlackKeyRow);
     for (int key = scale.lowKey; key <= scale.highKey; ++key)
-        if (key % 12 == 0)
-            canvas.Box(scale.timeLeft - 4, scale.KeyY(key - 1) - 1, layout.right, scale.KeyY(key - 1), kOctaveLine);
+        if (key % 12 == 0) canvas.Box(left - 4, scale.KeyY(key - 1, row) - 1, right, scale.KeyY(key - 1, row), kOctaveLine);
+    int tempoTop = scale.tempoTop + layout.RowY(row), levelsTop = scale.levelsTop + layout.RowY(row);
+    canvas.Box(left, tempoTop, right, tempoTop + scale.tempoHeight, kStrip);
+    canvas.Box(left, levelsTop, right, levelsTop + scale.levelsHeight, kStrip);
+    for (const wchar_t* level : kNamedLevels) {
+        int y = scale.LevelY(DynamicVelocity(level), row);
+        canvas.Box(left - 4, y, right, y + 1, kOctaveLine);
+    }
 }
 
 void DrawMeasureMarks(RollCanvas& canvas, const std::vector<Place>& places, const RollLayout& layout) {
     const RollScale& scale = layout.scale;
-    int tickTop = scale.measuresTop + kMeasureRowPixels - kMeasureTickPixels;
     for (const Place& place : places) {
+        int top = scale.measuresTop + layout.RowY(place.row), bottom = top + kRollMeasureRowPixels;
         if (place.numbered && !place.jump)
-            canvas.Box(place.x, scale.keysTop, place.x + 1, layout.keysBottom, kMeasureLine);
-        canvas.Box(place.x, place.numbered ? scale.measuresTop + 1 : tickTop, place.x + 1,
-                   scale.measuresTop + kMeasureRowPixels, place.jump ? kJumpColour : kMeasureTick);
-        if (place.jump && place.numbered)
-            canvas.Box(place.x, scale.measuresTop + kMeasureRowPixels - 2, place.right - 2,
-                       scale.measuresTop + kMeasureRowPixels, kJumpColour);
+            canvas.Box(place.x, scale.keysTop + layout.RowY(place.row), place.x + 1,
+                       layout.keysBottom + layout.RowY(place.row), kMeasureLine);
+        canvas.Box(place.x, place.numbered ? top + 1 : bottom - kMeasureTickPixels, place.x + 1, bottom,
+                   place.jump ? kJumpColour : kMeasureTick);
+        if (place.jump && place.numbered) canvas.Box(place.x, bottom - 2, place.right - 2, bottom, kJumpColour);
     }
-    canvas.Box(scale.timeLeft, scale.tempoTop, layout.right, scale.tempoTop + kTempoPixels, kTempoStrip);
 }
 
-void DrawNotes(RollCanvas& canvas, const MidiContents& music, const MidiClock& clock, const RollScale& scale) {
-    for (const SoundedNote& n : music.notes) {
-        int x0 = scale.X(clock.Seconds(n.on)), x1 = scale.X(clock.Seconds(n.off));
-        if (x1 - x0 >= 3) --x1;  // a gap before the next strike of the key
+// ---- the notes -----------------------------------------------------------------------------------
+
+// A note in every row it sounds in, and its strike's stick in the row it starts in; the staves
+// past the colours' first round with a white line through.
+void DrawNote(RollCanvas& canvas, const RollLayout& layout, const MidiClock& clock, const SoundedNote& n) {
+    const RollScale& scale = layout.scale;
+    double on = clock.Seconds(n.on), off = clock.Seconds(n.off);
+    int first = scale.Row(on), last = std::max(first, scale.Row(off));
+    if (last > first && off <= scale.rowStarts[last]) --last;  // ends where the next row starts
+    RollColour colour = StaffColour(n.staff);
+    for (int row = first; row <= last; ++row) {
+        int x0 = row == first ? scale.X(on) : scale.timeLeft, x1 = row == last ? scale.X(off) : layout.Right(row);
+        if (row == last && x1 - x0 >= 3) --x1;  // a gap before the next strike of the key
         x1 = std::max(x1, x0 + 1);
-        int y = scale.KeyY(n.key);
-        canvas.Box(x0, y, x1, y + kRollKeyPixels - 1, NoteColour(n.staff, n.velocity));
+        int y = scale.KeyY(n.key, row);
+        canvas.Box(x0, y, x1, y + kRollKeyPixels - 1, colour);
+        if (n.staff / kRollStaffColours % 2 == 1) canvas.Box(x0, y + 2, x1, y + 3, kWhite);
     }
+    int x = scale.X(on), bottom = scale.levelsTop + layout.RowY(first) + scale.levelsHeight;
+    canvas.Box(x, scale.LevelY(n.velocity, first), x + kStrikePixels, bottom, colour);
 }
 
-// The tempo as a line, in steps where the file changes it; where each tempo starts.
+// ---- the tempo -----------------------------------------------------------------------------------
+
+// The tempo as a line in each row, in steps where the file changes it; where each step starts,
+// the row's first at its left.
 struct Step {
-    int x, y;
+    int row, x, y;
     double perMinute;
 };
 
-std::vector<Step> DrawTempoLine(RollCanvas& canvas, const MidiClock& clock, const RollLayout& layout) {
+std::vector<Step> TempoSteps(const MidiClock& clock, const RollLayout& layout) {
     const RollScale& scale = layout.scale;
     std::vector<Step> line;
-    for (const TempoPoint& t : layout.tempos) {
-        if (t.tick > layout.endTick) break;
-        Step step = {scale.X(clock.Seconds(t.tick)), scale.TempoY(PerMinute(t)), PerMinute(t)};
-        if (!line.empty() && line.back().x == step.x) line.pop_back();  // only the last of one pixel shows
-        line.push_back(step);
-    }
-    for (size_t i = 0; i < line.size(); ++i) {
-        int x = line[i].x, y = line[i].y, to = i + 1 < line.size() ? line[i + 1].x : layout.right;
-        canvas.Box(x, y - 1, to + 1, y + 1, kTempoColour);
-        if (i > 0) {
-            int from = line[i - 1].y;
-            canvas.Box(x, std::min(from, y) - 1, x + 2, std::max(from, y) + 1, kTempoColour);
+    size_t next = 0;  // the first tempo not yet in force
+    double perMinute = QuartersAMinute(layout.tempos.front());
+    auto NextAt = [&] {
+        bool more = next < layout.tempos.size() && layout.tempos[next].tick <= layout.endTick;
+        return more ? clock.Seconds(layout.tempos[next].tick) : HUGE_VAL;
+    };
+    for (int row = 0; row < layout.Rows(); ++row) {
+        while (NextAt() <= scale.rowStarts[row]) perMinute = QuartersAMinute(layout.tempos[next++]);
+        line.push_back(Step{row, scale.timeLeft, scale.TempoY(perMinute, row), perMinute});
+        for (double at; (at = NextAt()) < (row + 1 < layout.Rows() ? scale.rowStarts[row + 1] : HUGE_VAL);) {
+            perMinute = QuartersAMinute(layout.tempos[next++]);
+            Step step = {row, scale.X(at), scale.TempoY(perMinute, row), perMinute};
+            if (line.back().x == step.x) line.pop_back();  // only the last of one pixel shows
+            line.push_back(step);
         }
     }
     return line;
 }
 
-// Each tempo's quarter notes a minute beside its step, where there is room.
-void DrawTempoWords(RollCanvas& canvas, const std::vector<Step>& line, const RollLayout& layout) {
-    LabelRow tempoWords(layout.width);
-    for (const Step& step : line) {
-        std::wstring text = L"= " + Number(step.perMinute);
-        int x = step.x + 4, y = step.y;
-        int top = y - layout.scale.tempoTop >= 15 ? y - 14 : y + 3;
-        if (!tempoWords.Claim(x - 4, x + kQuarterNoteWidth + 3 + canvas.TextWidth(text, kSmallFont) + 6)) continue;
-        canvas.QuarterNote(x, top, kLabel);
-        canvas.Text(x + kQuarterNoteWidth + 3, top - 1, text, kSmallFont, kLabel);
+void DrawTempoLine(RollCanvas& canvas, const std::vector<Step>& line, const RollLayout& layout) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        const Step& step = line[i];
+        bool more = i + 1 < line.size() && line[i + 1].row == step.row;
+        canvas.Box(step.x, step.y - 1, (more ? line[i + 1].x : layout.Right(step.row)) + 1, step.y + 1, kTempoColour);
+        if (i > 0 && line[i - 1].row == step.row) {
+            int from = line[i - 1].y;
+            canvas.Box(step.x, std::min(from, step.y) - 1, step.x + 2, std::max(from, step.y) + 1, kTempoColour);
+        }
     }
 }
 
-// The Cs named, and minutes and seconds along the foot.
-void DrawKeyNamesAndAxis(RollCanvas& canvas, const RollLayout& layout) {
+// Each tempo's quarter notes a minute beside its step, where there is room.
+void DrawTempoWords(RollCanvas& canvas, const std::vector<Step>& line, const RollLayout& layout) {
+    std::vector<LabelRow> words(static_cast<size_t>(layout.Rows()), LabelRow(layout.width));
+    for (const Step& step : line) {
+        std::wstring text = L"= " + Number(step.perMinute);
+        int x = step.x + 4, y = step.y;
+        int top = y - (layout.scale.tempoTop + layout.RowY(step.row)) >= 15 ? y - 14 : y + 3;
+        if (!words[step.row].Claim(x - 4, x + kQuarterNoteWidth + 3 + canvas.TextWidth(text, kRollSmallFont) + 6))
+            continue;
+        canvas.QuarterNote(x, top, kRollLabel);
+        canvas.Text(x + kQuarterNoteWidth + 3, top - 1, text, kRollSmallFont, kRollLabel);
+    }
+}
+
+// ---- the words -----------------------------------------------------------------------------------
+
+// The Cs and the strikes' levels named; the time along the foot.
+void DrawRowWords(RollCanvas& canvas, const RollLayout& layout, int row) {
     const RollScale& scale = layout.scale;
+    auto Left = [&](const std::wstring& name, int middle) {
+        canvas.Text(scale.timeLeft - 6 - canvas.TextWidth(name, kRollSmallFont), middle - 7, name, kRollSmallFont,
+                    kRollFaintLabel);
+    };
     for (int key = scale.lowKey; key <= scale.highKey; ++key)
-        if (key % 12 == 0) {
-            std::wstring name = L"C" + std::to_wstring(key / 12 - 1);
-            int x = scale.timeLeft - 6 - canvas.TextWidth(name, kSmallFont);
-            canvas.Text(x, scale.KeyY(key) + kRollKeyPixels / 2 - 7, name, kSmallFont, kFaintLabel);
-        }
+        if (key % 12 == 0) Left(L"C" + std::to_wstring(key / 12 - 1), scale.KeyY(key, row) + kRollKeyPixels / 2);
+    for (const wchar_t* level : kNamedLevels) Left(level, scale.LevelY(DynamicVelocity(level), row));
     int step = kAxisSteps[0];
     for (int s : kAxisSteps)
         if ((step = s) * scale.pixelsPerSecond >= kAxisLabelRoom) break;
-    for (int s = 0; s <= layout.duration; s += step) {
-        int x = scale.X(s);
-        canvas.Box(x, layout.keysBottom, x + 1, layout.keysBottom + 4, kMeasureTick);
-        canvas.Text(x + 2, layout.keysBottom + 3, MinutesSeconds(s), kSmallFont, kFaintLabel);
+    int foot = scale.levelsTop + layout.RowY(row) + scale.levelsHeight + 2;
+    double from = scale.rowStarts[row], to = layout.RowEnd(row);
+    for (double s = std::ceil(from / step - 1e-9) * step; s < to + (row + 1 == layout.Rows() ? 1e-9 : 0); s += step) {
+        int x = scale.timeLeft + static_cast<int>(std::floor((s - from) * scale.pixelsPerSecond + 0.5));
+        canvas.Box(x, foot, x + 1, foot + 4, kMeasureTick);
+        canvas.Text(x + 2, foot + 3, HoursMinutesSeconds(static_cast<int>(s)), kRollSmallFont, kRollFaintLabel);
     }
+}
+
+// The file's bytes laid out and drawn into *picture.
+bool Draw(const MidiSource& source, const PlayPlan& plan, RollPicture* picture, std::string* error) {
+    MidiOutline file;
+    if (!ReadMidiOutline(source, &file, error)) return false;
+    MidiClock clock(file.tempos, file.division);
+    std::vector<double> placeSeconds;  // the plan's places, at the file's ticks and by its clock
+    for (int64_t tick : plan.starts)
+        placeSeconds.push_back(clock.Seconds(plan.ticksPerQuarter > 0 ? tick * file.division / plan.ticksPerQuarter : tick));
+    RollLayout layout;
+    if (!LayOut(file, plan, placeSeconds, clock, &layout, error)) return false;
+    RollCanvas canvas(layout.width, layout.height);
+    if (!canvas.Ready()) {
+        *error = "no picture of " + std::to_string(layout.width) + " by " + std::to_string(layout.height) +
+                 " pixels can be made (not enough memory)";
+        return false;
+    }
+    canvas.Box(0, 0, layout.width, layout.height, kWhite);
+    for (int row = 0; row < layout.Rows(); ++row) DrawGround(canvas, layout, row);
+    std::vector<Place> places = PlaceMeasures(canvas, plan, placeSeconds, layout);
+    DrawMeasureMarks(canvas, places, layout);
+    auto Take = [&](const SoundedNote& n) { DrawNote(canvas, layout, clock, n); };
+    if (!ForEachSoundedNote(source, file, Take, error)) return false;
+    for (const Place& place : places)
+        if (place.jump)
+            canvas.Dashes(place.x, layout.scale.tempoTop + layout.RowY(place.row), layout.keysBottom + layout.RowY(place.row),
+                          kJumpColour);
+    std::vector<Step> line = TempoSteps(clock, layout);
+    DrawTempoLine(canvas, line, layout);
+    // The words last, each where there is room for it.
+    Legend(canvas, layout.staves, true, kRollLegendTop);
+    for (const Place& place : places)
+        if (place.numbered)
+            canvas.Text(place.x + 3, layout.scale.measuresTop + layout.RowY(place.row) + 1, place.number, kRollTextFont,
+                        kRollLabel);
+    DrawTempoWords(canvas, line, layout);
+    for (int row = 0; row < layout.Rows(); ++row) DrawRowWords(canvas, layout, row);
+
+    picture->width = layout.width, picture->height = layout.height, picture->scale = layout.scale;
+    picture->measureX.clear(), picture->measureRow.clear();
+    for (const Place& place : places) picture->measureX.push_back(place.x), picture->measureRow.push_back(place.row);
+    canvas.TakePixels(&picture->rgb);
+    return true;
 }
 
 }  // namespace
 
-// ---- the scale -----------------------------------------------------------------------------------
+RollColour StaffColour(size_t staff) { return kPalette[staff % kRollStaffColours]; }
 
-int RollScale::X(double seconds) const { return timeLeft + static_cast<int>(std::floor(seconds * pixelsPerSecond + 0.5)); }
-
-int RollScale::KeyY(int key) const { return keysTop + (highKey - key) * kRollKeyPixels; }
-
-int RollScale::TempoY(double perMinute) const {
-    int inner = tempoHeight - 14;
-    if (fastest - slowest < 0.01) return tempoTop + 7 + inner / 2;
-    return tempoTop + 7 + static_cast<int>(std::floor((fastest - perMinute) / (fastest - slowest) * inner + 0.5));
+std::ostream& operator<<(std::ostream& out, const RollColour& c) {
+    return out << "rgb(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ")";
 }
 
-RollColour NoteColour(size_t staff, int velocity) {
-    const RollColour& hue = kPalette[staff % (sizeof(kPalette) / sizeof(kPalette[0]))];
-    double strength = 0.25 + 0.75 * std::max(0, std::min(127, velocity)) / 127.0;
-    auto Mix = [&](uint8_t c) { return static_cast<uint8_t>(std::floor(255 - (255 - c) * strength + 0.5)); };
-    return RollColour{Mix(hue.red), Mix(hue.green), Mix(hue.blue)};
+RollColour RollPicture::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return RollColour{0, 0, 0};
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return RollColour{p[0], p[1], p[2]};
 }
 
 bool DrawPianoRoll(const std::string& midi, const PlayPlan& plan, RollPicture* picture, std::string* error) {
-    MidiContents music;
-    if (!ReadMidiContents(midi, &music, error)) return false;
-    std::vector<int64_t> starts = plan.starts;  // in the file's ticks
-    if (plan.ticksPerQuarter > 0)
-        for (int64_t& tick : starts) tick = tick * music.division / plan.ticksPerQuarter;
-    MidiClock clock(music.tempos, music.division);
-    RollLayout layout;
-    if (!LayOut(music, starts, clock, &layout, error)) return false;
-    RollCanvas canvas(layout.width, layout.height);
-    if (!canvas.Ready()) {
-        *error = "no picture of " + std::to_string(layout.width) + " by " + std::to_string(layout.height) +
-                 " pixels can be made (Windows error " + std::to_string(GetLastError()) + ")";
-        return false;
-    }
-    canvas.Box(0, 0, layout.width, layout.height, kWhite);
-    DrawKeys(canvas, layout);
-    std::vector<Place> places = PlaceMeasures(canvas, plan.order, starts, clock, layout);
-    DrawMeasureMarks(canvas, places, layout);
-    DrawNotes(canvas, music, clock, layout.scale);
-    for (const Place& place : places)
-        if (place.jump) canvas.Dashes(place.x, layout.scale.tempoTop, layout.keysBottom, kJumpColour);
-    std::vector<Step> line = DrawTempoLine(canvas, clock, layout);
-    // The words last, each where there is room for it.
-    Legend(canvas, music.staves, true, kLegendTop);
-    for (const Place& place : places)
-        if (place.numbered) canvas.Text(place.x + 3, layout.scale.measuresTop + 1, place.number, kTextFont, kLabel);
-    DrawTempoWords(canvas, line, layout);
-    DrawKeyNamesAndAxis(canvas, layout);
-
-    picture->width = layout.width, picture->height = layout.height, picture->scale = layout.scale;
-    picture->measureX.clear();
-    for (const Place& place : places) picture->measureX.push_back(place.x);
-    canvas.CopyTo(&picture->rgb);
-    return true;
+    return Draw(MidiSource(midi), plan, picture, error);
 }
 
 bool DrawPlayRoll(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options,
                   const std::string& midiPath, RollPicture* picture, std::string* error) {
     PlayPlan plan;
     if (!PlanPlay(music, play, options, &plan, error)) return false;
-    std::string midi = ReadFileBytes(midiPath);
-    if (midi.empty()) {
+    MidiSource source(midiPath.c_str());
+    if (!source.Open() || source.Size() == 0) {
         *error = midiPath + ": cannot be read back";
         return false;
     }
-    return DrawPianoRoll(midi, plan, picture, error);
+    return Draw(source, plan, picture, error);
 }
 
 std::string PianoRollPath(const std::string& midiPath) {

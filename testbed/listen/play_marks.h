@@ -23,6 +23,12 @@ enum class Taste {
     kPaceQuarters,
     kOrnamentNote,
     kAppoggiatura,
+    kArpeggioNote,
+    kRollStrike,
+    kFastestStrike,
+    kPlainGap,
+    kPaceBarlines,
+    kDottedAppoggiatura,
     kCount
 };
 
@@ -34,7 +40,7 @@ struct TasteRow {
 };
 
 constexpr TasteRow kTaste[] = {
-    {Taste::kPlainLength, "a note with no mark of length", 0.9, "of its value: repeated notes heard apart"},
+    {Taste::kPlainLength, "a note with no mark of length, however short", 0.75, "of its value at least, whatever its gap"},
     {Taste::kStaccatoLength, "staccato", 0.5, "of its value"},
     {Taste::kStaccatissimoLength, "staccatissimo", 0.25, "of its value"},
     {Taste::kSpiccatoLength, "spiccato", 0.3, "of its value"},
@@ -46,11 +52,17 @@ constexpr TasteRow kTaste[] = {
     {Taste::kStrongAccent, "strong-accent", 32, "velocity above its neighbours"},
     {Taste::kWedgeStep, "a wedge with no dynamic after it toward its way", 16, "velocity by its end (a dynamic level)"},
     {Taste::kFermata, "fermata", 1.75, "times its value, the music after it as much later"},
-    {Taste::kSlowerTo, "rit., rall. before a tempo", 0.75, "of the tempo by the next tempo mark"},
-    {Taste::kFasterTo, "accel. before a tempo", 1.25, "of the tempo by the next tempo mark"},
-    {Taste::kPaceQuarters, "rit., rall., accel. with no tempo mark after", 8, "quarters to reach it, one step a quarter"},
+    {Taste::kSlowerTo, "rit., rall. with no slower tempo mark ending it", 0.75, "of the tempo it slows from, by its span's end"},
+    {Taste::kFasterTo, "accel. with no faster tempo mark ending it", 1.25, "of the tempo it hurries from, by its span's end"},
+    {Taste::kPaceQuarters, "rit., rall., accel. on their way", 1, "quarters a step of tempo"},
     {Taste::kOrnamentNote, "a note of a trill, mordent or turn", 0.125, "quarters (a 32nd), shorter on a short note"},
     {Taste::kAppoggiatura, "an appoggiatura (a grace note without slash)", 0.5, "of its note, which starts as much later"},
+    {Taste::kArpeggioNote, "a note of an arpeggio after the one below (or above) it", 0.0625, "quarters (a 64th), the whole roll within half its chord"},
+    {Taste::kRollStrike, "a strike of an unmeasured tremolo", 0.125, "quarters (a 32nd), evenly through the note"},
+    {Taste::kFastestStrike, "the strikes of a tremolo of many marks", 0.0625, "quarters (a 64th) at the shortest: a hand strikes no faster"},
+    {Taste::kPlainGap, "a note with no mark of length", 0.04, "seconds of silence before the next, at any tempo: a repeated note heard again"},
+    {Taste::kPaceBarlines, "rit., rall., accel.: their span", 2, "barlines on, or sooner at a double bar, their dashes' end or a tempo"},
+    {Taste::kDottedAppoggiatura, "an appoggiatura before a dotted note", 2.0 / 3, "of its note, which starts as much later"},
 };
 
 constexpr bool RowsInOrder() {

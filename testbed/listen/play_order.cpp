@@ -1,10 +1,11 @@
 // Repeats as players take them: a backward repeat goes back to the last forward one (or to where
-// the previous repeated section ended), an ending plays on the passes its numbers name, and each
-// jump is taken once. After a da capo or dal segno, repeats are not taken again and only the last
+// the previous repeated section ended), an ending plays on the passes its numbers name (one right
+// after a repeat, on the pass that repeat ended with), and each jump is taken once. After a da capo or dal segno, repeats are not taken again and only the last
 // ending of each set plays, unless a repeat says after-jump.
 #include "listen/play_order.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -78,11 +79,24 @@ int Target(const std::map<int, RawFlow>& flow, bool RawFlow::*present, std::wstr
 
 // Where the player is: the measure, the pass through the section repeated, and what it has taken.
 struct Player {
-    int m = 1, pass = 1, repeatStart = 1;
-    bool jumped = false;  // after a da capo or dal segno
-    bool back = false;    // arrived by a backward repeat
+    int first, last;  // the range played
+    int m, pass, repeatStart;
+    int passDone = 0;          // the passes of the repeat just left: an ending right after it plays on them
+    bool afterRepeat = false;  // the measure comes right after a repeat's last pass
+    bool jumped = false;       // after a da capo or dal segno
+    bool back = false;         // arrived by a backward repeat
+    bool landed = true;        // arrived by a repeat or a jump, or where the play starts
     std::set<int> jumpsTaken;
+    std::vector<int> times;  // by measure: how often it has been played
 };
+
+// A jump lands in the range: one to before it at its start; one past it ends the play.
+bool Land(Player& at, int target) {
+    if (target > at.last) return false;
+    at.m = std::max(target, at.first);
+    at.landed = true;
+    return true;
+}
 
 // On from the measure just played: a backward repeat while passes are left, the end of a
 // repeated section, a fine, a to coda or a jump after it, or the next measure. False at the end.
@@ -91,9 +105,11 @@ bool GoOn(const std::map<int, RawFlow>& flow, const RawFlow& f, const std::set<i
         if (at.pass < std::min(f.backward, kMostTimes)) {
             ++at.pass;
             at.m = at.repeatStart;
-            at.back = true;
+            at.back = at.landed = true;
             return true;
         }
+        at.passDone = at.pass;
+        at.afterRepeat = true;
         at.pass = 1;
         at.repeatStart = at.m + 1;
     }
@@ -101,23 +117,23 @@ bool GoOn(const std::map<int, RawFlow>& flow, const RawFlow& f, const std::set<i
         at.pass = 1;
         at.repeatStart = at.m + 1;
     }
-    if (f.fine && at.jumped) return false;
-    if (f.tocoda && at.jumped && !at.jumpsTaken.count(at.m)) {
+    // Under time-only a jump is taken on the passes it names; else a fine or to coda after a jump.
+    bool named = f.jumpPasses != kEveryPass, now = at.times[at.m] <= 64 && (f.jumpPasses >> (at.times[at.m] - 1) & 1);
+    bool after = named ? now : at.jumped;
+    if (f.fine && after) return false;
+    if (f.tocoda && after && !at.jumpsTaken.count(at.m)) {
         int coda = Target(flow, &RawFlow::coda, &RawFlow::codaName, f.tocodaName);
         at.jumpsTaken.insert(at.m);
-        if (coda > 0) {
-            at.m = coda;
-            return true;
-        }
+        if (coda > 0) return Land(at, coda);
     }
-    if ((f.dacapo || f.dalsegno) && !at.jumpsTaken.count(at.m)) {
+    if ((f.dacapo || f.dalsegno) && now && !at.jumpsTaken.count(at.m)) {
         int target = f.dacapo ? 1 : Target(flow, &RawFlow::segno, &RawFlow::segnoName, f.dalsegnoName);
         at.jumpsTaken.insert(at.m);
         if (target > 0) {
             at.jumped = true;
             at.pass = 1;
-            at.repeatStart = target;
-            at.m = target;
+            if (!Land(at, target)) return false;
+            at.repeatStart = at.m;
             return true;
         }
     }
@@ -125,9 +141,18 @@ bool GoOn(const std::map<int, RawFlow>& flow, const RawFlow& f, const std::set<i
     return true;
 }
 
+// The ending a measure is in, if any.
+const Ending* EndingAt(const std::map<int, Ending>& endings, int m) {
+    auto after = endings.upper_bound(m);
+    if (after == endings.begin()) return nullptr;
+    const Ending& e = std::prev(after)->second;
+    return e.last >= m ? &e : nullptr;
+}
+
 }  // namespace
 
-std::vector<int16_t> PlayedOrder(const std::map<int, RawFlow>& flow, int16_t measures) {
+std::vector<int16_t> PlayedOrder(const std::map<int, RawFlow>& flow, int16_t measures, int16_t first, int16_t last,
+                                 const std::function<bool(int16_t)>& more) {
     std::map<int, Ending> endings = Endings(flow, measures);
     std::set<int> closing;  // last measures of the endings that close a repeated section
     for (const auto& e : endings)
@@ -135,7 +160,14 @@ std::vector<int16_t> PlayedOrder(const std::map<int, RawFlow>& flow, int16_t mea
     const RawFlow none;
     std::vector<int16_t> order;
     Player at;
-    while (at.m >= 1 && at.m <= measures && order.size() < kMostPlayedMeasures) {
+    at.first = at.m = at.repeatStart = first;
+    at.last = last;
+    at.pass = 1;
+    at.times.assign(static_cast<size_t>(std::max<int16_t>(0, measures)) + 1, 0);
+    // A play that starts in an ending starts on a pass that plays it.
+    const Ending* opening = EndingAt(endings, first);
+    if (opening && !opening->numbers.empty()) at.pass = *opening->numbers.begin();
+    while (at.m >= first && at.m <= last) {
         auto found = flow.find(at.m);
         const RawFlow& f = found != flow.end() ? found->second : none;
         if (f.forward && !at.back) {
@@ -143,16 +175,21 @@ std::vector<int16_t> PlayedOrder(const std::map<int, RawFlow>& flow, int16_t mea
             at.pass = 1;
         }
         at.back = false;
-        auto ending = endings.find(at.m);
-        if (ending != endings.end()) {
-            const Ending& e = ending->second;
-            bool plays = at.jumped ? !e.leadsBack : e.numbers.empty() || e.numbers.count(at.pass) != 0;
+        const Ending* e = EndingAt(endings, at.m);
+        if (e && (e->first == at.m || at.landed)) {
+            int pass = at.afterRepeat ? at.passDone : at.pass;
+            bool plays = at.jumped ? !e->leadsBack : e->numbers.empty() || e->numbers.count(pass) != 0;
             if (!plays) {
-                at.m = e.last + 1;
+                at.m = e->last + 1;
+                at.landed = false;
                 continue;
             }
         }
+        at.landed = false;
+        if (!more(static_cast<int16_t>(at.m))) break;
         order.push_back(static_cast<int16_t>(at.m));
+        at.afterRepeat = false;
+        ++at.times[at.m];
         if (!GoOn(flow, f, closing, at)) break;
     }
     return order;

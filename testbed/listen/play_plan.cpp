@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "listen/play_order.h"
+
 namespace testbed {
 
 namespace {
@@ -43,14 +45,43 @@ bool InTheMusic(const ScoreMusic& music, const PlayDescription& play, PlayPlan* 
     return true;
 }
 
+// Seconds each measure lasts at these tempos, by measure from 1, as the file's clock counts them.
+std::vector<double> MeasureSeconds(const ScoreMusic& music, const std::vector<TempoChange>& tempos) {
+    const std::vector<int32_t>& bar = music.measureStart;
+    std::vector<double> seconds(bar.size(), 0.0);
+    size_t c = 0;
+    for (size_t m = 1; m < bar.size(); ++m)
+        for (int64_t at = bar[m - 1]; at < bar[m];) {
+            while (c + 1 < tempos.size() && tempos[c + 1].tick <= at) ++c;
+            int64_t next = c + 1 < tempos.size() ? std::min<int64_t>(bar[m], tempos[c + 1].tick) : bar[m];
+            uint32_t us = Microseconds(tempos.empty() ? 120 : tempos[c].perMinute);
+            seconds[m] += (next - at) * (us / 1e6) / music.ticksPerQuarter;
+            at = next;
+        }
+    return seconds;
+}
+
+// The measures of the play in order, as long as the longest play lasts; *stopped when it went on.
+void OrderMeasures(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options,
+                   const std::vector<double>& seconds, PlayPlan* plan, bool* stopped) {
+    double total = 0;
+    size_t count = 0;
+    auto more = [&](int16_t m) {
+        if (total >= kLongestPlayHours * 3600.0 || count >= kMostPlayedMeasures) return !(*stopped = true);
+        total += seconds[m];
+        ++count;
+        return true;
+    };
+    int16_t measures = static_cast<int16_t>(music.measureStart.size() - 1);
+    if (options.repeats) plan->order = PlayedOrder(music.flow, measures, play.first, play.last, more);
+    if (plan->order.empty())
+        for (int m = play.first; m <= play.last && more(static_cast<int16_t>(m)); ++m)
+            plan->order.push_back(static_cast<int16_t>(m));
+}
+
 // The places of the order end to end, in the file's ticks: as played, finer ticks while the file
 // can still count the play twice over (room for notes held past its end).
-void PlaceMeasures(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options, PlayPlan* plan) {
-    if (options.repeats)
-        for (int16_t m : music.playedOrder)
-            if (m >= play.first && m <= play.last) plan->order.push_back(m);
-    if (plan->order.empty())
-        for (int m = play.first; m <= play.last; ++m) plan->order.push_back(static_cast<int16_t>(m));
+void PlaceMeasures(const ScoreMusic& music, const MidiOptions& options, PlayPlan* plan) {
     int64_t length = 0;
     for (int16_t m : plan->order) {
         plan->starts.push_back(length);
@@ -84,6 +115,36 @@ void PlaceTempos(const ScoreMusic& music, const std::vector<TempoChange>& tempos
     }
 }
 
+// A play that goes on past the longest written stops there: at the longest time, inside the
+// measure that reaches it, or after the most measures; it says where and why.
+void CutAtTheLongest(bool stopped, PlayPlan* plan) {
+    const double longest = kLongestPlayHours * 3600.0;
+    MidiClock clock = plan->Clock();
+    int64_t cut = plan->length();
+    bool late = clock.Seconds(cut) > longest;
+    if (!late && !stopped) return;
+    for (int64_t low = 0; late && low < cut;) {  // the first tick the clock reaches the longest time at
+        int64_t mid = low + (cut - low) / 2;
+        if (clock.Seconds(mid) >= longest) cut = mid;
+        else low = mid + 1;
+    }
+    size_t place = static_cast<size_t>(std::upper_bound(plan->starts.begin(), plan->starts.end() - 1, cut) -
+                                       plan->starts.begin()) - 1;
+    plan->order.resize(place + 1);
+    plan->starts.resize(place + 2);
+    plan->starts.back() = cut;
+    while (plan->tempos.size() > 1 && plan->tempos.back().tick >= cut) plan->tempos.pop_back();
+    plan->cutAt = cut;
+    std::string measure = std::to_string(plan->order.back()), at = " (place " + std::to_string(place + 1) + " of the play)";
+    if (plan->order.size() >= kMostPlayedMeasures && !late)
+        plan->cut = "the play stops after " + std::to_string(kMostPlayedMeasures) + " measures, at the end of measure " +
+                    measure + ", the most a play is written for; the rest is left out";
+    else
+        plan->cut = "the play stops " + std::to_string(kLongestPlayHours) + " hours in, " +
+                    (late ? "in measure " : "at the end of measure ") + measure + at +
+                    ", the longest a play is written for; the rest is left out";
+}
+
 }  // namespace
 
 bool PlanPlay(const ScoreMusic& music, const PlayDescription& play, const MidiOptions& options, PlayPlan* plan,
@@ -91,8 +152,13 @@ bool PlanPlay(const ScoreMusic& music, const PlayDescription& play, const MidiOp
     *plan = PlayPlan();
     plan->literal = options.literal;
     if (!InTheMusic(music, play, plan, error)) return false;
-    PlaceMeasures(music, play, options, plan);
-    PlaceTempos(music, options.literal ? music.tempos : music.playedTempos, plan);
+    const std::vector<TempoChange>& tempos = options.literal ? music.tempos : music.playedTempos;
+    bool stopped = false;
+    OrderMeasures(music, play, options, MeasureSeconds(music, tempos), plan, &stopped);
+    PlaceMeasures(music, options, plan);
+    plan->measureNumbers = music.measureNumbers;
+    PlaceTempos(music, tempos, plan);
+    CutAtTheLongest(stopped, plan);
     MidiClock clock = plan->Clock();
     for (int64_t tick : plan->starts) plan->startSeconds.push_back(clock.Seconds(tick));
     return true;

@@ -25,7 +25,7 @@ public:
     ~RollCanvas();
     RollCanvas(const RollCanvas&) = delete;
     RollCanvas& operator=(const RollCanvas&) = delete;
-    bool Ready() const { return bits_ != nullptr; }
+    bool Ready() const { return dc_ != nullptr && !rgb_.empty(); }
     int Width() const { return width_; }
 
     // Pixels [x0, x1) by [y0, y1), cut to the picture.
@@ -37,18 +37,23 @@ public:
     void Text(int x, int y, const std::wstring& text, RollFont font, RollColour c);
     // A quarter note kQuarterNoteWidth wide, its stem's top at y.
     void QuarterNote(int x, int top, RollColour c);
-    // Rows of 3 bytes a pixel, the top row first.
-    void CopyTo(std::vector<uint8_t>* rgb);
+    // Its pixels handed over, rows of 3 bytes a pixel, the top row first; the canvas is empty after.
+    void TakePixels(std::vector<uint8_t>* rgb);
 
 private:
     void Select(RollFont font);
     HFONT FontOf(RollFont font);
+    bool Scratch(int width, int height);  // at least this large
+    // The picture's pixels [x0, x1) by [y0, y1) to the scratch's top left, or back.
+    void Exchange(int x0, int y0, int x1, int y1, bool toScratch);
 
     int width_, height_;
+    std::vector<uint8_t> rgb_;  // the picture, red, green, blue
     HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_ = nullptr, oldFont_ = nullptr;
-    uint8_t* bits_ = nullptr;
+    HBITMAP scratch_ = nullptr;  // where words are drawn
+    uint8_t* scratchBits_ = nullptr;
+    int scratchWidth_ = 0, scratchHeight_ = 0;
+    HGDIOBJ oldBitmap_ = nullptr, oldFont_ = nullptr;
     std::vector<RollFont> made_;
     std::vector<HFONT> fonts_;
 };

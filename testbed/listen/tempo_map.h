@@ -21,6 +21,12 @@ struct PaceMark {
     int32_t tick;
     TempoKind kind;
     double perMinute;  // of a mark or a tempo in words
+    int32_t until;     // where its dashes stop; -1 none
+};
+// The barlines a change of pace runs to: where every measure starts, one more at the end, and
+// those that are double bars, where a phrase ends.
+struct Barlines {
+    std::vector<int32_t> all, doubles;
 };
 // Where a fermata holds the beat.
 struct HeldBeat {
@@ -30,6 +36,7 @@ struct HeldBeat {
 // From tick 0 (120 until the first mark), a change where the tempo changes.
 std::vector<TempoChange> TempoMap(std::vector<TempoMark> marks);
 std::vector<TempoChange> PlayedTempoMap(std::vector<TempoMark> marks, std::vector<PaceMark> paces,
-                                        const std::vector<HeldBeat>& fermatas, int ticksPerQuarter);
+                                        const std::vector<HeldBeat>& fermatas, const Barlines& barlines,
+                                        int ticksPerQuarter);
 
 }  // namespace testbed

@@ -18,8 +18,9 @@ struct Call {
 
 struct CallLog {
     std::vector<Call> calls;
-    // Off: nothing is kept, here or in HostState::statusTexts, so that long benchmark runs are
-    // not dominated by the record itself. The host's counters go on counting.
+    // Off: nothing is kept, here or in HostState::statusTexts, so that long benchmark runs and
+    // the run program's scans of large scores are not dominated by the record itself. The host's
+    // counters go on counting.
     bool recording = true;
     void Add(const char* fn, std::vector<uint32_t> args, const std::string& text = std::string()) {
         if (recording) calls.push_back(Call{fn, std::move(args), text});

@@ -47,6 +47,7 @@ struct HostState {
     // Told of each play as it is asked, described once for every reader of it.
     void (*onPlay)(const PlayDescription& play) = nullptr;
     std::vector<std::string> statusTexts;  // every text set into part 0 of the status bar, in order
+    void (*onStatusText)(const char* text) = nullptr;  // told of each as it is set, also while the log is off
     uint32_t statusTextsSet = 0;     // texts set into part 0, counted also while the log is off
     uint32_t layerContentCalls = 0;  // host ordinal 2 calls, counted also while the log is off
     uint32_t errorBeeps = 0;         // the companion's FTX_ErrorBeep calls, counted likewise

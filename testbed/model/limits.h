@@ -1,6 +1,7 @@
 // The most one document may hold, and the most a score file may ask of the 32-bit host to read
-// one: each far above any real score and well below what the host's 2 GB can carry. Written once
-// here; whoever builds a document checks them as the file is read.
+// one: each far above any real score and well below what the host's 2 GB can carry; and the
+// tempos and levels music plays. Written once here; whoever builds a document checks them as the
+// file is read.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -12,6 +13,19 @@ const int kMostStaves = 32767;    // staff numbers are signed 16-bit
 const int kMostMeasures = 32767;  // and so are measure numbers, which bounds the systems and
                                   // pages too: each holds at least one measure
 const int kMostGroups = 32767;    // and group numbers
+
+// ---- what music plays ---------------------------------------------------------------------------
+// A tempo or a level a score gives beyond these is none that music uses: the import passes it by,
+// as it does a word it does not read. False for what is no number at all.
+struct MusicRange {
+    double least, most;
+    bool Holds(double value) const { return value >= least && value <= most; }
+};
+// Quarter notes a minute: a tenth of a metronome's slowest beat to four times its fastest, and
+// never slower than MIDI's slowest, 3.6.
+const MusicRange kTempoRange = {4, 1000};
+// Percent: of forte for a dynamic (141 is MIDI's loudest), of full for a volume (100).
+const MusicRange kLevelRange = {0, 1000};
 
 // ---- what reading a score may take -------------------------------------------------------------
 // The XML of a score, as a file or inflated from one .mxl entry; the largest real scores are

@@ -153,28 +153,35 @@ bool LiveSounding(double* ms) {
     return true;
 }
 
+namespace {
+
+// Whether a wait for SECONDS (below 0: the sounding play's end) that began at `start` is over.
+bool WaitOver(double seconds, DWORD start, DWORD now, DWORD* moved, PlayerState* last) {
+    if (seconds >= 0) return now - start >= static_cast<DWORD>(seconds * 1000);
+    PlayerState state;
+    if (!LiveOn() || gLive.lastPlay == 0) return true;
+    if (ReadState(&state)) {
+        if (state.play == gLive.lastPlay && !state.sounding) return true;
+        if (state.play != last->play || state.ms != last->ms || state.sounding != last->sounding) *moved = now;
+        *last = state;
+    }
+    return now - *moved >= kGoneMs;
+}
+
+}  // namespace
+
 void LiveWait(double seconds) {
     DWORD start = GetTickCount(), moved = start;
     PlayerState last;
     for (;;) {
         PumpMessages();
-        // What the window shows when the wait ends is the sound's state at that moment.
+        if (WaitOver(seconds, start, GetTickCount(), &moved, &last)) break;
         if (LiveOn()) Tick(nullptr, 0, 0, 0);
-        DWORD now = GetTickCount();
-        if (seconds >= 0) {
-            if (now - start >= static_cast<DWORD>(seconds * 1000)) return;
-        } else {
-            PlayerState state;
-            if (!LiveOn() || gLive.lastPlay == 0) return;
-            if (ReadState(&state)) {
-                if (state.play == gLive.lastPlay && !state.sounding) return;
-                if (state.play != last.play || state.ms != last.ms || state.sounding != last.sounding) moved = now;
-                last = state;
-            }
-            if (now - moved >= kGoneMs) return;
-        }
         Sleep(10);
     }
+    // What the window shows when the wait ends is the sound's state at that moment, read after the
+    // wait was judged over: a play that ended between two readings leaves no cursor behind.
+    if (LiveOn()) Tick(nullptr, 0, 0, 0);
 }
 
 void EndLive() {

@@ -199,6 +199,7 @@ int PerformActions(const PlayOptions& o, PlayRun* run) {
 
 int Run(PlayOptions& o) {
     if (!StartHost()) return Refuse("the host window cannot be created", kExitRunFailed);
+    Log().recording = false;  // the actions watch what they need: a scan makes millions of calls
     AddDefaults(&o);
 
     ImportOptions import;
@@ -247,7 +248,7 @@ int Run(PlayOptions& o) {
     if (o.keepSettings) KeepStoredSettings();
     StopHost();
     EndPlayOutputs(o);
-    return status;
+    return status == 0 && PlayWasCut() ? kExitRunFailed : status;
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ struct PlayOutputs {
     bool holding;             // a script's Play is under way: its play's outputs wait for it
     bool held;                // and the host was asked for that play
     PlayDescription heldPlay; // that play, described
+    bool cut;                 // a play was cut at the longest written: the run says it did not write all
 };
 PlayOutputs gOutputs;
 
@@ -78,7 +79,8 @@ bool WritePlayOutputs(const PlayDescription& play, std::string* error) {
     // picture drawn from the very MIDI file it stands beside.
     std::string path = MidiPathForPlay(gOutputs.midi, gOutputs.plays), scratch = ScratchFile(".mid"), reason;
     double end = 0;
-    if (!WritePlayMidi(*gOutputs.music, play, gOutputs.midiOptions, scratch, &reason, &end)) {
+    std::string cut;
+    if (!WritePlayMidi(*gOutputs.music, play, gOutputs.midiOptions, scratch, &reason, &end, &cut)) {
         DeleteFileA(scratch.c_str());
         *error = path + ": " + reason;
         return false;
@@ -95,6 +97,10 @@ bool WritePlayOutputs(const PlayDescription& play, std::string* error) {
         DeleteFileA(scratchPicture.c_str());
         *error = picture + ": " + (reason.empty() ? "cannot be written" : reason);
         return false;
+    }
+    if (!cut.empty()) {
+        PrintError(path + ": " + cut);
+        gOutputs.cut = true;
     }
     LivePlay(gOutputs.plays, path, *gOutputs.music, play, gOutputs.midiOptions);
     if (gOutputs.audio) {
@@ -127,7 +133,7 @@ bool StartPlayOutputs(const PlayOptions& o, const ScoreMusic& music, bool live, 
     MidiOptions midi;
     midi.repeats = !o.noRepeats;
     midi.literal = o.literal;
-    gOutputs = PlayOutputs{&music, o.midi, o.wav, midi, false, 0, false, false, PlayDescription()};
+    gOutputs = PlayOutputs{&music, o.midi, o.wav, midi, false, 0, false, false, PlayDescription(), false};
     if (!OpenAudioOutputs(o, error)) return false;
     StartLive(asked, o.midi);
     SetStopSound(LiveStop);
@@ -159,6 +165,8 @@ void HoldPlay() {
 }
 
 bool PlayHeld() { return gOutputs.held; }
+
+bool PlayWasCut() { return gOutputs.cut; }
 
 bool ReleasePlay(std::string* error) {
     bool held = gOutputs.held;

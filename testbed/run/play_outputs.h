@@ -17,6 +17,9 @@ namespace testbed {
 bool StartPlayOutputs(const PlayOptions& o, const ScoreMusic& music, bool live, std::string* error);
 // No more plays; audio asked for with nothing played is said.
 void EndPlayOutputs(const PlayOptions& o);
+// Whether a play was cut at the longest a play is written for, its line said on stderr: the run
+// did not write all it was asked for.
+bool PlayWasCut();
 
 // A script's Play: the play it asks for prints its line at once and keeps its outputs for
 // ReleasePlay, so that they come after the press's own lines.

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "dialog/dialog_ids.h"
 #include "host/dialog_driver.h"
@@ -87,9 +88,6 @@ std::string StatusText() {
 bool PerformAction(const Action& action, PlayRun* run, std::string* error) {
     bool ok = action.perform(action, run, error);
     PumpMessages();
-    // What an action reads of the host's record is its own; a script of any length keeps none.
-    Log().calls.clear();
-    Host().statusTexts.clear();
     return ok;
 }
 
@@ -168,39 +166,54 @@ bool StepMeasureSpin(const Action& action, PlayRun*, std::string* error) {
     return true;
 }
 
+namespace {
+
+// The status texts of a Play's run, watched as they are set: the run program keeps no record of
+// the plug-in's calls or texts, which the scan of a large score makes by the million.
+struct ScanWatch {
+    int texts = 0, tests = 0;  // status texts set, and of them the scan's progress
+    std::string last;          // the last status text set
+};
+ScanWatch gScan;
+
+void WatchStatusText(const char* text) {
+    ++gScan.texts;
+    if (strstr(text, " Measure = ")) ++gScan.tests;
+    gScan.last = text;
+}
+
+}  // namespace
+
 // Presses Play and tells what came of it: the play the host was asked for, which has printed its
 // line already, or a run that scanned and found no music; the plug-in's refusal, with its beep,
 // fails the action, as a script needs to know.
 bool PressPlay(const Action& action, PlayRun*, std::string* error) {
     HWND button;
     if (!Reachable(PluginDialog(), IDC_PLAY_BUTTON, "Play button", action, error, &button)) return false;
-    size_t texts = Host().statusTexts.size();
     uint32_t beeps = Host().errorBeeps;
     std::string shownBefore = StatusText();
     HoldPlay();
+    gScan = ScanWatch();
+    Host().onStatusText = WatchStatusText;
     PressButton(button);
     // The plug-in's run is over when the click returns; what the host says of the play comes after.
-    size_t textsOfTheRun = Host().statusTexts.size();
+    Host().onStatusText = nullptr;
     PumpMessages();
 
     bool played = PlayHeld();
-    bool foundNothing = !played && textsOfTheRun > texts;
+    bool foundNothing = !played && gScan.texts > 0;
     bool refused = !played && !foundNothing && Host().errorBeeps > beeps;
     if (foundNothing)
         printf("play nothing (no music in the range)\n");
     else if (!played && !refused)
         printf("play nothing (no request)\n");
 
-    if (textsOfTheRun > texts) {
-        int tests = 0;
-        for (size_t i = texts; i < textsOfTheRun; ++i)
-            if (Host().statusTexts[i].find(" Measure = ") != std::string::npos) ++tests;
-        const std::string& last = Host().statusTexts[textsOfTheRun - 1];
-        if (last == shownBefore)
-            printf("scan: %d tests, status text restored\n", tests);
+    if (gScan.texts > 0) {
+        if (gScan.last == shownBefore)
+            printf("scan: %d tests, status text restored\n", gScan.tests);
         else
-            printf("scan: %d tests, status text not restored (\"%s\", was \"%s\")\n", tests,
-                   Utf8FromAnsi(last).c_str(), Utf8FromAnsi(shownBefore).c_str());
+            printf("scan: %d tests, status text not restored (\"%s\", was \"%s\")\n", gScan.tests,
+                   Utf8FromAnsi(gScan.last).c_str(), Utf8FromAnsi(shownBefore).c_str());
     }
     fflush(stdout);
     if (!ReleasePlay(error)) return false;

@@ -6,8 +6,29 @@
 
 namespace testbed {
 
+void BarlineReader::BeginBarline(const ElementName&, const std::vector<Attribute>& attributes) {
+    left_ = ValueOf(attributes, L"location") == L"left";
+}
+
+RawFlow* BarlineReader::EndedFlow() {
+    if (!reading_.InMeasure()) return nullptr;
+    if (!left_) return &Flow();
+    return reading_.Measure() > 1 ? &reading_.score.flow[reading_.Measure() - 1] : nullptr;
+}
+
+void BarlineReader::BarStyle(const ElementName&, const std::wstring& text) {
+    std::wstring style = Collapse(text);
+    RawFlow* ended = EndedFlow();
+    if (ended && (style == L"light-light" || style == L"light-heavy" || style == L"heavy-light" || style == L"heavy-heavy"))
+        ended->doubleBarAtEnd = true;
+}
+
 void BarlineReader::BarlineMark(const ElementName& name, const std::vector<Attribute>& attributes) {
     if (!reading_.InMeasure()) return;
+    if (name == L"fermata") {
+        if (RawFlow* ended = EndedFlow()) ended->fermataAtEnd = true;
+        return;
+    }
     RawFlow& flow = Flow();
     const std::wstring* direction = Find(attributes, L"direction");
     const std::wstring* type = Find(attributes, L"type");
@@ -44,6 +65,10 @@ void BarlineReader::Sound(const std::vector<Attribute>& attributes) {
     const std::wstring* fine = Find(attributes, L"fine");
     if (fine && *fine != L"no") flow.fine = true;
     if (IsYes(attributes, L"forward-repeat")) flow.forward = true;
+    // "To Coda 2nd time": its jumps are taken only on the passes it names.
+    uint64_t passes = TimeOnly(attributes);
+    bool jumps = Find(attributes, L"dacapo") || Find(attributes, L"dalsegno") || Find(attributes, L"tocoda") || fine;
+    if (jumps && passes != kEveryPass) flow.jumpPasses = passes;
 }
 
 }  // namespace testbed

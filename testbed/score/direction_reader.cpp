@@ -1,8 +1,10 @@
 #include "score/direction_reader.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/limits.h"
+#include "score/instrument_reader.h"
 #include "score/musicxml_values.h"
 #include "score/tempo_words.h"
 
@@ -11,6 +13,13 @@ namespace testbed {
 namespace {
 
 const int kPizzicatoProgram = 45;  // General MIDI's pizzicato strings, from 0
+
+// A pedal of a <sound>: yes, no, or how far down in percent.
+int PedalValue(const std::wstring& text) {
+    if (text == L"yes") return 127;
+    if (text == L"no") return 0;
+    return static_cast<int>(std::lround(std::max(0.0, std::min(100.0, Number(text))) * 127 / 100));
+}
 
 }  // namespace
 
@@ -40,6 +49,13 @@ void DirectionReader::Pedal(const ElementName&, const std::vector<Attribute>& at
     if (*type == L"change") direction_.pedal.insert(direction_.pedal.end(), {0, 127});
 }
 
+void DirectionReader::Dashes(const ElementName&, const std::vector<Attribute>& attributes) {
+    const std::wstring* type = Find(attributes, L"type");
+    if (!type || !reading_.InMeasure()) return;
+    if (*type == L"start") direction_.dashes = 1;
+    if (*type == L"stop") direction_.dashes = -1;
+}
+
 void DirectionReader::DirectionOffset(const ElementName&, const std::wstring& text) {
     if (reading_.InMeasure()) direction_.offset = Number(text);
 }
@@ -66,9 +82,24 @@ void DirectionReader::Words(const ElementName&, const std::wstring& text) {
     if (reading_.InMeasure() && direction_.words.size() < 256) direction_.words += text + L" ";
 }
 
+// A tempo or a level that is none music uses is not read, as a word the import does not know.
 void DirectionReader::Sound(const ElementName& parent, const std::vector<Attribute>& attributes) {
-    double tempo = NonNegative(attributes, L"tempo"), dynamics = NonNegative(attributes, L"dynamics");
-    if (parent == L"direction") {
+    double tempo = MusicValue(attributes, L"tempo", kTempoRange);
+    double dynamics = MusicValue(attributes, L"dynamics", kLevelRange);
+    reading_.soundPasses = TimeOnly(attributes);
+    swing_ = RawSwing{reading_.Measure(), reading_.place.position};
+    bool own = parent == L"direction";
+    if (own) direction_.soundPasses = reading_.soundPasses;
+    static const struct {
+        const wchar_t* name;
+        uint8_t controller;
+    } pedals[] = {{L"damper-pedal", 64}, {L"soft-pedal", 67}, {L"sostenuto-pedal", 66}};
+    for (const auto& pedal : pedals)
+        if (const std::wstring* value = Find(attributes, pedal.name)) {
+            SoundControl(pedal.controller, static_cast<uint8_t>(PedalValue(*value)));
+            if (own && pedal.controller == 64) direction_.soundDamper = true;
+        }
+    if (own) {
         if (tempo > 0) direction_.soundTempo = tempo;
         if (dynamics >= 0) direction_.soundDynamics = dynamics;
         return;
@@ -80,6 +111,32 @@ void DirectionReader::Sound(const ElementName& parent, const std::vector<Attribu
     if (dynamics >= 0) part.dynamics.push_back(RawDynamic{measure, position, 0, std::wstring(), dynamics});
 }
 
+void DirectionReader::SwingRatio(const ElementName& name, const std::wstring& text) {
+    (name == L"first" ? swing_.first : swing_.second) = Whole(text, 1, 1000);
+}
+
+void DirectionReader::SwingType(const ElementName&, const std::wstring& text) {
+    if (swing_.type > 0) swing_.type = Collapse(text) == L"16th" ? 0.25 : 0.5;
+}
+
+void DirectionReader::SwingEnded(const ElementName&, const std::wstring&) {
+    if (!reading_.InMeasure() || !reading_.Charge(sizeof(RawSwing))) return;
+    if (reading_.Within(L"direction")) direction_.swings.push_back(swing_);
+    else reading_.Part().swings.push_back(swing_);
+}
+
+void DirectionReader::SoundMute(const std::wstring& text) {
+    int program = MutedProgram(reading_.Part().program, Collapse(text));
+    if (program >= 0) SoundControl(kProgramChange, static_cast<uint8_t>(program));
+}
+
+void DirectionReader::SoundControl(uint8_t controller, uint8_t value) {
+    if (!reading_.InMeasure() || !reading_.Charge(sizeof(RawControl))) return;
+    if (reading_.Within(L"direction")) return direction_.soundControls.push_back({controller, value});
+    reading_.Part().controls.push_back(
+        RawControl{reading_.Measure(), reading_.place.position, controller, value, reading_.soundPasses});
+}
+
 void DirectionReader::Add() {
     RawPart& part = reading_.Part();
     int measure = reading_.Measure();
@@ -89,13 +146,23 @@ void DirectionReader::Add() {
     double tempo = direction_.soundTempo;
     if (tempo <= 0 && direction_.beatUnits == 1 && direction_.perMinute > 0)
         tempo = direction_.perMinute * QuartersPerBeat(direction_.beatUnit, direction_.dots);
+    if (!kTempoRange.Holds(tempo)) tempo = -1;
     if (tempo > 0) part.tempos.push_back(RawTempo{measure, at, tempo, TempoKind::kMark});
     std::wstring mark = direction_.marks.empty() ? std::wstring() : direction_.marks.front();
     if (!mark.empty() || direction_.soundDynamics >= 0)
         part.dynamics.push_back(RawDynamic{measure, at, direction_.staff, mark, direction_.soundDynamics});
     AddWords(measure, at, tempo > 0);
-    for (uint8_t value : direction_.pedal)
-        if (reading_.Charge(sizeof(RawControl))) part.controls.push_back(RawControl{measure, at, 64, value});
+    SpanDashes(measure, at);
+    if (!direction_.soundDamper)
+        for (uint8_t value : direction_.pedal)
+            if (reading_.Charge(sizeof(RawControl))) part.controls.push_back(RawControl{measure, at, 64, value});
+    for (const auto& c : direction_.soundControls)
+        part.controls.push_back(RawControl{measure, at, c.first, c.second, direction_.soundPasses});
+    for (RawSwing swing : direction_.swings) {
+        swing.measure = measure;
+        swing.onset = at;
+        part.swings.push_back(swing);
+    }
     if (direction_.wedge > -2 && reading_.Charge(sizeof(RawWedge)))
         part.wedges.push_back(RawWedge{measure, at, direction_.staff, direction_.wedge, false});
 }
@@ -126,6 +193,28 @@ void DirectionReader::AddWords(int measure, double at, bool tempoGiven) {
     int direction = HasWord(lower, L"cresc") ? 1 : HasWord(lower, L"dim") || HasWord(lower, L"decresc") ? -1 : 0;
     if (direction != 0 && reading_.Charge(sizeof(RawWedge)))
         part.wedges.push_back(RawWedge{measure, at, direction_.staff, direction, true});
+}
+
+// "rit. - - -": dashes that start with a change of pace, in its direction or in one beside it at
+// its place, stretch it to where they stop.
+void DirectionReader::SpanDashes(int measure, double at) {
+    std::vector<RawTempo>& tempos = reading_.Part().tempos;
+    auto IsPace = [](const RawTempo& t) { return t.kind == TempoKind::kSlower || t.kind == TempoKind::kFaster; };
+    if (direction_.dashes > 0) {
+        for (size_t k = tempos.size(); k-- > 0 && tempos[k].measure == measure && tempos[k].onset == at;)
+            if (IsPace(tempos[k])) {
+                dashedPace_[reading_.part] = k;
+                break;
+            }
+    } else if (direction_.dashes < 0) {
+        auto open = dashedPace_.find(reading_.part);
+        if (open == dashedPace_.end()) return;
+        if (open->second < tempos.size()) {
+            tempos[open->second].untilMeasure = measure;
+            tempos[open->second].until = at;
+        }
+        dashedPace_.erase(open);
+    }
 }
 
 }  // namespace testbed

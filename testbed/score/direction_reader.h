@@ -1,10 +1,11 @@
 // A <direction> as a player hears it: dynamics, wedges, the pedal, metronome marks and <sound>
-// tempos and dynamics, and the words that give a tempo, a change of pace, a crescendo or pizz.,
-// gathered until it ends, since its staff and offset may follow its marks. Internal to the score
-// room.
+// tempos, dynamics, pedals, swing and mutes, and the words that give a tempo, a change of pace, a
+// crescendo or pizz., gathered until it ends, since its staff and offset may follow its marks.
+// Internal to the score room.
 #pragma once
 #include <stdint.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
     void BeginOffset(const ElementName&, const std::vector<Attribute>& attributes);
     void Wedge(const ElementName&, const std::vector<Attribute>& attributes);
     void Pedal(const ElementName&, const std::vector<Attribute>& attributes);
+    void Dashes(const ElementName&, const std::vector<Attribute>& attributes);
     // Ends.
     void DirectionOffset(const ElementName&, const std::wstring& text);
     void DirectionStaff(const ElementName&, const std::wstring& text);
@@ -29,6 +31,13 @@ public:
     void BeatUnitDot(const ElementName&, const std::wstring&);
     void PerMinute(const ElementName&, const std::wstring& text);
     void Words(const ElementName&, const std::wstring& text);
+    void SwingRatio(const ElementName& name, const std::wstring& text);
+    void SwingType(const ElementName&, const std::wstring& text);
+    void SwingEnded(const ElementName&, const std::wstring&);
+    // The <mute> of a <sound>'s <play>: the part's muted program from here on.
+    void SoundMute(const std::wstring& text);
+    // A start: <straight/> in a <swing>.
+    void Straight(const ElementName&, const std::vector<Attribute>&) { swing_.type = 0; }
 
     // A <dynamics> mark in it, by its element's name.
     void DynamicsMark(const ElementName& name) { direction_.marks.push_back(name); }
@@ -56,12 +65,22 @@ private:
         std::vector<uint8_t> pedal;      // the sustain pedal's values, in order
         bool soundProgram = false;       // its <sound> names a program
         std::wstring words;              // its <words>, one after the other
+        std::vector<std::pair<uint8_t, uint8_t>> soundControls;  // its <sound>'s pedals and mute: controller, value
+        bool soundDamper = false;        // its <sound> says the damper pedal, which wins over <pedal>
+        uint64_t soundPasses = kEveryPass;  // its <sound>'s time-only
+        std::vector<RawSwing> swings;    // of its <sound>
+        int dashes = 0;                  // <dashes>: +1 start, -1 stop
     };
 
     void AddWords(int measure, double at, bool tempoGiven);
+    void SpanDashes(int measure, double at);
+    // A controller or the swing of a <sound>: the direction's at its end, else the part's here.
+    void SoundControl(uint8_t controller, uint8_t value);
 
+    RawSwing swing_ = {};  // the <swing> being read
     Reading& reading_;
     DirectionFields direction_;
+    std::map<size_t, size_t> dashedPace_;  // by part: its change of pace whose dashes go on, in its tempos
 };
 
 }  // namespace testbed

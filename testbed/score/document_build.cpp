@@ -3,6 +3,7 @@
 #include "score/document_build.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <map>
 #include <set>
 #include <utility>
@@ -52,16 +53,18 @@ void BuildLayout(int16_t measures, int16_t staves, const std::set<int>& systemBr
 }
 
 // Groups from the part list: a start opens the group of its number, the stop of that number
-// closes it; parts listed in between are its parts.
-void BuildGroups(const RawScore& score, const std::vector<size_t>& listOrder,
-                 const std::vector<int16_t>& firstStaffOfPart, const std::vector<int16_t>& lastStaffOfPart,
-                 Document* doc) {
+// closes it; parts listed in between are its parts. By their starts, in part-list order.
+struct GroupSpan {
+    size_t mark;         // its start, in score.groupMarks
+    size_t first, end;   // its parts [first, end), in part-list order
+};
+std::vector<GroupSpan> GroupSpans(const RawScore& score, size_t parts) {
     struct Open {
         size_t mark;       // its start, in score.groupMarks
         size_t firstPart;  // parts listed before it
     };
     std::map<std::wstring, Open> open;
-    std::vector<std::pair<size_t, std::pair<size_t, size_t>>> spans;  // start mark -> parts [first, end)
+    std::vector<GroupSpan> spans;
     for (size_t i = 0; i < score.groupMarks.size(); ++i) {
         const GroupMark& mark = score.groupMarks[i];
         if (mark.start) {
@@ -70,23 +73,56 @@ void BuildGroups(const RawScore& score, const std::vector<size_t>& listOrder,
         }
         auto it = open.find(mark.number);
         if (it == open.end()) continue;
-        spans.push_back({it->second.mark, {it->second.firstPart, mark.partsBefore}});
+        spans.push_back(GroupSpan{it->second.mark, it->second.firstPart, std::min(mark.partsBefore, parts)});
         open.erase(it);
     }
-    for (const auto& unclosed : open) spans.push_back({unclosed.second.mark, {unclosed.second.firstPart, listOrder.size()}});
-    std::sort(spans.begin(), spans.end());
+    for (const auto& unclosed : open) spans.push_back(GroupSpan{unclosed.second.mark, unclosed.second.firstPart, parts});
+    std::sort(spans.begin(), spans.end(), [](const GroupSpan& a, const GroupSpan& b) { return a.mark < b.mark; });
+    return spans;
+}
+
+void BuildGroups(const RawScore& score, const std::vector<size_t>& listOrder,
+                 const std::vector<int16_t>& firstStaffOfPart, const std::vector<int16_t>& lastStaffOfPart,
+                 Document* doc) {
     int16_t number = 0;  // the handler lets no more than kMostGroups start
-    for (const auto& span : spans) {
-        size_t first = span.second.first, end = std::min(span.second.second, listOrder.size());
-        if (first >= end) continue;  // a group of no parts has no staves to name
+    for (const GroupSpan& span : GroupSpans(score, listOrder.size())) {
+        if (span.first >= span.end) continue;  // a group of no parts has no staves to name
         ++number;
         GroupRecord record = {};
-        record.firstStaff = firstStaffOfPart[first];
-        record.lastStaff = lastStaffOfPart[end - 1];
+        record.firstStaff = firstStaffOfPart[span.first];
+        record.lastStaff = lastStaffOfPart[span.end - 1];
         doc->groups[std::make_pair(static_cast<int16_t>(0), number)] = record;
-        const std::wstring& name = score.groupMarks[span.first].name;
+        const std::wstring& name = score.groupMarks[span.mark].name;
         if (!name.empty()) doc->groupNames[number] = Narrow(name);
     }
+}
+
+// A name of numbers alone ("1 2", "3", "II") counts the players of an instrument its group names.
+bool NamesAnInstrument(const std::wstring& name) {
+    for (wchar_t c : name)
+        if (!iswdigit(c) && !iswspace(c) && !iswpunct(c) && c != L'I' && c != L'V' && c != L'X') return true;
+    return false;
+}
+
+// Each part as a listener tells it from the others, in score order: its name, after the name of
+// the innermost group that names its instrument where its own only counts ("Horns in F 1 2"), or
+// its id; as long as a legend has room for.
+std::vector<std::string> InstrumentNames(const RawScore& score, const std::vector<size_t>& order) {
+    std::vector<GroupSpan> spans = GroupSpans(score, order.size());
+    std::vector<std::string> names;
+    for (size_t k = 0; k < order.size(); ++k) {
+        std::wstring name = score.parts[order[k]].name;
+        const GroupSpan* inner = nullptr;
+        for (const GroupSpan& span : spans)
+            if (span.first <= k && k < span.end && NamesAnInstrument(score.groupMarks[span.mark].name) &&
+                (!inner || span.end - span.first <= inner->end - inner->first))
+                inner = &span;
+        if (!NamesAnInstrument(name) && inner) name = score.groupMarks[inner->mark].name + (name.empty() ? std::wstring() : L" " + name);
+        if (name.empty()) name = score.parts[order[k]].id;
+        if (name.size() > kLongestInstrumentName) name = name.substr(0, kLongestInstrumentName - 1) + L"\u2026";
+        names.push_back(Utf8FromWide(name));
+    }
+    return names;
 }
 
 // Score order is the part list's; parts the list forgot follow in file order.
@@ -193,6 +229,7 @@ bool BuildDocument(RawScore score, const ImportOptions& options, Document* doc, 
         notes->order = std::move(order);
         notes->firstStaff = std::move(firstStaff);
         notes->layerOfNote = std::move(layerOfNote);
+        notes->instruments = InstrumentNames(notes->score, notes->order);
         notes->measures = measures;
     }
     *doc = std::move(built);

@@ -8,6 +8,16 @@
 
 namespace testbed {
 
+int MutedProgram(int open, const std::wstring& mute) {
+    const int kTrumpet = 56, kMutedTrumpet = 59, kMutedGuitar = 28;
+    if (open < 0 || open > 127) return -1;
+    if (mute == L"off") return open;
+    if (open == kTrumpet && mute != L"palm") return kMutedTrumpet;
+    bool guitar = open >= 24 && open <= 31;
+    if (guitar && (mute == L"palm" || mute == L"on")) return kMutedGuitar;
+    return -1;
+}
+
 void InstrumentReader::MidiInstrument(const ElementName&, const std::vector<Attribute>& attributes) {
     instrument_ = ValueOf(attributes, L"id");
 }
@@ -34,10 +44,11 @@ void InstrumentReader::MidiUnpitched(const ElementName&, const std::wstring& tex
     reading_.Part().unpitchedKey[instrument_] = value - 1;
 }
 
-// <volume> in percent, <pan> in degrees from -90 (left) to 90 (right).
+// <volume> in percent, <pan> in degrees from -90 (left) to 90 (right). A volume that is no level
+// sets none.
 void InstrumentReader::MidiVolume(const ElementName&, const std::wstring& text) {
-    double percent = std::max(0.0, std::min(100.0, Number(text)));
-    Control(7, static_cast<int>(std::lround(percent * 127 / 100)));
+    double percent = MusicValue(text, kLevelRange);
+    if (percent >= 0) Control(7, static_cast<int>(std::lround(std::min(100.0, percent) * 127 / 100)));
 }
 
 void InstrumentReader::MidiPan(const ElementName&, const std::wstring& text) {
@@ -50,7 +61,8 @@ void InstrumentReader::Control(uint8_t controller, int value) {
     if ((!listed && !reading_.InMeasure()) || !reading_.Charge(sizeof(RawControl))) return;
     int measure = listed ? 1 : reading_.Measure();
     reading_.Part().controls.push_back(RawControl{measure, listed ? 0 : reading_.place.position, controller,
-                                                  static_cast<uint8_t>(std::max(0, std::min(127, value)))});
+                                                  static_cast<uint8_t>(std::max(0, std::min(127, value))),
+                                                  listed ? kEveryPass : reading_.soundPasses});
 }
 
 }  // namespace testbed

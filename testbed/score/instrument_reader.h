@@ -12,6 +12,10 @@
 
 namespace testbed {
 
+// The General MIDI program a part of program `open` plays with a <mute> (its own again at off); -1
+// where General MIDI has no muted sound of it (strings, horns, trombones).
+int MutedProgram(int open, const std::wstring& mute);
+
 class InstrumentReader {
 public:
     explicit InstrumentReader(Reading& reading) : reading_(reading) {}

@@ -11,7 +11,10 @@
 namespace testbed {
 
 void MeasureReader::BeginPart(const ElementName&, const std::vector<Attribute>& attributes) {
-    if (form_.On()) return;  // its parts come one by one, in each measure
+    if (form_.On()) {  // its parts come one by one, in each measure
+        timewiseNumber_ = ValueOf(attributes, L"number");
+        return;
+    }
     reading_.part = reading_.PartById(ValueOf(attributes, L"id"), false);
     PartPlace& place = reading_.place;
     place.position = 0;
@@ -34,6 +37,15 @@ void MeasureReader::BeginMeasure(const ElementName&, const std::vector<Attribute
     if (!reading_.Charge(2 * sizeof(double))) return;
     part.measureStart.push_back(reading_.place.position);
     reading_.measureStart = measureEnd_ = reading_.place.position;
+    KeepNumber(form_.On() ? timewiseNumber_ : ValueOf(attributes, L"number"));
+}
+
+// The listening room keeps the number too, for the piano roll's labels.
+void MeasureReader::KeepNumber(const std::wstring& number) {
+    std::vector<std::wstring>& numbers = reading_.score.measureNumbers;
+    if (numbers.size() >= reading_.Part().measureStart.size()) return;
+    if (!reading_.Charge(2 * (sizeof(std::wstring) + kLongestMeasureNumber * sizeof(wchar_t)))) return;
+    numbers.push_back(Collapse(number).substr(0, kLongestMeasureNumber));
 }
 
 void MeasureReader::EndMeasure(const ElementName&, const std::wstring&) {
@@ -103,12 +115,15 @@ void MeasureReader::Transpose(const ElementName&, const std::wstring&) {
     chromatic_ = octaveChange_ = 0;
 }
 
-void MeasureReader::Chromatic(const ElementName&, const std::wstring& text) {
-    if (reading_.InMeasure()) chromatic_ = Whole(text, -1000, 1000);
+// Each held to what moves a key beyond MIDI's and more, so that the sum stays arithmetic.
+void MeasureReader::Chromatic(const ElementName& name, const std::wstring& text) {
+    if (reading_.InMeasure() && reading_.PitchValue(name, text, &chromatic_))
+        chromatic_ = std::max(-1000.0, std::min(1000.0, chromatic_));
 }
 
-void MeasureReader::OctaveChange(const ElementName&, const std::wstring& text) {
-    if (reading_.InMeasure()) octaveChange_ = Whole(text, -100, 100);
+void MeasureReader::OctaveChange(const ElementName& name, const std::wstring& text) {
+    if (reading_.InMeasure() && reading_.PitchValue(name, text, &octaveChange_))
+        octaveChange_ = std::max(-100.0, std::min(100.0, octaveChange_));
 }
 
 void MeasureReader::Fifths(const ElementName&, const std::wstring& text) {

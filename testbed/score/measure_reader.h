@@ -38,12 +38,14 @@ public:
 
 private:
     double MoveLength() const;
+    void KeepNumber(const std::wstring& number);
 
     Reading& reading_;
     TimewiseForm& form_;
     double measureEnd_ = 0;  // the furthest any child of the measure has reached
     double move_ = 0;        // the duration of the <backup> or <forward> being read, in divisions
-    int chromatic_ = 0, octaveChange_ = 0;  // of the <transpose> being read
+    double chromatic_ = 0, octaveChange_ = 0;  // of the <transpose> being read
+    std::wstring timewiseNumber_;              // of the timewise measure being read, which holds the parts
 };
 
 }  // namespace testbed

@@ -18,6 +18,8 @@ const size_t kStaffBytes = sizeof(Staff) + 2 * sizeof(IUEntry) + kTimedStaffByte
 const size_t kNoteBytes = sizeof(RawNote) + kTimedNoteBytes + 48;
 // A node of a set or map.
 const size_t kEntryBytes = 48;
+// What a note asks of a player beyond its marks, with what the music as played keeps of it.
+const size_t kGestureBytes = sizeof(RawGesture) + 64;
 
 class MemoryCharge {
 public:

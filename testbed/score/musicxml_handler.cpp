@@ -88,6 +88,14 @@ void MidiProgram(Readers& readers, const ElementName&, const std::wstring& text)
         readers.Of<DirectionReader>().SoundNamesProgram();
 }
 
+// A <mute> of a <play> is its note's alone, or else its <sound>'s from there on.
+void Mute(Readers& readers, const ElementName&, const std::wstring& text) {
+    const Reading& reading = readers.reading;
+    if (!reading.InMeasure()) return;
+    if (reading.Within(L"note")) readers.Of<NoteReader>().Mute(text);
+    else if (reading.Within(L"sound")) readers.Of<DirectionReader>().SoundMute(text);
+}
+
 // A note or a direction is added where it ends, and moves the end of its measure.
 void NoteEnded(Readers& readers, const ElementName&, const std::wstring&) {
     MeasureReader& measure = readers.Of<MeasureReader>();
@@ -131,6 +139,7 @@ const StartRow kStartRows[] = {
     {L"measure", L"direction", Take<&DirectionReader::BeginDirection>},
     {L"direction", L"offset", Take<&DirectionReader::BeginOffset>},
     {L"dynamics", nullptr, DynamicsMark},
+    {L"measure", L"barline", Take<&BarlineReader::BeginBarline>},
     {L"barline", nullptr, Take<&BarlineReader::BarlineMark>},
     {L"note", L"rest", Take<&NoteReader::Rest>},
     {L"note", L"grace", Take<&NoteReader::Grace>},
@@ -146,6 +155,17 @@ const StartRow kStartRows[] = {
     {L"notations", L"slur", Take<&NoteReader::Slur>},
     {L"direction-type", L"wedge", Take<&DirectionReader::Wedge>},
     {L"direction-type", L"pedal", Take<&DirectionReader::Pedal>},
+    {L"direction-type", L"dashes", Take<&DirectionReader::Dashes>},
+    {L"notations", L"arpeggiate", Take<&NoteReader::Arpeggiate>},
+    {L"notations", L"non-arpeggiate", Take<&NoteReader::Arpeggiate>},
+    {L"notations", L"glissando", Take<&NoteReader::Glide>},
+    {L"notations", L"slide", Take<&NoteReader::Glide>},
+    {L"technical", L"harmonic", Take<&NoteReader::Harmonic>},
+    {L"harmonic", nullptr, Take<&NoteReader::Harmonic>},
+    {L"technical", L"bend", Take<&NoteReader::BeginBend>},
+    {L"bend", L"pre-bend", Take<&NoteReader::BendKind>},
+    {L"bend", L"release", Take<&NoteReader::BendKind>},
+    {L"swing", L"straight", Take<&DirectionReader::Straight>},
 };
 
 const EndRow kEndRows[] = {
@@ -179,6 +199,7 @@ const EndRow kEndRows[] = {
     {L"metronome", L"beat-unit-dot", Take<&DirectionReader::BeatUnitDot>},
     {L"metronome", L"per-minute", Take<&DirectionReader::PerMinute>},
     {L"direction-type", L"words", Take<&DirectionReader::Words>},
+    {L"barline", L"bar-style", Take<&BarlineReader::BarStyle>},
     {L"ornaments", L"tremolo", Take<&NoteReader::TremoloBeams>},
     {L"ornaments", L"accidental-mark", Take<&NoteReader::AccidentalMark>},
     {L"key", L"fifths", Take<&MeasureReader::Fifths>},
@@ -186,6 +207,14 @@ const EndRow kEndRows[] = {
     {L"forward", L"duration", Take<&MeasureReader::MoveDuration>},
     {L"measure", L"backup", Take<&MeasureReader::Backup>},
     {L"measure", L"forward", Take<&MeasureReader::Forward>},
+    {L"note", L"type", Take<&NoteReader::NoteType>},
+    {L"bend", L"bend-alter", Take<&NoteReader::BendAlter>},
+    {L"technical", L"bend", Take<&NoteReader::BendEnded>},
+    {L"swing", L"first", Take<&DirectionReader::SwingRatio>},
+    {L"swing", L"second", Take<&DirectionReader::SwingRatio>},
+    {L"swing", L"swing-type", Take<&DirectionReader::SwingType>},
+    {L"sound", L"swing", Take<&DirectionReader::SwingEnded>},
+    {L"play", L"mute", Mute},
     {L"measure", L"note", NoteEnded},
     {L"measure", L"direction", DirectionEnded},
     {L"measure", nullptr, Take<&MeasureReader::OtherMeasureChild>},
@@ -196,6 +225,7 @@ class ScoreHandler : public XmlHandler {
 public:
     void Start(const ElementName& name, const std::vector<Attribute>& attributes) override;
     void End(const ElementName& name, const std::wstring& text) override;
+    bool ReadsText(const uint8_t* name, size_t length) const override;
     RawScore& Score() { return readers_.reading.score; }
 
 private:
@@ -205,6 +235,7 @@ private:
         if (!readers_.reading.stopped) return;
         stop = true;
         failure = readers_.reading.failure;
+        failureAtLine = readers_.reading.failureAtLine;
     }
 
     Readers readers_;
@@ -244,7 +275,22 @@ void ScoreHandler::End(const ElementName&, const std::wstring& text) {
     Report();
 }
 
+bool ScoreHandler::ReadsText(const uint8_t* name, size_t length) const { return MusicXmlReadsText(name, length); }
+
 }  // namespace
+
+// Only the elements an end row names give their text to a reader, unless a row for any name reads it.
+bool MusicXmlReadsText(const uint8_t* name, size_t length) {
+    const EndStep anyChildUnread = Take<&MeasureReader::OtherMeasureChild>;
+    for (const EndRow& row : kEndRows) {
+        if (!row.element.text && row.step != anyChildUnread) return true;
+        if (!row.element.text || row.element.length != length) continue;
+        size_t k = 0;
+        while (k < length && static_cast<wchar_t>(name[k]) == row.element.text[k]) ++k;
+        if (k == length) return true;
+    }
+    return false;
+}
 
 bool ReadMusicXml(const std::vector<uint8_t>& bytes, RawScore* score, std::string* error) {
     ScoreHandler handler;

@@ -14,4 +14,8 @@ namespace testbed {
 // no such file or holds more than the document model can.
 bool ReadMusicXml(const std::vector<uint8_t>& bytes, RawScore* score, std::string* error);
 
+// Whether the import reads the text of an element of this name at all, as the file's bytes spell
+// it: the walk leaves out the text of one whose it does not.
+bool MusicXmlReadsText(const uint8_t* name, size_t length);
+
 }  // namespace testbed

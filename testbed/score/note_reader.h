@@ -1,6 +1,7 @@
 // A <note>: what it is (rest, grace, cue, chord, unpitched), its pitch as written, its duration,
 // voice and staff, ties, and the notations a player plays (articulations, fermatas, slurs,
-// ornaments, tremolos, a dynamic), gathered until it ends and then added to its part in time.
+// ornaments, tremolos, a dynamic, arpeggios, glissandos and slides, bends, harmonics, a mute,
+// its attack, release and time-only), gathered until it ends and then added to its part in time.
 // Internal to the score room.
 #pragma once
 #include <string>
@@ -31,6 +32,11 @@ public:
     void Fermata(const ElementName&, const std::vector<Attribute>&);
     void OrnamentMark(const ElementName& name, const std::vector<Attribute>& attributes);
     void Slur(const ElementName&, const std::vector<Attribute>& attributes);
+    void Arpeggiate(const ElementName& name, const std::vector<Attribute>& attributes);
+    void Glide(const ElementName& name, const std::vector<Attribute>& attributes);
+    void Harmonic(const ElementName& name, const std::vector<Attribute>&);
+    void BeginBend(const ElementName&, const std::vector<Attribute>& attributes);
+    void BendKind(const ElementName& name, const std::vector<Attribute>&);
     // Ends.
     void Step(const ElementName&, const std::wstring& text);
     void Alter(const ElementName&, const std::wstring& text);
@@ -42,6 +48,11 @@ public:
     void NoteStaff(const ElementName&, const std::wstring& text);
     void TremoloBeams(const ElementName&, const std::wstring& text);
     void AccidentalMark(const ElementName&, const std::wstring& text);
+    void NoteType(const ElementName&, const std::wstring& text);
+    void BendAlter(const ElementName&, const std::wstring& text);
+    void BendEnded(const ElementName&, const std::wstring&);
+    // The <mute> of its <play>: the part's muted program for this note alone.
+    void Mute(const std::wstring& text);
 
     // A <dynamics> mark among its notations, by its element's name.
     void DynamicsMark(const ElementName& name) { note_.dynamicsMark = name; }
@@ -62,7 +73,13 @@ private:
         std::wstring dynamicsMark;    // a <dynamics> among its notations
         bool measuredTremolo = false; // its tremolo (on one note, or two) is one of a number of beams
         int accidentalAbove = kNoAccidental, accidentalBelow = kNoAccidental;  // of its <accidental-mark>s
+        double typeValue = 0;         // quarter notes its <type> names, when it is an eighth or a 16th
+        std::vector<RawGesture> gestures;  // what it asks beyond its marks, its note index still to come
+        RawGesture bend = {};         // the <bend> being read
     };
+
+    // The gesture kept for the note; null past what one note may ask.
+    RawGesture* AddGesture(GestureKind kind, double value, uint8_t number = 0, uint64_t passes = kEveryPass);
 
     void Place(RawNote* note);
     void Spell(RawNote* note) const;

@@ -26,10 +26,11 @@ int KeyAlter(wchar_t step, int fifths) {
 
 }  // namespace
 
-int KeyOf(const std::wstring& step, double alter, int octave, int transpose) {
+int KeyOf(const std::wstring& step, double alter, int octave, double transpose) {
     int semitone = StepSemitone(step);
     if (semitone < 0) return -1;
-    return (octave + 1) * 12 + semitone + static_cast<int>(std::lround(alter)) + transpose;
+    double key = (octave + 1) * 12 + semitone + std::round(alter) + std::round(transpose);
+    return key >= 0 && key <= 127 ? static_cast<int>(key) : -1;
 }
 
 int Neighbour(const std::wstring& step, double alter, int fifths, bool above, int accidental) {
@@ -42,6 +43,15 @@ int Neighbour(const std::wstring& step, double alter, int fifths, bool above, in
     int semitones = StepSemitone(std::wstring(1, kSteps[next])) + octave - StepSemitone(step);
     int nextAlter = accidental != kNoAccidental ? accidental : KeyAlter(kSteps[next], fifths);
     return semitones + nextAlter - static_cast<int>(std::lround(alter));
+}
+
+int TwoStepsBelow(const std::wstring& step, double alter, int fifths) {
+    static const wchar_t kSteps[] = L"CDEFGAB";
+    const wchar_t* at = step.size() == 1 ? std::wcschr(kSteps, step[0]) : nullptr;
+    if (!at || !*at) return -4;
+    wchar_t below = kSteps[(at - kSteps + 6) % 7];
+    return Neighbour(step, alter, fifths, false, kNoAccidental) +
+           Neighbour(std::wstring(1, below), KeyAlter(below, fifths), fifths, false, kNoAccidental);
 }
 
 }  // namespace testbed

@@ -13,6 +13,7 @@
 #include "score/musicxml_handler.h"
 #include "score/mxl_container.h"
 #include "score/named_files.h"
+#include "score/xml_walk.h"
 
 namespace testbed {
 
@@ -40,6 +41,22 @@ bool ImportScore(const std::string& path, const ImportOptions& options, Document
     std::vector<uint8_t> bytes;
     if (!ReadScoreFile(path, kMostXmlBytes, &bytes, error)) return false;
     return ImportScoreBytes(std::move(bytes), path, options, doc, notes, error);
+}
+
+namespace {
+
+// Asks for the text the import reads, and reads nothing of it.
+class TextOnly : public NoHandler {
+public:
+    bool ReadsText(const uint8_t* name, size_t length) const override { return MusicXmlReadsText(name, length); }
+};
+
+}  // namespace
+
+bool WalkScoreXml(const std::vector<uint8_t>& bytes, bool withText, std::string* error) {
+    NoHandler none;
+    TextOnly text;
+    return WalkXml(bytes, withText ? &text : &none, error);
 }
 
 std::string ReadFileBytes(const std::string& path) {

@@ -22,12 +22,18 @@ struct ImportedNotes {
     std::vector<size_t> order;                   // parts in score order
     std::vector<int16_t> firstStaff;             // the document staff each of them starts at
     std::vector<std::vector<int>> layerOfNote;   // by part in that order, by note in file order
+    // By part in that order, UTF-8: its instrument as a listener tells it from the others, the
+    // part's name after its group's where the part's only counts players ("Horns in F 1 2").
+    std::vector<std::string> instruments;
     int16_t measures = 0;
 };
 
+// Characters kept of an instrument's name: as many as a legend has room for.
+const size_t kLongestInstrumentName = 48;
+
 // What the timed music keeps for each staff and each note, for the import's memory budget; the
-// listening room checks its own records against these.
-const size_t kTimedStaffBytes = 48;
+// listening room checks its own records against these (a staff's with its instrument's name).
+const size_t kTimedStaffBytes = 80 + 3 * kLongestInstrumentName;
 const size_t kTimedNoteBytes = 24;
 
 // Reads an uncompressed (.musicxml, .xml) or compressed (.mxl) MusicXML file into *doc, replacing
@@ -40,6 +46,11 @@ bool ImportScore(const std::string& path, const ImportOptions& options, Document
 // The same from a file's bytes already in memory; `name` tells an .mxl from XML as a path would.
 bool ImportScoreBytes(std::vector<uint8_t> bytes, const std::string& name, const ImportOptions& options, Document* doc,
                       ImportedNotes* notes, std::string* error);
+
+// The XML of a score walked by the reader alone, no MusicXML read from it, the reader handed only
+// the text the import reads (`withText`) or none: what the reader itself takes, for the bench to
+// tell from the rest. False with the reason as the import would give it.
+bool WalkScoreXml(const std::vector<uint8_t>& bytes, bool withText, std::string* error);
 
 // The whole file's bytes as they are; empty when it cannot be read. For bases and fixtures, not
 // scores: it says nothing of why.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "score/musicxml_values.h"
+
 namespace testbed {
 
 bool Reading::Within(const wchar_t* name) const { return std::find(path.begin(), path.end(), name) != path.end(); }
@@ -9,6 +11,14 @@ bool Reading::Within(const wchar_t* name) const { return std::find(path.begin(),
 void Reading::Fail(const std::string& reason) {
     failure = reason;
     stopped = true;
+}
+
+bool Reading::PitchValue(const ElementName& element, const std::wstring& text, double* value) {
+    std::string refusal;
+    if (PitchNumber(element, text, value, &refusal)) return true;
+    Fail(refusal);
+    failureAtLine = true;
+    return false;
 }
 
 bool Reading::Charge(size_t bytes) {

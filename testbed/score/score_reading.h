@@ -3,6 +3,7 @@
 // reason the walk stops. Internal to the score room.
 #pragma once
 #include <stddef.h>
+#include <stdint.h>
 
 #include <map>
 #include <string>
@@ -18,7 +19,7 @@ namespace testbed {
 struct PartPlace {
     double position = 0;    // quarter notes from the start of the part
     double divisions = 1;   // of a quarter note, as <divisions> last set them
-    int transpose = 0;      // semitones from written to sounding, as <transpose> last set them
+    double transpose = 0;   // semitones from written to sounding, as <transpose> last set them
     int fifths = 0;         // the key signature in force
     double chordOnset = 0;  // where the last note that was not a chord's began
 };
@@ -29,8 +30,10 @@ struct Reading {
     size_t part = 0;            // index in score.parts of the part being read
     PartPlace place;            // where the walk stands in it
     double measureStart = 0;    // where the measure being read begins
+    uint64_t soundPasses = kEveryPass;  // the time-only of the last <sound> begun, which its children follow
     bool stopped = false;       // the file was refused: the walk stops
     std::string failure;        // why, in one line
+    bool failureAtLine = false; // the walk adds the line of the element refused
 
     RawPart& Part() { return score.parts[part]; }
     // The position of the measure being read in its part, from 1.
@@ -42,6 +45,9 @@ struct Reading {
     bool InListedPart() const { return path.size() >= 3 && path[1] == L"part-list" && path[2] == L"score-part"; }
 
     void Fail(const std::string& reason);
+    // The number an element's text gives a pitch (PitchNumber); false, the file refused at the
+    // element's line, when it is none.
+    bool PitchValue(const ElementName& element, const std::wstring& text, double* value);
     // The memory charge's, stopping the walk past a limit.
     bool Charge(size_t bytes);
     bool AddStaves(int more);

@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "model/limits.h"
 #include "score/musicxml_values.h"
 
 namespace testbed {
@@ -23,7 +24,10 @@ double QuartersPerBeat(const std::wstring& unit, int dots) {
 
 double LeadingNumber(const std::wstring& text) {
     size_t digit = text.find_first_of(L"0123456789");
-    return digit == std::wstring::npos ? 0 : Number(text.substr(digit));
+    if (digit == std::wstring::npos) return 0;
+    // A minus sign before it makes it negative: "-5" is no tempo, and "60-72" still says 60.
+    bool minus = digit > 0 && (text[digit - 1] == L'-' || text[digit - 1] == L'\u2212');
+    return (minus ? -1 : 1) * Number(text.substr(digit));
 }
 
 std::wstring Lower(const std::wstring& text) {
@@ -61,8 +65,8 @@ double TempoInWords(const std::wstring& text) {
             break;
         }
     }
-    if (quarters == 0 || !(perMinute > 0 && perMinute < 1000)) return 0;
-    return perMinute * quarters * (dotted ? 1.5 : 1);
+    double tempo = perMinute * quarters * (dotted ? 1.5 : 1);
+    return kTempoRange.Holds(tempo) ? tempo : 0;
 }
 
 }  // namespace testbed

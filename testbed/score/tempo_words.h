@@ -8,7 +8,8 @@ namespace testbed {
 // Quarter notes in one beat of a metronome mark; 0 for a unit it does not know.
 double QuartersPerBeat(const std::wstring& unit, int dots);
 
-// The first number in the text: "c. 120" and "120-132" still say 120; 0 when there is none.
+// The first number in the text: "c. 120" and "120-132" still say 120, "-5" says -5; 0 when there
+// is none.
 double LeadingNumber(const std::wstring& text);
 
 // Words as a player reads them: lower case, so that "Cresc." and "cresc." are one.
@@ -18,7 +19,7 @@ std::wstring Lower(const std::wstring& text);
 bool HasWord(const std::wstring& lower, const wchar_t* word);
 
 // A tempo written as words: a beat unit, "=", a number ("MM 1/4=90", "\u2669=60", "\u2669. = 72");
-// quarter notes a minute, 0 when the words give none.
+// quarter notes a minute, 0 when the words give none or one no music plays (model/limits.h).
 double TempoInWords(const std::wstring& text);
 
 }  // namespace testbed

@@ -16,6 +16,7 @@
 #include "model/limits.h"
 #include "score/model_terms.h"
 #include "score/xml_entities.h"
+#include "score/xml_layout.h"
 #include "score/xml_names.h"
 #include "score/xml_units.h"
 
@@ -44,11 +45,13 @@ std::string OneLine(const wchar_t* message) {
 // The document handed to the reader in pieces, the first only the few bytes it tells the encoding
 // by: the reader then parses each piece as it comes, and a fault it finds only once asked past
 // the last byte is one the end of the file cut short. Line ends are made LF on the way, as XML
-// has every reader do first; the reader under Wine takes a CR-LF score a sixth longer.
+// has every reader do first; the reader under Wine takes a CR-LF score a sixth longer. A score in
+// an encoding whose markup is ASCII goes with its layout inside its tags (xml_layout.h).
 class ByteStream : public ISequentialStream {
 public:
-    ByteStream(const std::vector<uint8_t>& bytes, XmlUnits units)
-        : bytes_(bytes), width_(units == XmlUnits::Bytes ? 1 : 2), big_(units == XmlUnits::Utf16Big) {}
+    ByteStream(const std::vector<uint8_t>& bytes, XmlUnits units, bool moveLayout, const XmlHandler* reader)
+        : bytes_(bytes), width_(units == XmlUnits::Bytes ? 1 : 2), big_(units == XmlUnits::Utf16Big),
+          mover_(bytes.data(), bytes.size(), reader), moving_(moveLayout && width_ == 1) {}
     bool ended = false;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
@@ -61,11 +64,12 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
     ULONG STDMETHODCALLTYPE Release() override { return --references_; }
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
-        size_t room = at_ == 0 ? std::min<ULONG>(size, 4) : size;
+        size_t room = first_ ? std::min<ULONG>(size, 4) : size;
+        first_ = false;
         room -= room % width_;
         uint8_t* out = static_cast<uint8_t*>(buffer);
-        size_t n = 0;
-        while (n < room && at_ < bytes_.size()) {
+        size_t n = moving_ ? mover_.Fill(out, room) : 0;
+        while (!moving_ && n < room && at_ < bytes_.size()) {
             if (!IsCr(at_)) {
                 // Up to the next CR in one copy.
                 size_t most = std::min(room - n, bytes_.size() - at_), end = at_ + width_;
@@ -105,6 +109,9 @@ private:
     size_t width_;         // bytes a unit
     bool big_;             // UTF-16 big-endian
     size_t at_ = 0;        // the next byte to hand out
+    bool first_ = true;    // nothing has been handed out yet
+    LayoutMover mover_;    // what is handed out instead, when moving_: the layout inside the tags
+    bool moving_;
     ULONG references_ = 1;
 };
 
@@ -184,7 +191,7 @@ public:
         handler_->End(Top().name, Top().text);
         --depth_;
         rootClosed = depth_ == 0;
-        return handler_->stop ? E_ABORT : S_OK;
+        return Stopped() ? E_ABORT : S_OK;
     }
     HRESULT STDMETHODCALLTYPE characters(const wchar_t* text, int length) override {
         if (!Deliver()) return E_ABORT;
@@ -236,14 +243,24 @@ private:
         pending_ = false;
         rootSeen = true;
         handler_->Start(Top().name, attributes_);
-        return !handler_->stop;
+        return !Stopped();
     }
 
     HRESULT Refuse(const std::string& reason) {
+        refusal = reason + AtLine();
+        return E_ABORT;
+    }
+    std::string AtLine() const {
         int line = 0;
         if (locator_) locator_->getLineNumber(&line);
-        refusal = reason + (line > 0 ? " (line " + std::to_string(line) + ")" : "");
-        return E_ABORT;
+        return line > 0 ? " (line " + std::to_string(line) + ")" : "";
+    }
+    // The handler stopped the walk; a failure of what it was reading says where.
+    bool Stopped() {
+        if (!handler_->stop) return false;
+        if (handler_->failureAtLine) handler_->failure += AtLine();
+        handler_->failureAtLine = false;
+        return true;
     }
 
     XmlHandler* handler_;
@@ -362,6 +379,16 @@ std::string DeclaredEncoding(const std::vector<uint8_t>& bytes) {
     return name;
 }
 
+// An encoding whose every byte below 0x80 is that ASCII character, so that no byte of another
+// character is a '<', a '>' or whitespace.
+bool AsciiMarkup(const std::string& encoding) {
+    for (const char* same : {"", "utf-8", "utf8", "us-ascii", "ascii"})
+        if (encoding == same) return true;
+    for (const char* family : {"iso-8859-", "windows-125", "latin"})
+        if (encoding.compare(0, strlen(family), family) == 0) return true;
+    return false;
+}
+
 std::string Describe(const Fault& fault, const std::vector<uint8_t>& bytes, bool rootSeen) {
     if (fault.atEnd && fault.open)
         return fault.inside.empty() ? "truncated (the XML ends inside its first tag)"
@@ -446,6 +473,26 @@ bool Ended(const XmlHandler& handler, const Events& events, HRESULT parsed, cons
     return true;
 }
 
+// One walk of the reader over the input, its layout moved or not; false with the reason, and
+// *faulted when that is the reader's own.
+bool ReadOnce(const std::vector<uint8_t>& input, XmlUnits units, XmlHandler* handler, bool moveLayout, bool* faulted,
+              std::string* error) {
+    ISAXXMLReader* reader = StartReader(error);
+    if (!reader) return false;
+    ByteStream stream(input, units, moveLayout, handler);
+    Events events(handler, &stream);
+    reader->putContentHandler(&events);
+    reader->putErrorHandler(&events);
+    VARIANT source;
+    VariantInit(&source);
+    source.vt = VT_UNKNOWN;
+    source.punkVal = &stream;
+    HRESULT parsed = reader->parse(source);
+    reader->Release();
+    *faulted = !handler->stop && events.refusal.empty() && events.fault.found;
+    return Ended(*handler, events, parsed, input, error);
+}
+
 }  // namespace
 
 const std::wstring* Find(const std::vector<Attribute>& attributes, const wchar_t* name) {
@@ -468,19 +515,15 @@ bool WalkXml(const std::vector<uint8_t>& bytes, XmlHandler* handler, std::string
     if (!CheckNameLengths(input, units, error)) return false;
 
     ComThread com;
-    ISAXXMLReader* reader = StartReader(error);
-    if (!reader) return false;
-    ByteStream stream(input, units);
-    Events events(handler, &stream);
-    reader->putContentHandler(&events);
-    reader->putErrorHandler(&events);
-    VARIANT source;
-    VariantInit(&source);
-    source.vt = VT_UNKNOWN;
-    source.punkVal = &stream;
-    HRESULT parsed = reader->parse(source);
-    reader->Release();
-    return Ended(*handler, events, parsed, input, error);
+    bool moving = units == XmlUnits::Bytes && AsciiMarkup(DeclaredEncoding(input)), faulted = false;
+    bool read = ReadOnce(input, units, handler, moving, &faulted, error);
+    if (read || !moving || !faulted) return read;
+    // The reader tells a fault's place as it counts, which the moved layout misleads: the file as
+    // written, read again for nothing else, tells it as it is.
+    NoHandler none;
+    std::string asWritten;
+    if (!ReadOnce(input, units, &none, false, &faulted, &asWritten)) *error = asWritten;
+    return false;
 }
 
 }  // namespace testbed

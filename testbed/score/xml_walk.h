@@ -33,9 +33,21 @@ public:
     virtual void Start(const ElementName& name, const std::vector<Attribute>& attributes) = 0;
     // `text` is the element's own text when it holds no elements, and empty when it does.
     virtual void End(const ElementName& name, const std::wstring& text) = 0;
+    // Whether the text of an element of this name, as the file's bytes spell it, is read at all: the
+    // walk may leave out the text of one whose is not, and End then has none.
+    virtual bool ReadsText(const uint8_t*, size_t) const { return true; }
     // Set by a handler that has seen enough or found the content wrong; the walk stops.
     bool stop = false;
     std::string failure;
+    bool failureAtLine = false;  // the walk adds the line it stopped at to the failure, " (line L)"
+};
+
+// Reads nothing: a walk of the reader alone.
+class NoHandler : public XmlHandler {
+public:
+    void Start(const ElementName&, const std::vector<Attribute>&) override {}
+    void End(const ElementName&, const std::wstring&) override {}
+    bool ReadsText(const uint8_t*, size_t) const override { return false; }
 };
 
 // The names of the open elements, as a handler keeps them: each depth keeps its string from one

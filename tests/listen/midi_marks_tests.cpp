@@ -81,8 +81,8 @@ TEST_F(PlaybackTest, GraceNotesAreHeardShortTakingTheirTimeFromANeighbour) {
 
 // ---- the marks as a player plays them ------------------------------------------------------------
 
-// Quarters at one division, written 480 ticks a quarter as played. A plain note sounds 0.9 of its
-// value, staccato 0.5, staccatissimo 0.25, spiccato 0.3, tenuto all of it, detached-legato (or
+// Quarters at one division, written 480 ticks a quarter as played. A plain note sounds its value
+// less 0.04 s (38 ticks at 120), staccato 0.5, staccatissimo 0.25, spiccato 0.3, tenuto all of it, detached-legato (or
 // tenuto with staccato) 0.75, a breath mark leaves a quarter of a quarter before the next; under
 // a slur every note but the last sounds whole; a chord's staccato written on its first note
 // shortens all of it. The literal play keeps every note whole.
@@ -100,9 +100,9 @@ TEST_F(PlaybackTest, ArticulationsAndSlursGiveEachNoteItsShareOfItsValue) {
             .Bytes();
     MidiFile played = Play(xml, 1, 3, {1}, true, false);
     ASSERT_EQ(480, played.division);
-    ExpectNotes(played.tracks[1], {{60, 0, 432}, {62, 480, 240}, {64, 960, 120}, {65, 1440, 144},
+    ExpectNotes(played.tracks[1], {{60, 0, 442}, {62, 480, 240}, {64, 960, 120}, {65, 1440, 144},
                                    {67, 1920, 480}, {69, 2400, 360}, {71, 2880, 360}, {72, 3360, 360},
-                                   {74, 3840, 480}, {76, 4320, 480}, {77, 4800, 432}, {79, 5280, 240}, {83, 5280, 240}});
+                                   {74, 3840, 480}, {76, 4320, 480}, {77, 4800, 442}, {79, 5280, 240}, {83, 5280, 240}});
     MidiFile literal = Play(xml, 1, 3, {1});
     ASSERT_EQ(1, literal.division);
     for (const MidiNote& note : literal.tracks[1].notes) EXPECT_EQ(1u, note.duration) << "key " << note.key;
@@ -181,12 +181,12 @@ TEST_F(PlaybackTest, FermatasTempoWordsAndChangesOfPaceShapeTheTempo) {
     EXPECT_EQ(std::vector<uint32_t>({500000, 375000}), literal.tracks[0].tempos);
 }
 
-// In G major, quarters sounding 432 of their 480 ticks. A trill alternates the note above in the
+// In G major, quarters sounding 442 of their 480 ticks. A trill alternates the note above in the
 // key and the note, evenly, from the note above (E5: F-sharp 5); a mordent plays the note, the one
 // below and the note (B4: A4), an inverted mordent the one above, a turn above, the note, below,
 // the note, each a 32nd (60 ticks) and the last holding the rest; a delayed turn holds the note
 // first and turns at its end; an accidental mark names the trill's upper note (B4 to C-sharp 5);
-// a tremolo of two beams strikes 16ths (three, evenly, in 432 ticks); a wavy line trills. The
+// a tremolo of two beams strikes 16ths (three, evenly, in 442 ticks); a wavy line trills. The
 // literal play strikes each note once.
 TEST_F(PlaybackTest, OrnamentsAndTremolosStrikeTheirNotes) {
     auto Ornament = [](int key, const std::string& ornaments) { return Note(key, 1).Ornaments(ornaments); };
@@ -203,17 +203,17 @@ TEST_F(PlaybackTest, OrnamentsAndTremolosStrikeTheirNotes) {
     MidiFile played = Play(xml, 1, 2, {1}, true, false);
     std::vector<ExpectedNote> expected;
     auto Trill = [&](int upper, int key, uint32_t at) {
-        for (uint32_t k = 0; k < 7; ++k) expected.push_back({k % 2 ? key : upper, at + 61 * k, k == 6 ? 66u : 61u});
+        for (uint32_t k = 0; k < 7; ++k) expected.push_back({k % 2 ? key : upper, at + 63 * k, k == 6 ? 64u : 63u});
     };
     Trill(78, 76, 0);
-    for (ExpectedNote n : std::vector<ExpectedNote>{{71, 480, 60}, {69, 540, 60}, {71, 600, 312},
-                                                    {72, 960, 60}, {74, 1020, 60}, {72, 1080, 312},
-                                                    {67, 1440, 60}, {66, 1500, 60}, {64, 1560, 60}, {66, 1620, 252},
-                                                    {67, 1920, 192}, {69, 2112, 60}, {67, 2172, 60}, {66, 2232, 60},
-                                                    {67, 2292, 60}})
+    for (ExpectedNote n : std::vector<ExpectedNote>{{71, 480, 60}, {69, 540, 60}, {71, 600, 322},
+                                                    {72, 960, 60}, {74, 1020, 60}, {72, 1080, 322},
+                                                    {67, 1440, 60}, {66, 1500, 60}, {64, 1560, 60}, {66, 1620, 262},
+                                                    {67, 1920, 202}, {69, 2122, 60}, {67, 2182, 60}, {66, 2242, 60},
+                                                    {67, 2302, 60}})
         expected.push_back(n);
     Trill(73, 71, 2400);
-    for (uint32_t k = 0; k < 3; ++k) expected.push_back({72, 2880 + 144 * k, 144});
+    for (uint32_t k = 0; k < 3; ++k) expected.push_back({72, 2880 + 147 * k, k == 2 ? 148u : 147u});
     Trill(76, 74, 3360);
     ExpectNotes(played.tracks[1], expected);
     MidiFile literal = Play(xml, 1, 2, {1});
@@ -221,7 +221,7 @@ TEST_F(PlaybackTest, OrnamentsAndTremolosStrikeTheirNotes) {
 }
 
 // A tremolo between two half notes (C5, E5) of two beams: 16ths alternating between them through
-// the whole of both, C5 first, each half its 864 ticks as a plain note sounds; a literal play
+// the whole of both, C5 first, each half its 922 ticks as a plain note sounds; a literal play
 // strikes each note once.
 TEST_F(PlaybackTest, ATremoloBetweenTwoNotesAlternatesThemThroughBoth) {
     auto Half = [](int key, const char* type) {
@@ -230,12 +230,12 @@ TEST_F(PlaybackTest, ATremoloBetweenTwoNotesAlternatesThemThroughBoth) {
     std::string xml = FourFour().Part("Violin").Measure(Half(72, "start") + Half(76, "stop")).Bytes();
     MidiFile played = Play(xml, 1, 1, {1}, true, false);
     const std::vector<MidiNote>& notes = played.tracks[1].notes;
-    ASSERT_EQ(14u, notes.size()) << "seven 16ths in each half note's sounding 864 ticks";
+    ASSERT_EQ(14u, notes.size()) << "seven 16ths in each half note's sounding 922 ticks";
     for (size_t k = 0; k < notes.size(); ++k) {
         EXPECT_EQ(k % 2 ? 76 : 72, notes[k].key) << "strike " << k;
-        EXPECT_EQ(k < 7 ? 123u * k : 960u + 123u * (k - 7), notes[k].onset) << "strike " << k;
+        EXPECT_EQ(k < 7 ? 131u * k : 960u + 131u * (k - 7), notes[k].onset) << "strike " << k;
     }
-    EXPECT_EQ(960u + 864u, notes.back().onset + notes.back().duration) << "the last strike ends with the second note";
+    EXPECT_EQ(960u + 922u, notes.back().onset + notes.back().duration) << "the last strike ends with the second note";
     MidiFile literal = Play(xml, 1, 1, {1});
     ExpectNotes(literal.tracks[1], {{72, 0, 2}, {76, 2, 2}});
 }
@@ -300,14 +300,14 @@ TEST_F(PlaybackTest, PedalVolumePanAndProgramsChangeWhereTheScoreSays) {
 }
 
 // A grace note without slash before a quarter is an appoggiatura: as played it takes half the
-// time the two were written to fill (240 of 480 ticks) and its note the rest, at 0.9 of it; one
-// with a slash stays a 32nd on the beat. The literal play keeps both a 32nd (4 of 32 ticks).
+// time the two were written to fill (240 of 480 ticks) and its note the rest, less the plain gap;
+// one with a slash stays a 32nd on the beat. The literal play keeps both a 32nd (4 of 32 ticks).
 TEST_F(PlaybackTest, AnAppoggiaturaTakesHalfItsNoteAndAnAcciaccaturaStaysShort) {
     std::string xml =
         FourFour().Part("Flute").Measure(Grace(74) + Note(72, 1) + Grace(74).Slash() + Note(72, 1) + Rest(2)).Bytes();
     MidiFile played = Play(xml, 1, 1, {1}, true, false);
     ASSERT_EQ(480, played.division);
-    ExpectNotes(played.tracks[1], {{74, 0, 240}, {72, 240, 216}, {74, 480, 60}, {72, 540, 378}});
+    ExpectNotes(played.tracks[1], {{74, 0, 240}, {72, 240, 202}, {74, 480, 60}, {72, 540, 382}});
     MidiFile literal = Play(xml, 1, 1, {1});
     ASSERT_EQ(32, literal.division);
     ExpectNotes(literal.tracks[1], {{74, 0, 4}, {72, 4, 28}, {74, 32, 4}, {72, 36, 28}});

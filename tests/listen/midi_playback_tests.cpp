@@ -228,18 +228,20 @@ TEST_F(PlaybackTest, AManyTimesRepeatedPlayIsWrittenWholeMeasureByMeasure) {
     EXPECT_EQ(0, midi.tracks[1].hangingNotes);
 }
 
-// As played a play is written finer, but never finer than the file can count: 4,096 measures of
-// a whole note repeated 64 times (1,048,576 quarters) take 127 ticks a quarter, not 480.
+// As played a play is written finer, but never finer than the file can count: 1,300 measures of
+// a whole note repeated 64 times (332,800 quarters, 11.6 hours at 480) take 403 ticks a quarter,
+// not 480.
 TEST_F(PlaybackTest, APlayAsPlayedTooLongForFineTicksIsWrittenCoarser) {
     ScoreXml score = FourFour();
     score.Part("Piano");
-    for (int m = 0; m < 4096; ++m) score.Measure(ForwardRepeat() + Note(60 + m % 12, 4) + BackwardRepeat(64));
-    MidiFile midi = Play(score.Bytes(), 1, 4096, {1}, true, false);
-    ASSERT_EQ(127, midi.division);
-    ASSERT_EQ(4096u * 64, midi.tracks[1].notes.size());
+    for (int m = 0; m < 1300; ++m)
+        score.Measure((m ? "" : Sound("tempo=\"480\"")) + ForwardRepeat() + Note(60 + m % 12, 4) + BackwardRepeat(64));
+    MidiFile midi = Play(score.Bytes(), 1, 1300, {1}, true, false);
+    ASSERT_EQ(403, midi.division);
+    ASSERT_EQ(1300u * 64, midi.tracks[1].notes.size());
     const MidiNote& last = midi.tracks[1].notes.back();
-    EXPECT_EQ(60 + 4095 % 12, last.key);
-    EXPECT_EQ((4096u * 64 - 1) * 4 * 127, last.onset);
+    EXPECT_EQ(60 + 1299 % 12, last.key);
+    EXPECT_EQ((1300u * 64 - 1) * 4 * 403, last.onset);
 }
 
 // ---- notes held into the play -------------------------------------------------------------------------

@@ -16,14 +16,6 @@
 
 namespace testbed {
 
-// Where gtest looks for them, beside the colour.
-bool operator==(const RollColour& a, const RollColour& b) {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue;
-}
-std::ostream& operator<<(std::ostream& out, const RollColour& c) {
-    return out << "rgb(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ")";
-}
-
 namespace {
 
 // ---- the picture as a viewer finds it ------------------------------------------------------------
@@ -141,12 +133,9 @@ void ExpectTheNotesWhereTheyAreHeard(const Image& png, const RollScale& scale, c
     };
     for (const HeardNote& note : heard) {
         SCOPED_TRACE(note.what);
-        EXPECT_EQ(NoteColour(note.staff, velocity[note.staff]),
-                  png.At(scale.X(note.seconds), scale.KeyY(note.key) + kRollKeyPixels / 2));
+        EXPECT_EQ(StaffColour(note.staff), png.At(scale.X(note.seconds), scale.KeyY(note.key) + kRollKeyPixels / 2));
     }
-    RollColour soft = NoteColour(kFlute, velocity[kFlute]), loud = NoteColour(kCello, velocity[kCello]);
-    EXPECT_LT(loud.red + loud.green + loud.blue, soft.red + soft.green + soft.blue) << "forte is the deeper shade";
-    EXPECT_FALSE(NoteColour(kFlute, 100) == NoteColour(kCello, 100));
+    EXPECT_FALSE(StaffColour(kFlute) == StaffColour(kCello));
     // The second pass skips the first ending: no D while the second ending's G sounds.
     EXPECT_EQ((RollColour{255, 255, 255}), png.At(scale.X(7), scale.KeyY(74) + kRollKeyPixels / 2));
 }
@@ -199,29 +188,6 @@ TEST(PianoRollTest, APlaysPictureShowsItsPlayOrderNotesAndTempo) {
     EXPECT_FALSE(png.At(scale.X(8), scale.TempoY(120)) == kTempoColour);
 }
 
-// Ten minutes of quarter notes at 120 would be 24,000 pixels wide at the full scale.
-TEST(PianoRollTest, ALongPlayIsScaledIntoTheWidestPicture) {
-    TempFolder temp;
-    Document doc;
-    ScoreMusic music;
-    std::string error, xml = ScoreXml().Part("Flute").Divisions(1).Measures(1200, Note("C4", 1)).Bytes();
-    ASSERT_TRUE(OpenScore(std::vector<uint8_t>(xml.begin(), xml.end()), "long.musicxml", ImportOptions(), &doc,
-                          &music, &error))
-        << error;
-    std::string midiPath = temp.Path("long.mid");
-    PlayDescription play = PlayOf(1, 1200, {1});
-    ASSERT_TRUE(WritePlayMidi(music, play, MidiOptions(), midiPath, &error)) << error;
-    RollPicture picture;
-    ASSERT_TRUE(DrawPlayRoll(music, play, MidiOptions(), midiPath, &picture, &error)) << error;
-    EXPECT_EQ(kRollWidestPicture, picture.width);
-    EXPECT_LT(picture.height, 1200);
-    EXPECT_EQ(static_cast<size_t>(picture.width) * picture.height * 3, picture.rgb.size());
-    EXPECT_NEAR(picture.scale.pixelsPerSecond, (kRollWidestPicture - picture.scale.timeLeft) / 600.0, 0.5);
-    EXPECT_LT(picture.scale.X(600), picture.width);
-    ASSERT_EQ(1200u, picture.measureX.size());
-    EXPECT_EQ(picture.scale.X(300), picture.measureX[600]);
-}
-
 // Seventy staves from the lowest C a score writes to the highest G a MIDI key holds, in a picture
 // of the narrowest width: the legend keeps to its rows and every key keeps its row.
 TEST(PianoRollTest, ManyStavesOverEveryKeyKeepThePictureBounded) {
@@ -248,7 +214,8 @@ TEST(PianoRollTest, ManyStavesOverEveryKeyKeepThePictureBounded) {
     ASSERT_TRUE(WritePlayMidi(music, play, MidiOptions(), midiPath, &error)) << error;
     RollPicture picture;
     ASSERT_TRUE(DrawPlayRoll(music, play, MidiOptions(), midiPath, &picture, &error)) << error;
-    EXPECT_LE(picture.height, 1000);
+    EXPECT_EQ(1u, picture.scale.rowStarts.size());
+    EXPECT_LE(picture.height, kRollTallestPicture);
     EXPECT_EQ(127, picture.scale.highKey);
     EXPECT_LE(picture.scale.lowKey, 12);
     MidiFile midi = ReadMidi(ReadFileBytes(midiPath));
@@ -256,7 +223,7 @@ TEST(PianoRollTest, ManyStavesOverEveryKeyKeepThePictureBounded) {
     Image drawn{picture.width, picture.height, picture.rgb, ""};
     for (int s : {0, staves - 1}) {
         const MidiNote& note = midi.tracks[s + 1].notes.at(0);
-        EXPECT_EQ(NoteColour(s, note.velocity), drawn.At(picture.scale.X(1), picture.scale.KeyY(note.key) + 2))
+        EXPECT_EQ(StaffColour(s), drawn.At(picture.scale.X(1), picture.scale.KeyY(note.key) + 2))
             << "staff " << s + 1 << ", key " << note.key;
     }
     EXPECT_EQ(12, midi.tracks[1].notes.at(0).key);

@@ -61,6 +61,8 @@ void ReadChannelEvent(TrackRead& r, int t, std::vector<MidiEvent>* events) {
     r.at += 2;
     if (kind == 0xB0) {
         events->push_back(MidiEvent{r.now, t, 0xB0, channel, key, velocity});
+    } else if (kind == 0xE0) {
+        events->push_back(MidiEvent{r.now, t, 0xE0, channel, key | velocity << 7, 0});
     } else if (kind == 0x90 && velocity > 0) {
         r.track.notes.push_back(MidiNote{r.now, 0, key, channel, velocity});
         r.sounding.push_back({r.track.notes.size() - 1, key + 128 * channel});

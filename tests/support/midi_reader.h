@@ -19,9 +19,10 @@ struct MidiNote {
 struct MidiEvent {
     uint32_t tick;
     int track;
-    int kind;  // 0x80 note-off (also a note-on of velocity 0), 0x90 note-on, 0xB0 controller, 0xC0 program change
+    int kind;  // 0x80 note-off (also a note-on of velocity 0), 0x90 note-on, 0xB0 controller, 0xC0 program change,
+               // 0xE0 pitch bend
     int channel;
-    int data;  // key, controller or program
+    int data;  // key, controller, program, or the pitch bend's 14 bits (8192 none)
     int velocity;  // or the controller's value
 };
 struct MidiTrack {

@@ -74,6 +74,7 @@ NoteXml& NoteXml::Staff(int staff) { staff_ = staff; return *this; }
 NoteXml& NoteXml::Tie(const std::string& type) { ties_.push_back(type); return *this; }
 NoteXml& NoteXml::Instrument(const std::string& id) { instrument_ = id; return *this; }
 NoteXml& NoteXml::Dynamics(int percent) { dynamics_ = percent; return *this; }
+NoteXml& NoteXml::Hidden() { hidden_ = true; return *this; }
 NoteXml& NoteXml::Slash() { grace_ = grace_.value_or("") + " slash=\"yes\""; return *this; }
 NoteXml& NoteXml::StealTimePrevious(int percent) {
     grace_ = grace_.value_or("") + " steal-time-previous=\"" + std::to_string(percent) + "\"";
@@ -86,7 +87,10 @@ NoteXml& NoteXml::StealTimeFollowing(int percent) {
 NoteXml& NoteXml::Notations(const std::string& xml) { notations_ += xml; return *this; }
 
 std::string NoteXml::Xml() const {
-    std::string xml = dynamics_ ? "<note dynamics=\"" + std::to_string(*dynamics_) + "\">" : "<note>";
+    std::string xml = "<note";
+    if (dynamics_) xml += " dynamics=\"" + std::to_string(*dynamics_) + "\"";
+    if (hidden_) xml += " print-object=\"no\"";
+    xml += ">";
     if (grace_) xml += "<grace" + *grace_ + "/>";
     if (cue_) xml += "<cue/>";
     if (chord_) xml += "<chord/>";
@@ -100,10 +104,13 @@ std::string NoteXml::Xml() const {
     return xml + "</note>";
 }
 
+DirectionXml& DirectionXml::And(const std::string& types) { types_.push_back(types); return *this; }
 DirectionXml& DirectionXml::Staff(int staff) { staff_ = Element("staff", staff); return *this; }
 DirectionXml& DirectionXml::Sound(const std::string& attributes) { sound_ = testbed::Sound(attributes); return *this; }
 std::string DirectionXml::Xml() const {
-    return "<direction><direction-type>" + types_ + "</direction-type>" + staff_ + sound_ + "</direction>";
+    std::string xml = "<direction>";
+    for (const std::string& types : types_) xml += "<direction-type>" + types + "</direction-type>";
+    return xml + staff_ + sound_ + "</direction>";
 }
 
 DirectionXml Direction(const std::string& types) { return DirectionXml(types); }
@@ -280,6 +287,8 @@ std::string Units(const std::wstring& text, int unitBytes, bool bigEndian, bool 
     return out;
 }
 
+}  // namespace
+
 std::string Encoded(const std::string& utf8, const std::string& encoding, bool bigEndian, bool mark) {
     for (const WrittenEncoding& e : kWrittenEncodings) {
         if (encoding != e.name) continue;
@@ -293,8 +302,6 @@ std::string Encoded(const std::string& utf8, const std::string& encoding, bool b
     }
     return utf8;
 }
-
-}  // namespace
 
 std::string ScoreXml::Bytes() const {
     std::string text = declaration_ ? "<?xml version=\"1.0\" encoding=\"" + encoding_ + "\"?>\n" : "";

@@ -40,6 +40,7 @@ public:
     NoteXml& Tie(const std::string& type);  // "start" or "stop"; a note tied on both sides takes both
     NoteXml& Instrument(const std::string& id);
     NoteXml& Dynamics(int percent);         // the note's own loudness, in percent of forte
+    NoteXml& Hidden();                      // print-object="no": not printed, yet heard
     // A grace note with a slash, or stealing that percentage of its neighbour's time.
     NoteXml& Slash();
     NoteXml& StealTimePrevious(int percent);
@@ -56,7 +57,7 @@ private:
     std::string sound_;
     int duration_;
     std::optional<std::string> grace_;  // the <grace> element's attributes
-    bool chord_ = false, cue_ = false;
+    bool chord_ = false, cue_ = false, hidden_ = false;
     std::string voice_, instrument_, notations_;
     std::optional<int> staff_, dynamics_;
     std::vector<std::string> ties_;
@@ -73,13 +74,16 @@ NoteXml Unpitched(const std::string& display, int duration);  // display as "C4"
 // direction type), the staff it stands on and the <sound> it makes.
 class DirectionXml : public MeasureElement {
 public:
-    explicit DirectionXml(const std::string& types) : types_(types) {}
+    explicit DirectionXml(const std::string& types) : types_{types} {}
+    // One more <direction-type> of the same direction, as "rit." with its dashes.
+    DirectionXml& And(const std::string& types);
     DirectionXml& Staff(int staff);
     DirectionXml& Sound(const std::string& attributes);  // tempo="60", dynamics="100", segno="s1", ...
     std::string Xml() const override;
 
 private:
-    std::string types_, staff_, sound_;
+    std::vector<std::string> types_;
+    std::string staff_, sound_;
 };
 
 DirectionXml Direction(const std::string& types);
@@ -171,6 +175,10 @@ private:
 
 // The comment line some exporters write before every measure.
 extern const char kMeasureCommentLine[];
+
+// UTF-8 text in the bytes of `encoding`, as a score's Bytes() are written: for a test that writes
+// a file of its own, a real score among them, in another encoding.
+std::string Encoded(const std::string& utf8, const std::string& encoding, bool bigEndian = false, bool mark = true);
 
 // The container file of a compressed score, naming `rootFile` as the MusicXML score.
 std::string Container(const std::string& rootFile);

@@ -288,6 +288,11 @@ std::vector<HardFile> ShapeFiles() {
          flute.substr(0, flute.find("<part id")) + "<" + std::string(1000, 'g'),
          "has a name of more than 64 characters at line 4, which would crash the XML reader"},
         {"a timewise score", "timewise.musicxml", Timewise(TwoParts(2, 1)), nullptr, 3, 1, 1, "Upper (1)"},
+        {"a listed part with a volume and no measures", "unplayed.musicxml",
+         Replaced(ScoreXml().Part("Flute").Divisions(1).Staves(1).Measure(Note("C4", 1))
+                      .Part("Silent").Instrument("<volume>80</volume><pan>-90</pan>").Bytes(),
+                  "<part id=\"P2\">\n</part>\n", ""),
+         nullptr, 2, 1, 1, "Flute"},
         {"a start tag of exactly 1048576 characters", "tag-most.musicxml",
          WithPartTag("<part id=\"P1\" x=\"" + std::string((1 << 20) - 19, 'v') + "\">"), nullptr, 1, 1, 1, "Flute"},
         {"a start tag of 1000 attributes of 1100 characters each", "tag-long.musicxml",
