@@ -6,10 +6,10 @@
 # packages and the build, the Wine session, the build's programs and what they ask for, the live
 # player and the audio.
 #
-# Runs of play, soak, bench and fuzz-import share one wine server and one virtual display, kept for
-# ORVO_KEEP_SECONDS (30) after the last program ends, and take their turns: they share the Wine
-# prefix's registry. ORVO_BUILD_DIR names another build folder; ORVO_WINEPREFIX another prefix for
-# the runs (the tests use a copy); ORVO_SCORES_DIR the shared scores (../shared/scores);
+# Runs of play, soak, bench and fuzz-import go at once, each in a slot of its own: a copy of the Wine
+# prefix made once, with its own wine server and virtual display, kept for ORVO_KEEP_SECONDS (30)
+# after its last program ends. ORVO_BUILD_DIR names another build folder; ORVO_WINEPREFIX another
+# prefix that the slots are made from (the tests use a copy); ORVO_SCORES_DIR the shared scores (../shared/scores);
 # ORVO_HOST_TIMES a file that each play appends the host program's start and end to (the bench
 # reads it); ORVO_SOUND_FONT the sound font that live plays and audio play with. The package
 # tool's and the build's output go to build/logs/.
@@ -49,6 +49,10 @@ usage_error() {
 . "$here/testbed/run/shell/packages.sh"
 # shellcheck source=testbed/run/shell/session.sh
 . "$here/testbed/run/shell/session.sh"
+# shellcheck source=testbed/run/shell/slots.sh
+. "$here/testbed/run/shell/slots.sh"
+# shellcheck source=testbed/run/shell/scores.sh
+. "$here/testbed/run/shell/scores.sh"
 # shellcheck source=testbed/run/shell/live.sh
 . "$here/testbed/run/shell/live.sh"
 # shellcheck source=testbed/run/shell/audio.sh
@@ -63,14 +67,14 @@ command_play() {
 
 command_demo() { command_play "$@"; }
 
+# The test cases run side by side, one a core, each in a slot of its own (cmake/wine-run.sh takes
+# it); the runs of ./run.sh that the tests make never build while the others run.
 command_test() {
     prepare "audio font live sound_server"
     build_live
-    lock_runs
     make_prefix
-    # The tests start from a server and a display of their own.
-    stop_session
-    cd "$build" && in_display ctest --output-on-failure "$@"
+    export ORVO_BUILD_UNDER_TEST=$build
+    cd "$build" && ctest -j "$(nproc)" --output-on-failure "$@" 9>&-
 }
 
 # A failure prints the seed and step that replay it.

@@ -33,7 +33,7 @@ bench_row() {
     times=$(mktemp)
     if [ "$mode" = warm ]; then ORVO_BUILD_DIR=$build "$here/run.sh" "$@" >/dev/null 2>&1 || true; fi
     for ((i = 0; i < bench_runs; i++)); do
-        if [ "$mode" = cold ]; then lock_runs; stop_session; rm -f "$forget"; unlock_runs; fi
+        if [ "$mode" = cold ]; then stop_sessions; rm -f "$forget"; fi
         : >"$times"
         t0=$EPOCHREALTIME
         ORVO_BUILD_DIR=$build ORVO_HOST_TIMES=$times "$here/run.sh" "$@" >/dev/null 2>&1 || true

@@ -245,8 +245,13 @@ bool WriteScreenshot(const std::string& path, std::string* error) {
             }
     }
     std::vector<uint8_t> png = EncodePng(width, height, canvas);
+    // Whole under a name of its own first, then moved into place: a run beside this one that
+    // pictures the same file leaves one whole picture, never half of each.
+    char folder[MAX_PATH] = "", scratch[MAX_PATH] = "";
     std::string problem;
-    if (!WriteWholeFile(path, png.data(), png.size(), &problem)) {
+    if (!GetTempPathA(MAX_PATH, folder) || !GetTempFileNameA(folder, "orv", 0, scratch) ||
+        !WriteWholeFile(scratch, png.data(), png.size(), &problem) || !MoveIntoPlace(scratch, path, &problem)) {
+        DeleteFileA(scratch);
         *error = "cannot write " + path;
         return false;
     }

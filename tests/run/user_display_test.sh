@@ -43,10 +43,11 @@ user=$desktop_display
 DISPLAY=$user timeout 120 "$run" play "$sample" --interactive >"$work/desktop.out" 2>"$work/desktop.err" &
 run_pid=$!
 if wait_for_window "$user"; then
-    if [ -s "$prefix-session/display" ]; then
-        read -r virtual <"$prefix-session/display"
+    for kept in "$prefix-session"/slot-*/display; do
+        [ -s "$kept" ] || continue
+        read -r virtual <"$kept"
         host_window_on "$virtual" && fail "the window is on the virtual display $virtual too"
-    fi
+    done
     [ -s "$work/desktop.err" ] && fail "the run on a desktop said '$(cat "$work/desktop.err")'"
 else
     fail "no host window on the desktop $user: $(cat "$work/desktop.out" "$work/desktop.err")"

@@ -57,9 +57,12 @@ need_packages() {
 
 # build TARGET...: configured once, and built only when a source is newer than the last build of
 # these targets (or of everything), so that a run that changes only its actions waits for no build
-# check; no target builds everything. Quiet but for one line, its output in the log.
+# check; no target builds everything. Quiet but for one line, its output in the log. The runs that
+# the tests make (ORVO_BUILD_UNDER_TEST) never build.
 build() {
     local stamp="$build/.built-${*:-all}" all="$build/.built-all" log=$logs/build.log mark t targets=()
+    # The tests run this build's programs; none of their runs may build it under the others.
+    [ "${ORVO_BUILD_UNDER_TEST:-}" != "$build" ] || return 0
     stamp=${stamp// /-}
     local newer=("$here/CMakeLists.txt" "$here/cmake" "$here/plugin" "$here/testbed" "$here/tests" "$here/packaging"
                  "$here/LICENSE")
