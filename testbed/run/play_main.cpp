@@ -222,6 +222,7 @@ int Run(PlayOptions& o) {
     else
         DeleteSettingsKey();
     PlayRun run;
+    run.watched = o.interactive || live;
     if (!StartPlugin(PluginFolder(), &run.plugin, &error)) {
         EndLive();
         EndPlayOutputs(o);

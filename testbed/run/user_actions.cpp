@@ -157,14 +157,17 @@ bool StepMeasureSpin(const Action& action, PlayRun*, std::string* error) {
 // Presses Play and tells what came of it: the play the host was asked for, which has printed its
 // line already, or a run that scanned and found no music; the plug-in's refusal, with its beep,
 // fails the action, as a script needs to know.
-bool PressPlay(const Action& action, PlayRun*, std::string* error) {
+bool PressPlay(const Action& action, PlayRun* run, std::string* error) {
     HWND button;
     if (!Reachable(PluginDialog(), IDC_PLAY_BUTTON, "Play button", action, error, &button)) return false;
     size_t texts = Host().statusTexts.size();
     uint32_t beeps = Host().errorBeeps;
     std::string shownBefore = StatusText();
     HoldPlay();
+    // The scan's progress is drawn when someone sees it; a picture is taken only after the press.
+    if (!run->watched) StatusBarSeen(false);
     PressButton(button);
+    StatusBarSeen(true);
     // The plug-in's run is over when the click returns; what the host says of the play comes after.
     size_t textsOfTheRun = Host().statusTexts.size();
     PumpMessages();

@@ -21,7 +21,7 @@ host_answer="$host_exe.help"
 # next run of the slot when this one was killed (clear_killed_run).
 open_run_folder() {
     run_folder=$session/run.$BASHPID
-    rm -rf "$run_folder"
+    [ ! -e "$run_folder" ] || rm -rf "$run_folder"
     mkdir "$run_folder"
     trap 'stop_live; rm -rf "$run_folder"' EXIT
 }
@@ -63,7 +63,6 @@ launch_program() {
 run_program() {
     local launch=$1 status=0 asks ask words given=""
     shift
-    rm -f "$run_folder/needs"
     ORVO_RUN_FOLDER=$run_folder launch_program "$launch" "$@" || status=$?
     [ $status = $asks_status ] && [ -s "$run_folder/needs" ] || return $status
     mapfile -t asks <"$run_folder/needs"

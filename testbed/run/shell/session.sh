@@ -13,7 +13,7 @@ wine_env() {
     # Wine keeps its server's socket under TMPDIR: one place for every run, whatever the caller's
     # TMPDIR, or a run could start a second server on the same prefix and registry.
     export TMPDIR=/tmp
-    mkdir -p "$pool"
+    [ -d "$pool" ] || mkdir -p "$pool"
 }
 
 # ---- the kept session of a slot: a wine server and a virtual display --------------------------------
@@ -26,11 +26,13 @@ wine_env() {
 
 keeper_script="$here/testbed/run/shell/display_keeper.sh"
 
-# The keeper that holds the display, if it is still there.
+# The keeper that holds the display, if it is still there. Read without a program started: a run
+# asks it every time.
 keeper_alive() {
-    local pid
-    pid=$(cat "$session/keeper" 2>/dev/null) || return 1
-    [ -n "$pid" ] && grep -qa display_keeper "/proc/$pid/cmdline" 2>/dev/null && [ -s "$session/display" ]
+    local pid words=()
+    [ -s "$session/display" ] && [ -f "$session/keeper" ] && read -r pid <"$session/keeper" && [ -n "$pid" ] &&
+        [ -r "/proc/$pid/cmdline" ] && mapfile -d '' words <"/proc/$pid/cmdline" 2>/dev/null &&
+        [[ ${words[1]:-} == */display_keeper.sh ]]
 }
 
 read_display() { { read -r session_display && read -r session_auth; } <"$session/display"; }
@@ -99,7 +101,8 @@ stop_session() {
 
 # A program of the build as a child that a signal to this script ends too, and that ends by
 # itself when this script is killed outright (setpriv --pdeathsig: the signal comes when its parent
-# goes). Its pid is kept while it runs, so that the next run can wait for it.
+# goes). Its pid is kept while it runs, so that the next run of the slot can wait for it; the file
+# is emptied after, without a program started.
 child=""
 as_child() {
     local status=0
@@ -107,7 +110,7 @@ as_child() {
     child=$!
     echo "$child" >"$session/host"
     wait "$child" || status=$?
-    rm -f "$session/host"
+    : >"$session/host"
     child=""
     return $status
 }
@@ -118,7 +121,7 @@ on_signal() {
     if [ -n "$child" ]; then
         kill -TERM "$child" 2>/dev/null || true
         wait "$child" 2>/dev/null || true
-        rm -f "$session/host"
+        : >"$session/host"
     fi
     exit "$1"
 }

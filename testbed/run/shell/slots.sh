@@ -71,7 +71,7 @@ pick_slot() {
         WINEPREFIX=$session/prefix
     fi
     export WINEPREFIX
-    mkdir -p "$session"
+    [ -d "$session" ] || mkdir -p "$session"
 }
 
 # The slot's own prefix, made again when the build's prefix is newer than it.
@@ -84,7 +84,7 @@ make_slot() {
 }
 
 # How many slots the runs of this build may hold at once: one a core, or as many as a play of many
-# scores asked for.
+# scores asked for. Asked only when the first slot is held: a run alone needs no count.
 slot_limit() {
     local cores
     cores=$(nproc)
@@ -105,11 +105,12 @@ take_slot() {
             flock 9
         fi
     else
-        limit=$(slot_limit)
+        limit=1
         for ((k = 1; ; k = k % limit + 1)); do
             pick_slot "$k"
             exec 9>"$session/lock"
             flock -n 9 && break
+            [ $limit != 1 ] || limit=$(slot_limit)
             if [ $k = "$limit" ]; then
                 [ -n "$said" ] || say "waiting for one of the $limit runs of this build under way to end"
                 said=1
@@ -130,12 +131,14 @@ release_slot() {
 # own folder.
 clear_killed_run() {
     local pid folder
-    pid=$(cat "$session/host" 2>/dev/null) || pid=""
-    if [ -n "$pid" ] && grep -qa 'FINALE\|\.exe' "/proc/$pid/cmdline" 2>/dev/null; then
-        say "waiting for the host of a run that was killed to end"
-        while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+    if [ -s "$session/host" ]; then
+        pid=$(cat "$session/host" 2>/dev/null) || pid=""
+        if [ -n "$pid" ] && grep -qa 'FINALE\|\.exe' "/proc/$pid/cmdline" 2>/dev/null; then
+            say "waiting for the host of a run that was killed to end"
+            while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+        fi
+        : >"$session/host"
     fi
-    rm -f "$session/host"
     for folder in "$session"/run.*; do
         [ -d "$folder" ] && ! kill -0 "${folder##*.}" 2>/dev/null && rm -rf "$folder"
     done
