@@ -26,9 +26,10 @@ logs=$build/logs
 kept_for=${ORVO_KEEP_SECONDS:-30}
 
 usage_text="usage: ./run.sh COMMAND [ARGUMENTS]
-  play [SCORE] [OPTIONS]    open a MusicXML score in the stand-in host and work the plug-in's
+  play [SCORE...] [OPTIONS] open a MusicXML score in the stand-in host and work the plug-in's
                             dialog with the actions given (play --help lists the options); with
-                            no score, the sample score and one play of every scope
+                            no score, the sample score and one play of every scope; with many,
+                            each as if given alone, side by side
   demo [OPTIONS]            the same as play
   test [CTEST OPTIONS]      build everything and run every test under Wine in a virtual display
   soak STEPS [SEED]         random use of the real dialog, invariants checked at every step

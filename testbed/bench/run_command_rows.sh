@@ -147,7 +147,9 @@ bench_at_once_row() {
 }
 
 bench_at_once() {
-    local folder all=() eight=() at="" row="" one="" each="" i same=yes
+    local folder all=() eight=() at="" row="" one="" each="" i same=yes rounds=$bench_runs
+    # A round plays every score four times over; a short look takes one.
+    [ "$rounds" -gt 3 ] || rounds=1
     mapfile -t all < <(bench_scores)
     eight=("${all[@]:0:8}")
     folder=$(mktemp -d)
@@ -155,10 +157,10 @@ bench_at_once() {
     echo
     echo "Runs at once from one checkout, each in a slot of its own, on $(nproc) cores: ${#eight[@]} plays of ${#eight[@]}"
     echo "shared scores with --midi DIR/ started at once against the same one after another, and the"
-    echo "${#all[@]} shared scores as one ./run.sh play command against one command each; medians of $bench_runs, warm."
+    echo "${#all[@]} shared scores as one ./run.sh play command against one command each; medians of $rounds, warm."
     printf '%-62s %9s %9s %7s\n' "" "at once" "in turn" "faster"
     plays_at_once "$folder/at-once" "${eight[@]}" >/dev/null 2>&1 || true
-    for ((i = 0; i < bench_runs; i++)); do
+    for ((i = 0; i < rounds; i++)); do
         at+="$(seconds_of plays_at_once "$folder/at-once" "${eight[@]}")"$'\n'
         row+="$(seconds_of plays_in_a_row "$folder/in-a-row" "${eight[@]}")"$'\n'
         one+="$(seconds_of play_command "$folder/one-command" "${all[@]}")"$'\n'

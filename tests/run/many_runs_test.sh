@@ -112,7 +112,8 @@ $(cat "$work/one-duo.out")"
     same_files "$work/one" "$work/many" $files
 
     # A list, and a part of it from standard input: the part's files are the whole list's.
-    printf '%s\n' "$duo" "$long" "$sample" >"$work/list.txt"
+    cp "$duo" "$work/scores/trio.musicxml"
+    printf '%s\n' "$duo" "$work/scores/trio.musicxml" "$sample" >"$work/list.txt"
     run_to whole play --scores-from "$work/list.txt" --midi "$work/whole/" --jobs 1 "${actions[@]}"
     run_to part play --scores-from - --midi "$work/part/" "${actions[@]}" <<<"$sample"
     [ "$(cat "$work/whole.status")" = 0 ] && [ "$(head -1 "$work/whole.out")" = "score: $duo" ] ||

@@ -63,10 +63,10 @@ section_script() {
     status=$?
     [ $status != 0 ] || fail "the killed run ended with 0"
     grep -q '^scan: 1 tests' "$work/killed.out" || fail "the killed run printed nothing of its first play: $(cat "$work/killed.out")"
-    grep -q "scan: 400 tests" "$work/killed.out" && fail "the run was not killed in its long scan; make the fixture longer"
+    grep -q "scan: $((long_measures + 1)) tests" "$work/killed.out" && fail "the run was not killed in its long scan; make the fixture longer"
     sleep 1
     copy_processes | grep -qi 'FINALE.EXE' && fail "the killed run's host is still running: $(copy_processes | grep -i FINALE.EXE)"
-    out=$(timeout 60 "$run" play "$long" --do "scope full; start 398; stop end; play")
+    out=$(timeout 60 "$run" play "$long" "${long_tail[@]}")
     status=$?
     [ $status = 0 ] && [ "$out" = "$long_last" ] || fail "the run after the killed one: status $status, out '$out'"
 
@@ -137,7 +137,7 @@ section_edges() {
     wait $killed 2>/dev/null
     sleep 2
     copy_processes | grep -qi 'FINALE.EXE' && fail "the host of run.sh killed outright still runs: $(copy_processes | grep -i FINALE.EXE)"
-    out=$(TMPDIR=$work/tmp timeout 60 "$run" play "$long" --do "scope full; start 398; stop end; play" 2>"$work/after.err")
+    out=$(TMPDIR=$work/tmp timeout 60 "$run" play "$long" "${long_tail[@]}" 2>"$work/after.err")
     status=$?
     [ $status = 0 ] && [ "$out" = "$long_last" ] ||
         fail "the run after run.sh killed outright: status $status, out '$out', err '$(cat "$work/after.err")'"
@@ -152,7 +152,7 @@ section_edges() {
     kill -INT -- -$interrupted
     wait $interrupted
     status=$?
-    grep -q '^play 400-400' "$work/interrupted.out" && fail "the run was not interrupted in its long scan; make the fixture longer"
+    grep -q "^play $long_measures-$long_measures" "$work/interrupted.out" && fail "the run was not interrupted in its long scan; make the fixture longer"
     [ $status != 0 ] || fail "a run cut short by SIGINT, its shell ignoring it, ended with 0: $(cat "$work/interrupted.out")"
 
     # A keeping time that is not a number of seconds is refused before anything starts.

@@ -8,8 +8,9 @@
 #   start_desktop                               an X server of the test's own, standing for the
 #                                               user's desktop: sets desktop (its pid) and
 #                                               desktop_display (empty when it did not start)
-#   write_long_score FILE                       a score whose scan takes seconds; sets long_last
-#                                               and long_two_plays
+#   write_long_score FILE                       a score whose scan takes seconds; sets long_tail
+#                                               (a play of its last measures), long_last (what
+#                                               it prints), long_two_plays and long_measures
 #   wait_for_long_scan FILE                     until the run writing FILE is in its long scan
 #   end_shell_test LINE                         LINE when nothing failed, and the test's status
 failures=0
@@ -57,18 +58,21 @@ start_desktop() {
     [ -s "$work/display-number" ] && desktop_display=":$(cat "$work/display-number")"
 }
 
-# A fixture whose only music is in its last measure: a scan of all 400 measures takes seconds. Its
-# last measure's play, and two plays whose second is the long scan.
+# A fixture whose only music is in its last measure: a scan of all its measures takes seconds
+# (a scan that nobody watches draws no status text, so it needs many). A play of its last three
+# measures and what it prints, and two plays whose second is the long scan.
 write_long_score() {
+    long_measures=20000
     {
         printf '<?xml version="1.0" encoding="UTF-8"?>\n<score-partwise version="3.1"><part-list>'
         printf '<score-part id="P1"><part-name>Solo</part-name></score-part></part-list><part id="P1">'
         printf '<measure number="1"><attributes><divisions>1</divisions></attributes><note><rest/><duration>4</duration></note></measure>'
-        for m in $(seq 2 399); do printf '<measure number="%d"><note><rest/><duration>4</duration></note></measure>' "$m"; done
-        printf '<measure number="400"><note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration></note></measure>'
+        for m in $(seq 2 $((long_measures - 1))); do printf '<measure number="%d"><note><rest/><duration>4</duration></note></measure>' "$m"; done
+        printf '<measure number="%d"><note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration></note></measure>' $long_measures
         printf '</part></score-partwise>\n'
     } >"$1"
-    long_last=$'play 400-400 staves 1 (Solo) list 0\nscan: 4 tests, status text restored'
+    long_tail=(--do "scope full; start $((long_measures - 2)); stop end; play")
+    long_last="play $long_measures-$long_measures staves 1 (Solo) list 0"$'\nscan: 4 tests, status text restored'
     long_two_plays=(--do "scope full; start 1; stop 1; play; stop end; play")
 }
 
