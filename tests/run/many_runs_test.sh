@@ -48,6 +48,11 @@ section_at_once() {
             run_to "b-$mode" "${b[@]}"
             continue
         fi
+        # Two slots kept warm, as runs a moment apart find them, so that the second play takes its
+        # own time and not a display's start.
+        run_to warm-1 play "$sample" --do "scope staff; row 1; play" &
+        run_to warm-2 play "$sample" --do "scope staff; row 1; play"
+        wait
         run_to "a-$mode" "${a[@]}" &
         long_run=$!
         wait_for_long_scan "$work/a-$mode.out"
