@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs of one checkout at once, and many scores in one play. The runs use a copy of the build's
 # prefix, whose slots are the copy's own.
-#   at-once: while a play is in a long scan, a second play from the same checkout runs whole, and
+#   at-once: while a play waits between its plays, a second play from the same checkout runs whole, and
 #            each prints and writes what it prints and writes alone; a run that keeps its settings
 #            waits, saying so, for the other that keeps them, and starts from what it ended with;
 #   scores:  three scores in one play, one of them missing: each score's lines under its header in
@@ -13,8 +13,7 @@ set -uo pipefail
 source=$1 build=$2 section=$3
 . "$source/tests/support/shell_test.sh"
 begin_shell_test many-runs-test "$source" "$build"
-long=$work/long.musicxml
-write_long_score "$long"
+sample_staff_1=$'play 1-9 staves 1 (Flute) list 0\nscan: 5 tests, status text restored'
 
 # same_files FOLDER_A FOLDER_B NAME...: each file is there in both, byte for byte the same.
 same_files() {
@@ -37,48 +36,44 @@ run_to() {
 outcome() { printf '%s; %s; %s' "$(cat "$work/$1.status")" "$(cat "$work/$1.out")" "$(cat "$work/$1.err")"; }
 
 section_at_once() {
-    local a b mode long_run
+    local a b mode first
     mkdir -p "$work/alone" "$work/at-once"
     for mode in alone at-once; do
-        a=(play "$long" --midi "$work/$mode/long.mid" "${long_two_plays[@]}")
-        b=(play "$sample" --midi "$work/$mode/sample.mid"
+        # The first waits a long while between its plays, so that the second runs whole inside it.
+        a=(play "$sample" --midi "$work/$mode/first.mid" --do "scope full; start 1; stop end; play; wait 8; scope staff; row 2; play")
+        b=(play "$sample" --midi "$work/$mode/second.mid"
             --do "scope staves; rows 2,5; start 3; stop 4; play; close; open; rows 1,2; play; screenshot $work/$mode/shot.png")
         if [ $mode = alone ]; then
             run_to "a-$mode" "${a[@]}"
             run_to "b-$mode" "${b[@]}"
             continue
         fi
-        # Two slots kept warm, as runs a moment apart find them, so that the second play takes its
-        # own time and not a display's start.
-        run_to warm-1 play "$sample" --do "scope staff; row 1; play" &
-        run_to warm-2 play "$sample" --do "scope staff; row 1; play"
-        wait
         run_to "a-$mode" "${a[@]}" &
-        long_run=$!
-        wait_for_long_scan "$work/a-$mode.out"
+        first=$!
+        wait_after_first_play "$work/a-$mode.out"
         run_to "b-$mode" "${b[@]}"
-        kill -0 $long_run 2>/dev/null || fail "the second play waited for the first: the first ended before it"
-        wait $long_run
+        kill -0 $first 2>/dev/null || fail "the second play waited for the first: the first ended before it"
+        wait $first
     done
     [ "$(outcome a-at-once)" = "$(outcome a-alone)" ] ||
-        fail "the long play beside another: '$(outcome a-at-once)', alone '$(outcome a-alone)'"
+        fail "the first play beside another: '$(outcome a-at-once)', alone '$(outcome a-alone)'"
     [ "$(outcome b-at-once)" = "$(outcome b-alone)" ] ||
-        fail "the short play beside another: '$(outcome b-at-once)', alone '$(outcome b-alone)'"
-    [ "$(grep -c '^play ' "$work/b-alone.out")" = 2 ] || fail "the short play alone printed '$(cat "$work/b-alone.out")'"
-    same_files "$work/alone" "$work/at-once" long.mid long.png sample.mid sample.png sample-2.mid sample-2.png shot.png
+        fail "the second play beside another: '$(outcome b-at-once)', alone '$(outcome b-alone)'"
+    [ "$(grep -c '^play ' "$work/a-alone.out") $(grep -c '^play ' "$work/b-alone.out")" = "2 2" ] ||
+        fail "the plays alone printed '$(cat "$work/a-alone.out" "$work/b-alone.out")'"
+    same_files "$work/alone" "$work/at-once" first.mid first.png first-2.mid first-2.png second.mid second.png \
+        second-2.mid second-2.png shot.png
 
     # Runs that keep their settings take turns, the second from what the first ended with: one staff,
-    # its first row, from measure 1 to the end.
-    run_to keep-first play "$long" --keep-settings --do "scope staff; row 1; start 1; stop 1; play; stop end; play" &
-    long_run=$!
-    wait_for_long_scan "$work/keep-first.out"
+    # its first row.
+    run_to keep-first play "$sample" --keep-settings --do "scope staff; row 1; play; wait 8" &
+    first=$!
+    wait_after_first_play "$work/keep-first.out"
     run_to keep-second play "$sample" --keep-settings --do "play"
-    wait $long_run
-    [ "$(outcome keep-second)" = "0; play 1-9 staves 1 (Flute) list 0
-scan: 5 tests, status text restored; run.sh: waiting for the other run of this build that keeps its settings to end" ] ||
+    wait $first
+    [ "$(outcome keep-second)" = "0; $sample_staff_1; run.sh: waiting for the other run of this build that keeps its settings to end" ] ||
         fail "the second run that keeps its settings: '$(outcome keep-second)'"
-    [ "$(cat "$work/keep-first.status")" = 0 ] && [ ! -s "$work/keep-first.err" ] ||
-        fail "the first run that keeps its settings: '$(outcome keep-first)'"
+    [ "$(outcome keep-first)" = "0; $sample_staff_1; " ] || fail "the first run that keeps its settings: '$(outcome keep-first)'"
 }
 
 # A second small score of two staves.

@@ -57,7 +57,7 @@ section_script() {
     # are out, the second play is scanning.
     timeout 120 "$run" play "$long" "${long_two_plays[@]}" >"$work/killed.out" 2>&1 &
     killed=$!
-    wait_for_long_scan "$work/killed.out"
+    wait_after_first_play "$work/killed.out"
     kill -TERM $killed
     wait $killed
     status=$?
@@ -132,7 +132,7 @@ section_edges() {
     mkdir -p "$work/tmp"
     TMPDIR=$work/tmp "$run" play "$long" "${long_two_plays[@]}" >"$work/killed.out" 2>&1 &
     local killed=$!
-    wait_for_long_scan "$work/killed.out"
+    wait_after_first_play "$work/killed.out"
     kill -KILL $killed
     wait $killed 2>/dev/null
     sleep 2
@@ -148,7 +148,7 @@ section_edges() {
     # does): a run cut short does not end with 0.
     setsid bash -c 'trap "" INT; exec "$@"' sh "$run" play "$long" "${long_two_plays[@]}" >"$work/interrupted.out" 2>&1 &
     local interrupted=$!
-    wait_for_long_scan "$work/interrupted.out"
+    wait_after_first_play "$work/interrupted.out"
     kill -INT -- -$interrupted
     wait $interrupted
     status=$?

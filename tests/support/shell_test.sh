@@ -11,7 +11,7 @@
 #   write_long_score FILE                       a score whose scan takes seconds; sets long_tail
 #                                               (a play of its last measures), long_last (what
 #                                               it prints), long_two_plays and long_measures
-#   wait_for_long_scan FILE                     until the run writing FILE is in its long scan
+#   wait_after_first_play FILE                  until the run writing FILE is past its first play
 #   end_shell_test LINE                         LINE when nothing failed, and the test's status
 failures=0
 desktop=""
@@ -76,8 +76,9 @@ write_long_score() {
     long_two_plays=(--do "scope full; start 1; stop 1; play; stop end; play")
 }
 
-# Waits until the run writing FILE has printed its first play's scan and is in its second, long one.
-wait_for_long_scan() {
+# Waits until the run writing FILE has printed its first play's scan, and half a second more: the
+# run is then in what follows that play (a long scan, a wait).
+wait_after_first_play() {
     for _ in $(seq 600); do
         grep -q '^scan:' "$1" && break
         sleep 0.05
