@@ -3,16 +3,17 @@
 # Each command installs the packages it needs when they are missing, builds only what it runs and
 # then hands its arguments, as they are, to the program that reads them; what that program needs
 # of this shell for its run, the program says itself. The parts are in testbed/run/shell/: the
-# packages and the build, the Wine session, the build's programs and what they ask for, the live
-# player and the audio.
+# packages and the build, the Wine session and the slots, the build's programs and what they ask
+# for, the runs of many scores, the live player and the audio.
 #
-# Runs of play, soak, bench and fuzz-import go at once, each in a slot of its own: a copy of the Wine
-# prefix made once, with its own wine server and virtual display, kept for ORVO_KEEP_SECONDS (30)
-# after its last program ends. ORVO_BUILD_DIR names another build folder; ORVO_WINEPREFIX another
-# prefix that the slots are made from (the tests use a copy); ORVO_SCORES_DIR the shared scores (../shared/scores);
-# ORVO_HOST_TIMES a file that each play appends the host program's start and end to (the bench
-# reads it); ORVO_SOUND_FONT the sound font that live plays and audio play with. The package
-# tool's and the build's output go to build/logs/.
+# Runs of play, soak, bench and fuzz-import go at once, each in a slot of its own: a copy of the
+# Wine prefix made once, with its own wine server and virtual display, kept for ORVO_KEEP_SECONDS
+# (30) after its last program ends. ORVO_BUILD_DIR names another build folder; ORVO_WINEPREFIX
+# another prefix that the slots are made from (the tests use a copy); ORVO_SCORES_DIR the shared
+# scores (../shared/scores); ORVO_HOST_TIMES a file that each play appends the host program's start
+# and end to, and ORVO_HOST_PHASES one that it appends its phases to (the bench reads them);
+# ORVO_SOUND_FONT the sound font that live plays and audio play with. The package tool's and the
+# build's output go to build/logs/.
 set -euo pipefail
 
 # A script that ignores SIGINT hands that on, and a shell cannot trap a signal ignored at its
@@ -31,7 +32,7 @@ usage_text="usage: ./run.sh COMMAND [ARGUMENTS]
                             no score, the sample score and one play of every scope; with many,
                             each as if given alone, side by side
   demo [OPTIONS]            the same as play
-  test [CTEST OPTIONS]      build everything and run every test under Wine in a virtual display
+  test [CTEST OPTIONS]      build everything and run every test under Wine, side by side
   soak STEPS [SEED]         random use of the real dialog, invariants checked at every step
   fuzz-import COUNT [SEED]  broken and hostile scores imported, each to a document or one error
   package                   pack build/orvoplayback9798-VERSION-win32.zip for Windows users
@@ -75,7 +76,7 @@ command_test() {
     build_live
     make_prefix
     export ORVO_BUILD_UNDER_TEST=$build
-    cd "$build" && ctest -j "$(nproc)" --output-on-failure "$@" 9>&-
+    cd "$build" && ctest -j "$(nproc)" --output-on-failure "$@"
 }
 
 # A failure prints the seed and step that replay it.
