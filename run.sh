@@ -3,16 +3,17 @@
 # Each command installs the packages it needs when they are missing, builds only what it runs and
 # then hands its arguments, as they are, to the program that reads them; what that program needs
 # of this shell for its run, the program says itself. The parts are in testbed/run/shell/: the
-# packages and the build, the Wine session, the build's programs and what they ask for, the live
-# player and the audio.
+# packages and the build, the Wine session and the slots, the build's programs and what they ask
+# for, the runs of many scores, the live player and the audio.
 #
-# Runs of play, soak, bench and fuzz-import share one wine server and one virtual display, kept for
-# ORVO_KEEP_SECONDS (30) after the last program ends, and take their turns: they share the Wine
-# prefix's registry. ORVO_BUILD_DIR names another build folder; ORVO_WINEPREFIX another prefix for
-# the runs (the tests use a copy); ORVO_SCORES_DIR the shared scores (../shared/scores);
-# ORVO_HOST_TIMES a file that each play appends the host program's start and end to (the bench
-# reads it); ORVO_SOUND_FONT the sound font that live plays and audio play with. The package
-# tool's and the build's output go to build/logs/.
+# Runs of play, soak, bench and fuzz-import go at once, each in a slot of its own: a copy of the
+# Wine prefix made once, with its own wine server and virtual display, kept for ORVO_KEEP_SECONDS
+# (30) after its last program ends. ORVO_BUILD_DIR names another build folder; ORVO_WINEPREFIX
+# another prefix that the slots are made from (the tests use a copy); ORVO_SCORES_DIR the shared
+# scores (../shared/scores); ORVO_HOST_TIMES a file that each play appends the host program's start
+# and end to, and ORVO_HOST_PHASES one that it appends its phases to (the bench reads them);
+# ORVO_SOUND_FONT the sound font that live plays and audio play with. The package tool's and the
+# build's output go to build/logs/.
 set -euo pipefail
 
 # A script that ignores SIGINT hands that on, and a shell cannot trap a signal ignored at its
@@ -26,11 +27,12 @@ logs=$build/logs
 kept_for=${ORVO_KEEP_SECONDS:-30}
 
 usage_text="usage: ./run.sh COMMAND [ARGUMENTS]
-  play [SCORE] [OPTIONS]    open a MusicXML score in the stand-in host and work the plug-in's
+  play [SCORE...] [OPTIONS] open a MusicXML score in the stand-in host and work the plug-in's
                             dialog with the actions given (play --help lists the options); with
-                            no score, the sample score and one play of every scope
+                            no score, the sample score and one play of every scope; with many,
+                            each as if given alone, side by side
   demo [OPTIONS]            the same as play
-  test [CTEST OPTIONS]      build everything and run every test under Wine in a virtual display
+  test [CTEST OPTIONS]      build everything and run every test under Wine, side by side
   soak STEPS [SEED]         random use of the real dialog, invariants checked at every step
   fuzz-import COUNT [SEED]  broken and hostile scores imported, each to a document or one error
   package                   pack build/orvoplayback9798-VERSION-win32.zip for Windows users
@@ -49,6 +51,10 @@ usage_error() {
 . "$here/testbed/run/shell/packages.sh"
 # shellcheck source=testbed/run/shell/session.sh
 . "$here/testbed/run/shell/session.sh"
+# shellcheck source=testbed/run/shell/slots.sh
+. "$here/testbed/run/shell/slots.sh"
+# shellcheck source=testbed/run/shell/scores.sh
+. "$here/testbed/run/shell/scores.sh"
 # shellcheck source=testbed/run/shell/live.sh
 . "$here/testbed/run/shell/live.sh"
 # shellcheck source=testbed/run/shell/audio.sh
@@ -63,14 +69,14 @@ command_play() {
 
 command_demo() { command_play "$@"; }
 
+# The test cases run side by side, one a core, each in a slot of its own (cmake/wine-run.sh takes
+# it); the runs of ./run.sh that the tests make never build while the others run.
 command_test() {
     prepare "audio font live sound_server"
     build_live
-    lock_runs
     make_prefix
-    # The tests start from a server and a display of their own.
-    stop_session
-    cd "$build" && in_display ctest --output-on-failure "$@"
+    export ORVO_BUILD_UNDER_TEST=$build
+    cd "$build" && ctest -j "$(nproc)" --output-on-failure "$@"
 }
 
 # A failure prints the seed and step that replay it.

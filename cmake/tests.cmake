@@ -74,6 +74,7 @@ add_executable(plugin_tests
   tests/run/run_edges_tests.cpp
   tests/testbed/companion_words_tests.cpp
   tests/testbed/window_caption_tests.cpp
+  tests/run/many_scores_tests.cpp
   tests/testbed/interactive_view_tests.cpp
   tests/support/test_files.cpp
   tests/support/score_xml.cpp
@@ -106,12 +107,13 @@ target_link_options(plugin_tests PRIVATE ${STATIC_RUNTIME})
 set_target_properties(plugin_tests PROPERTIES OUTPUT_NAME FINALE SUFFIX .EXE RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 add_dependencies(plugin_tests orvoplayback companion orvo_probe ${COMPANION_VARIANT_TARGETS})
 
-# One test process per test: every test starts with a freshly loaded plug-in and companion.
-# They share the prefix's registry, so CTest runs them one after another.
+# One test process per test: every test starts with a freshly loaded plug-in and companion. Each
+# runs in a slot of its own (cmake/wine-run.sh: a copy of the prefix with its own wine server and
+# display), so CTest runs them side by side.
 gtest_discover_tests(plugin_tests
   DISCOVERY_MODE PRE_TEST
   DISCOVERY_TIMEOUT 120
-  PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
+  PROPERTIES TIMEOUT 300)
 
 # The DLL's outward shape, read off the file itself on the build machine.
 find_program(MINGW_OBJDUMP NAMES ${TOOLCHAIN_PREFIX}-objdump REQUIRED)
@@ -136,27 +138,27 @@ add_test(NAME ReleasePackage.Contents COMMAND ${CMAKE_COMMAND} -DZIP=${RELEASE_Z
   -DDLL=${RELEASE_PLUGIN} -DCOMPANION=$<TARGET_FILE:companion>
   -DVARIANT=$<TARGET_FILE_DIR:companion_no_initbyfinale> -DOUT=${PACKAGE_CHECK}
   -P ${CMAKE_SOURCE_DIR}/cmake/check_package.cmake)
-set_tests_properties(ReleasePackage.Pack PROPERTIES FIXTURES_SETUP release_zip RUN_SERIAL TRUE)
+# The packing's folders and the zip are the build's one copy, which ./run.sh package writes too.
+set_tests_properties(ReleasePackage.Pack PROPERTIES FIXTURES_SETUP release_zip RESOURCE_LOCK release_zip)
 set_tests_properties(ReleasePackage.Contents PROPERTIES FIXTURES_REQUIRED release_zip FIXTURES_SETUP release_unpacked
-  RUN_SERIAL TRUE)
+  RESOURCE_LOCK release_zip)
 gtest_discover_tests(package_tests
   DISCOVERY_MODE PRE_TEST
   DISCOVERY_TIMEOUT 120
   NO_PRETTY_VALUES
-  PROPERTIES RUN_SERIAL TRUE TIMEOUT 120 FIXTURES_REQUIRED release_unpacked)
+  PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED release_unpacked)
 
 # The import fuzzer's bounded share: a few hundred mutants of each of two seeds.
 foreach(seed 1 2)
   add_test(NAME ImportFuzz.Seed${seed} COMMAND import_fuzz 300 ${seed})
   # The reader's own complaints on the console ("encoding error : ...") mean a case it was let see.
-  set_tests_properties(ImportFuzz.Seed${seed} PROPERTIES RUN_SERIAL TRUE TIMEOUT 600 FAIL_REGULAR_EXPRESSION "error : ")
+  set_tests_properties(ImportFuzz.Seed${seed} PROPERTIES TIMEOUT 600 FAIL_REGULAR_EXPRESSION "error : ")
 endforeach()
 
 # The soak's bounded share: a few seeds of random use, each a process of its own.
 foreach(seed 1 2 3 4)
   add_test(NAME Soak.Seed${seed} COMMAND soak_host 2000 ${seed})
-  # After the hardened tests have switched the heap checks off again.
-  set_tests_properties(Soak.Seed${seed} PROPERTIES RUN_SERIAL TRUE TIMEOUT 600 DEPENDS HardenedHeapCheckingOff)
+  set_tests_properties(Soak.Seed${seed} PROPERTIES TIMEOUT 600)
 endforeach()
 # ---- companion faults: one variant per missing lookup name, and per reported version ------------
 # Folders companion-variants/missing/<order> and companion-variants/version/<version>-<tiers>;
@@ -194,31 +196,21 @@ add_companion_variant(companion_long_texts ${VARIANTS}/long-texts DEFINES FENNIX
 
 # Tests against the hardened build, with Wine checking the heap at every allocation and free.
 # Their own program, so that the heap checking and the plug-in folder apply to them alone; any
-# heap complaint fails the test even when the program survives it.
+# heap complaint fails the test even when the program survives it. Wine checks block tails and
+# freed blocks only for programs whose image options ask for it, in a copy of the prefix of their
+# own (cmake/wine-run.sh --heap-checks); WINEDEBUG=warn+heap then reports each fault.
+set(HEAP_CHECKED_RUN ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh --heap-checks ${WINE_PREFIX})
 add_executable(hardened_tests tests/plugin/long_text_tests.cpp tests/support/dialog_fixture.cpp)
 target_link_libraries(hardened_tests PRIVATE host_test_fixture testbed_host)
 target_link_options(hardened_tests PRIVATE ${STATIC_RUNTIME})
 set_target_properties(hardened_tests PROPERTIES OUTPUT_NAME FINALE SUFFIX .EXE
-  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-hardened)
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-hardened CROSSCOMPILING_EMULATOR "${HEAP_CHECKED_RUN}")
 add_dependencies(hardened_tests orvoplayback_hardened companion companion_long_texts)
-# Wine checks block tails and freed blocks only for programs whose image options ask for it
-# (tail, free, parameter and whole-heap checks); WINEDEBUG=warn+heap then reports each fault.
-# Both test programs are named FINALE.EXE, so the checks are on only around the hardened tests.
-add_test(NAME HardenedHeapChecking
-  COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${WINE_PREFIX} reg add
-    [=[HKLM\Software\Microsoft\Windows NT\CurrentVersion\Image File Execution Options\FINALE.EXE]=]
-    /v GlobalFlag /t REG_DWORD /d 0xF0 /f)
-# Off again afterwards: checking the whole heap at every call slows the plain tests several times.
-add_test(NAME HardenedHeapCheckingOff
-  COMMAND ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${WINE_PREFIX} reg delete
-    [=[HKLM\Software\Microsoft\Windows NT\CurrentVersion\Image File Execution Options\FINALE.EXE]=] /f)
-set_tests_properties(HardenedHeapChecking PROPERTIES FIXTURES_SETUP heap_checking RUN_SERIAL TRUE)
-set_tests_properties(HardenedHeapCheckingOff PROPERTIES FIXTURES_CLEANUP heap_checking RUN_SERIAL TRUE)
 gtest_discover_tests(hardened_tests
   TEST_PREFIX Hardened.
   DISCOVERY_MODE PRE_TEST
   DISCOVERY_TIMEOUT 120
-  PROPERTIES RUN_SERIAL TRUE TIMEOUT 120 ENVIRONMENT WINEDEBUG=warn+heap FIXTURES_REQUIRED heap_checking
+  PROPERTIES TIMEOUT 120 ENVIRONMENT WINEDEBUG=warn+heap
              FAIL_REGULAR_EXPRESSION "err:heap|warn:heap|stack smashing|buffer overflow")
 
 add_test(NAME HardenedPluginDllShape
@@ -226,18 +218,18 @@ add_test(NAME HardenedPluginDllShape
 
 # The soak against the hardened build, with the heap checks on.
 # Checking the whole heap at every call makes each step slow, so its share is small.
-add_test(NAME Soak.Hardened COMMAND soak_host 200 7 --plugins ..\\Plug-ins-hardened\\
+add_test(NAME Soak.Hardened COMMAND ${HEAP_CHECKED_RUN} $<TARGET_FILE:soak_host> 200 7 --plugins ..\\Plug-ins-hardened\\
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/soak)
-set_tests_properties(Soak.Hardened PROPERTIES RUN_SERIAL TRUE TIMEOUT 900 ENVIRONMENT WINEDEBUG=warn+heap
+set_tests_properties(Soak.Hardened PROPERTIES TIMEOUT 900 ENVIRONMENT WINEDEBUG=warn+heap
   PASS_REGULAR_EXPRESSION "plug-in: .*Plug-ins-hardened.orvoplayback9798.fxt"
-  FIXTURES_REQUIRED heap_checking FAIL_REGULAR_EXPRESSION "err:heap|warn:heap|stack smashing|buffer overflow")
+  FAIL_REGULAR_EXPRESSION "err:heap|warn:heap|stack smashing|buffer overflow")
 
 # Plays of a written and a real score rendered to audio on the Linux side and measured there.
 get_filename_component(_audio_scores ${ORVO_SCORES_DIR} ABSOLUTE)
 add_test(NAME AudioRender.APlayLastsItsMusicAndReleaseAtTheNormalisedLevel
   COMMAND ${CMAKE_SOURCE_DIR}/tests/listen/audio_render_test.sh ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh ${WINE_PREFIX}
     $<TARGET_FILE:play_host> ${_audio_scores} ${CMAKE_SOURCE_DIR})
-set_tests_properties(AudioRender.APlayLastsItsMusicAndReleaseAtTheNormalisedLevel PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77)
+set_tests_properties(AudioRender.APlayLastsItsMusicAndReleaseAtTheNormalisedLevel PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
 
 # ./run.sh itself as a script runs it: killed runs, runs at once, --help, audio files, what is left;
 # at its edges: no display, killed outright, SIGINT ignored, bad settings, a fresh machine; and each
@@ -247,12 +239,19 @@ add_test(NAME RunCommand.AsAScriptRunsIt COMMAND ${_run_command_test} script)
 add_test(NAME RunCommand.AtItsEdges COMMAND ${_run_command_test} edges)
 add_test(NAME RunCommand.EveryReadmeCommandOnce COMMAND ${_run_command_test} commands)
 set_tests_properties(RunCommand.AsAScriptRunsIt RunCommand.AtItsEdges RunCommand.EveryReadmeCommandOnce
-  PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
+  PROPERTIES TIMEOUT 300)
+set_tests_properties(RunCommand.EveryReadmeCommandOnce PROPERTIES RESOURCE_LOCK release_zip)
+# Runs of one checkout at once, and many scores in one play.
+set(_many_runs_test ${CMAKE_SOURCE_DIR}/tests/run/many_runs_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+add_test(NAME RunCommand.PlaysStartedAtOnceGoSideBySide COMMAND ${_many_runs_test} at-once)
+add_test(NAME RunCommand.ManyScoresPlayInOneCommand COMMAND ${_many_runs_test} scores)
+set_tests_properties(RunCommand.PlaysStartedAtOnceGoSideBySide RunCommand.ManyScoresPlayInOneCommand
+  PROPERTIES TIMEOUT 300)
 # The interactive window on the user's desktop, an X server of the test's own standing for it.
 add_test(NAME RunCommand.TheInteractiveWindowReachesTheUsersDesktop
   COMMAND ${CMAKE_SOURCE_DIR}/tests/run/user_display_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
-set_tests_properties(RunCommand.TheInteractiveWindowReachesTheUsersDesktop PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
+set_tests_properties(RunCommand.TheInteractiveWindowReachesTheUsersDesktop PROPERTIES TIMEOUT 300)
 # Plays heard as they are asked, on a sound server of the test's own whose null sink is recorded.
 add_test(NAME RunCommand.LivePlaysAreHeardAtOnce
   COMMAND ${CMAKE_SOURCE_DIR}/tests/listen/live_play_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
-set_tests_properties(RunCommand.LivePlaysAreHeardAtOnce PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
+set_tests_properties(RunCommand.LivePlaysAreHeardAtOnce PROPERTIES TIMEOUT 300)

@@ -33,7 +33,7 @@ bench_row() {
     times=$(mktemp)
     if [ "$mode" = warm ]; then ORVO_BUILD_DIR=$build "$here/run.sh" "$@" >/dev/null 2>&1 || true; fi
     for ((i = 0; i < bench_runs; i++)); do
-        if [ "$mode" = cold ]; then lock_runs; stop_session; rm -f "$forget"; unlock_runs; fi
+        if [ "$mode" = cold ]; then stop_sessions; rm -f "$forget"; fi
         : >"$times"
         t0=$EPOCHREALTIME
         ORVO_BUILD_DIR=$build ORVO_HOST_TIMES=$times "$here/run.sh" "$@" >/dev/null 2>&1 || true
@@ -103,12 +103,8 @@ bench_live() {
 
 # script_seconds FOLDER ACTION COUNT: the wall time of one run of a script of COUNT actions.
 script_seconds() {
-    local t0 t1
     yes "$2" | head -n "$3" >"$1/script.txt"
-    t0=$EPOCHREALTIME
-    ORVO_BUILD_DIR=$build "$here/run.sh" play "$1/one.musicxml" --script "$1/script.txt" >/dev/null 2>&1 || true
-    t1=$EPOCHREALTIME
-    awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'
+    seconds_of env ORVO_BUILD_DIR="$build" "$here/run.sh" play "$1/one.musicxml" --script "$1/script.txt"
 }
 
 # bench_script_row LABEL ACTION SHORT LONG: what one action costs in a script of SHORT actions and
@@ -146,10 +142,121 @@ bench_scripts() {
     rm -rf "$folder"
 }
 
+# ---- runs at once --------------------------------------------------------------------------------
+
+# The shared scores, by name.
+bench_scores() {
+    find "${bench_score%/*}" -maxdepth 1 -type f \( -name '*.xml' -o -name '*.musicxml' -o -name '*.mxl' \) | sort
+}
+
+# seconds_of COMMAND...: the command's wall time, its output thrown away.
+seconds_of() {
+    local t0=$EPOCHREALTIME
+    "$@" >/dev/null 2>&1 || true
+    awk -v a="$t0" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }'
+}
+
+# plays_at_once FOLDER SCORE...: a ./run.sh play of each score with --midi FOLDER/, all started at
+# once; plays_in_a_row the same one after another; play_command one ./run.sh play of them all.
+plays_at_once() {
+    local folder=$1 score pids=()
+    shift
+    for score in "$@"; do
+        ORVO_BUILD_DIR=$build "$here/run.sh" play "$score" --midi "$folder/" &
+        pids+=($!)
+    done
+    wait "${pids[@]}"
+}
+plays_in_a_row() {
+    local folder=$1 score
+    shift
+    for score in "$@"; do ORVO_BUILD_DIR=$build "$here/run.sh" play "$score" --midi "$folder/"; done
+}
+play_command() {
+    local folder=$1
+    shift
+    ORVO_BUILD_DIR=$build "$here/run.sh" play "$@" --midi "$folder/"
+}
+
+# bench_at_once_row LABEL FIRST SECOND: two lists of times, their medians and how many times faster
+# the first is.
+bench_at_once_row() {
+    local first second
+    first=$(median <<<"$2")
+    second=$(median <<<"$3")
+    printf '%-62s %7.2f s %7.2f s %6.1fx\n' "$1" "$first" "$second" "$(awk -v a="$first" -v b="$second" 'BEGIN { print b / a }')"
+}
+
+bench_at_once() {
+    local folder all=() eight=() at="" row="" one="" each="" i same=yes rounds=$bench_runs
+    # A round plays every score four times over; a short look takes one.
+    [ "$rounds" -gt 3 ] || rounds=1
+    mapfile -t all < <(bench_scores)
+    eight=("${all[@]:0:8}")
+    folder=$(mktemp -d)
+    mkdir "$folder/at-once" "$folder/in-a-row" "$folder/one-command" "$folder/one-at-a-time"
+    echo
+    echo "Runs at once from one checkout, each in a slot of its own, on $(nproc) cores: ${#eight[@]} plays of ${#eight[@]}"
+    echo "shared scores with --midi DIR/ started at once against the same one after another, and the"
+    echo "${#all[@]} shared scores as one ./run.sh play command against one command each; medians of $rounds, warm."
+    printf '%-62s %9s %9s %7s\n' "" "at once" "in turn" "faster"
+    plays_at_once "$folder/at-once" "${eight[@]}" >/dev/null 2>&1 || true
+    for ((i = 0; i < rounds; i++)); do
+        at+="$(seconds_of plays_at_once "$folder/at-once" "${eight[@]}")"$'\n'
+        row+="$(seconds_of plays_in_a_row "$folder/in-a-row" "${eight[@]}")"$'\n'
+        one+="$(seconds_of play_command "$folder/one-command" "${all[@]}")"$'\n'
+        each+="$(seconds_of plays_in_a_row "$folder/one-at-a-time" "${all[@]}")"$'\n'
+    done
+    bench_at_once_row "${#eight[@]} plays started at once / one after another" "$at" "$row"
+    bench_at_once_row "${#all[@]} scores in one play command / one command each" "$one" "$each"
+    diff -rq "$folder/at-once" "$folder/in-a-row" >/dev/null && diff -rq "$folder/one-command" "$folder/one-at-a-time" >/dev/null ||
+        same=no
+    echo "the files written at once the same, byte for byte, as those written in turn: $same"
+    rm -rf "$folder"
+}
+
+# The phases of one warm play, from run.sh's start to its end: the shell's marks around the host
+# program (ORVO_HOST_TIMES) and the host's own between them (ORVO_HOST_PHASES).
+bench_phase_names=("run.sh before the host: packages, build, slot, session"
+    "Wine starts the host program, to its main"
+    "options read, the host's windows and status bar"
+    "the score read, imported and put in time"
+    "the document shown, the companion and the plug-in started"
+    "the plug-in's menu item: its dialog opened and first shown"
+    "the actions: the Play, its scan, the MIDI file and piano roll"
+    "the plug-in ended and the host's windows closed"
+    "Wine ends the host program"
+    "run.sh after the host")
+
+bench_phases() {
+    local folder times phases lines="" i k
+    folder=$(mktemp -d)
+    times=$folder/times phases=$folder/phases
+    echo
+    echo "One warm play of ${bench_score##*/} with --midi, phase by phase; medians of $bench_runs."
+    ORVO_BUILD_DIR=$build "$here/run.sh" play "$bench_score" --midi "$folder/" >/dev/null 2>&1 || true
+    for ((i = 0; i < bench_runs; i++)); do
+        : >"$times"
+        : >"$phases"
+        local t0=$EPOCHREALTIME
+        ORVO_BUILD_DIR=$build ORVO_HOST_TIMES=$times ORVO_HOST_PHASES=$phases "$here/run.sh" play "$bench_score" \
+            --midi "$folder/" >/dev/null 2>&1 || true
+        lines+="$t0 $(awk '{ print $1 }' "$times") $(awk '{ printf "%s ", $2 }' "$phases")$(awk '{ print $2 }' "$times") $EPOCHREALTIME"$'\n'
+    done
+    for ((k = 0; k < ${#bench_phase_names[@]}; k++)); do
+        printf '%-62s %7.3f s\n' "${bench_phase_names[k]}" \
+            "$(awk -v k=$((k + 1)) 'NF == 11 { print $(k + 1) - $k }' <<<"$lines" | median)"
+    done
+    printf '%-62s %7.3f s\n' "the whole play" "$(awk 'NF == 11 { print $11 - $1 }' <<<"$lines" | median)"
+    rm -rf "$folder"
+}
+
 # bench_rows: the rows the bench program asked for, when it did.
 bench_rows() {
     [ "$bench_runs" != 0 ] || return 0
     bench_run_command
+    bench_at_once
+    bench_phases
     bench_live
     bench_scripts
 }

@@ -29,6 +29,8 @@ struct HostRecords {
     HWND dialog;                     // the dialog made through ordinal 15
     PluginDialogProc dialogProc;     // the plug-in's five-cell procedure for it
     std::vector<MessageBoxRecord> messageBoxes;  // captured instead of shown
+    bool statusUnseen;               // the status bar draws no text until it is seen again
+    bool statusUndrawn;              // and a text was set meanwhile
 };
 HostRecords gHost;
 
@@ -40,6 +42,11 @@ const size_t kMostStatusText = 65534;
 // longer text is cut to what the bar can tell the length of, so that no reader overruns its buffer.
 WNDPROC gStatusBarProc = nullptr;
 LRESULT CALLBACK StatusBarRecorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT && gHost.statusUnseen) {
+        ValidateRect(window, nullptr);
+        gHost.statusUndrawn = true;
+        return 0;
+    }
     if (message != SB_SETTEXTA || LOBYTE(wParam) != 0 || (wParam & SBT_OWNERDRAW))
         return CallWindowProcA(gStatusBarProc, window, message, wParam, lParam);
     ++gHost.state.statusTextsSet;
@@ -166,6 +173,7 @@ bool StartHost() {
     gHost.log.calls.clear();
     gHost.log.recording = true;
     gHost.messageBoxes.clear();
+    gHost.statusUnseen = gHost.statusUndrawn = false;
     INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
     InitCommonControlsEx(&classes);
 
@@ -191,6 +199,12 @@ void StopHost() {
     gHost.dialog = nullptr;
     gHost.dialogProc = nullptr;
     gHost.messageBoxes.clear();
+}
+
+void StatusBarSeen(bool seen) {
+    gHost.statusUnseen = !seen;
+    if (seen && gHost.statusUndrawn && gHost.state.statusBar) InvalidateRect(gHost.state.statusBar, nullptr, TRUE);
+    if (seen) gHost.statusUndrawn = false;
 }
 
 std::string ExeFolder() {

@@ -42,6 +42,12 @@ bool StartHost();
 // Destroys the host's windows and forgets the document.
 void StopHost();
 
+// Whether anyone can see the status bar (the default) or, for a while, no one: a run that nobody
+// watches and whose pictures come after. Unseen, it keeps every text set but draws none, and seen
+// again it draws the last: a scan of hundreds of measures sets a text for each, and drawing each
+// costs more than the scan.
+void StatusBarSeen(bool seen);
+
 // Folder of the running FINALE.EXE, with a trailing backslash.
 std::string ExeFolder();
 // The plug-in folder beside the host: <exe folder>..\Plug-ins\ .

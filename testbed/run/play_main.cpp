@@ -18,8 +18,10 @@
 #include "run/live_play.h"
 #include "run/play_options.h"
 #include "run/play_outputs.h"
+#include "run/play_scores.h"
 #include "run/run_files.h"
 #include "run/run_needs.h"
+#include "run/run_phases.h"
 #include "run/user_actions.h"
 
 using namespace testbed;
@@ -29,6 +31,7 @@ namespace {
 const int kExitRunFailed = 1;
 const int kExitUsage = 2;
 // What this program asks of the run command before its run (run/run_needs.h).
+const char kHomeNeed[] = "home";  // the slot where --keep-settings keeps the settings
 const char kDesktopNeed[] = "desktop";
 const char kLiveNeed[] = "live";
 
@@ -177,10 +180,12 @@ bool ChooseMenuItem(const PluginEntryPoints& plugin, std::string* error) {
     return false;
 }
 
-// What the run command gives a run before it starts: the user's own display for the window by
-// hand, and the player for plays heard as they are asked, which by hand they always are.
+// What the run command gives a run before it starts: the settings the last run that kept them
+// ended with, the user's own display for the window by hand, and the player for plays heard as
+// they are asked, which by hand they always are.
 std::vector<std::string> NeedsFirst(const PlayOptions& o) {
     std::vector<std::string> needs;
+    if (o.keepSettings) needs.push_back(kHomeNeed);
     if (o.interactive) needs.push_back(kDesktopNeed);
     if (o.live || o.interactive) needs.push_back(kLiveNeed);
     return needs;
@@ -192,6 +197,7 @@ int PerformActions(const PlayOptions& o, PlayRun* run) {
     TellPlays(true);
     if (!ChooseMenuItem(run->plugin, &error)) return Refuse(error, kExitRunFailed);
     PumpMessages();
+    MarkPhase("dialog");
     for (const Action& action : o.actions)
         if (!PerformAction(action, run, &error)) return Refuse(error, kExitRunFailed);
     return 0;
@@ -200,6 +206,7 @@ int PerformActions(const PlayOptions& o, PlayRun* run) {
 int Run(PlayOptions& o) {
     if (!StartHost()) return Refuse("the host window cannot be created", kExitRunFailed);
     Log().recording = false;  // the actions watch what they need: a scan makes millions of calls
+    MarkPhase("host");
     AddDefaults(&o);
 
     ImportOptions import;
@@ -207,6 +214,7 @@ int Run(PlayOptions& o) {
     ScoreMusic music;
     std::string error;
     if (!OpenScore(o.score, import, &Doc(), &music, &error)) return Refuse(o.score + ": " + error, kExitRunFailed);
+    MarkPhase("score");
     if (!ApplyDocumentOptions(o, &Doc(), &error)) return Refuse(error, kExitUsage);
     if (o.systemMeasures && !SystemsOfLength(Doc(), o.systemMeasures))
         PrintError("--system-measures " + std::to_string(o.systemMeasures) +
@@ -226,11 +234,13 @@ int Run(PlayOptions& o) {
     else
         DeleteSettingsKey();
     PlayRun run;
+    run.watched = o.interactive || live;
     if (!StartPlugin(PluginFolder(), &run.plugin, &error)) {
         EndLive();
         EndPlayOutputs(o);
         return Refuse(error, kExitRunFailed);
     }
+    MarkPhase("plugin");
 
     int status = 0;
     // By hand the window has its menus before any action, as the screen then shows it; the
@@ -242,18 +252,36 @@ int Run(PlayOptions& o) {
     if (!o.interactive && status == 0) LiveWait(-1);
     if (o.interactive && status == 0) status = RunInteractiveView();
     if (o.interactive) CloseInteractiveView();
+    MarkPhase("actions");
     EndLive();
     EndPlugin(run.plugin);
     // Terminate has written what the dialog ended with.
     if (o.keepSettings) KeepStoredSettings();
     StopHost();
     EndPlayOutputs(o);
+    MarkPhase("end");
     return status == 0 && PlayWasCut() ? kExitRunFailed : status;
+}
+
+// Many scores: each is a run of its own, which the run command starts; this run checks what they
+// would write and asks for them.
+int AskForScores(const PlayOptions& o) {
+    std::vector<std::string> scores;
+    std::string error;
+    if (!ListScores(o, &scores, &error) || !CheckManyScores(o, scores, &error)) return Refuse(error, kExitUsage);
+    PlayOptions first = o;
+    NameOutputsAfterScore(scores[0], &first);
+    if (!CheckOutputs(first, &error)) return Refuse(error, kExitUsage);
+    if (RunFolder().empty())
+        return Refuse("many scores: each is a run of ./run.sh play, which did not start this one", kExitUsage);
+    AskFirst(ScoresNeeds(o, scores));
+    return kExitAsks;
 }
 
 }  // namespace
 
 int main() {
+    MarkPhase("main");
     // Lines end in "\n" alone: the readers are people and scripts on Linux.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
@@ -269,6 +297,12 @@ int main() {
         fputs(PlayUsage().c_str(), stdout);
         return 0;
     }
+    std::string own = RunScore();
+    if (!own.empty())
+        options.score = own;
+    else if (ManyScores(options))
+        return AskForScores(options);
+    NameOutputsAfterScore(options.score.empty() ? kSampleScore : options.score, &options);
     if (!CheckOutputs(options, &error)) return Refuse(error, kExitUsage);
     if (AskFirst(NeedsFirst(options))) return kExitAsks;
     return Run(options);

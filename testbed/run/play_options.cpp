@@ -12,6 +12,7 @@
 #include "host/option_rows.h"
 #include "model/host_languages.h"
 #include "run/live_play.h"
+#include "run/play_scores.h"
 #include "run/run_files.h"
 #include "run/user_actions.h"
 
@@ -411,9 +412,14 @@ bool ApplyLanguage(const std::string& value, const char* name, const char* expec
     return true;
 }
 
-// FILE.EXT with a name before the extension: ".mid" alone would be a hidden file by accident.
+// FILE.EXT with a name before the extension: ".mid" alone would be a hidden file by accident. A
+// folder (DIR/) takes each score's name (run/play_scores).
 bool ParseOutputFile(const std::string& value, const char* extension, const char* name, const char* expected,
                      std::string* file, std::string* error) {
+    if (IsOutputFolder(value)) {
+        *file = value;
+        return true;
+    }
     if (FileStem(value).empty())
         return Fail(error, name, value.empty() ? "a file name is needed" : "a file name is needed, got \"" + value + "\"");
     if (!EndsWithNoCase(value, extension)) return Malformed(name, expected, value, error);
@@ -431,6 +437,17 @@ bool ApplyWav(const std::string& value, const char* name, const char* expected, 
     return ParseOutputFile(value, ".wav", name, expected, &o->wav, error);
 }
 
+bool ApplyScoresFrom(const std::string& value, const char* name, const char*, PlayOptions* o, std::string* error) {
+    if (value.empty()) return Fail(error, name, "a file name is needed, or - for standard input");
+    if (!o->scoresFrom.empty()) return Fail(error, name, "is given twice");
+    o->scoresFrom = value;
+    return true;
+}
+
+bool ApplyJobs(const std::string& value, const char* name, const char* expected, PlayOptions* o, std::string* error) {
+    return ParseNumber(value, 1, kMostJobs, &o->jobs) || Malformed(name, expected, value, error);
+}
+
 const OptionRow<PlayOptions> kOptions[] = {
     {"--do", "\"ACTIONS\"", "\"ACTION; ACTION; ...\"", "actions to perform, separated by ';'", ApplyDo},
     {"--script", "FILE", "FILE", "actions to perform, one a line ('#' starts a comment)", ApplyScript},
@@ -446,8 +463,11 @@ const OptionRow<PlayOptions> kOptions[] = {
     {"--host-version", "N", "a version number such as 2001", "the host reports version N (e.g. 2000, 2001)",
      ApplyHostVersion},
     {"--language", "N", kLanguageExpected.c_str(), kLanguageHelp.c_str(), ApplyLanguage},
-    {"--midi", "FILE.mid", "FILE.mid", "write each play as a MIDI file and its piano roll: FILE.mid FILE.png, FILE-2.mid ...", ApplyMidi},
-    {"--wav", "FILE.wav", "FILE.wav", "render each play to audio: FILE.wav, FILE-2.wav, ...", ApplyWav},
+    {"--midi", "FILE.mid", "FILE.mid or a folder DIR/", "write each play as a MIDI file and its piano roll: FILE.mid FILE.png, FILE-2.mid ...", ApplyMidi},
+    {"--wav", "FILE.wav", "FILE.wav or a folder DIR/", "render each play to audio: FILE.wav, FILE-2.wav, ...", ApplyWav},
+    {"--scores-from", "FILE", "FILE, or - for standard input",
+     "more scores, one path a line ('-': standard input); each plays as if given alone", ApplyScoresFrom},
+    {"--jobs", "N", "a number of runs from 1 to 1024", "plays of many scores at once (one a core)", ApplyJobs},
     Flag("--listen", &PlayOptions::listen, "render each play and hear it on the sound server, after the run"),
     Flag("--no-repeats", &PlayOptions::noRepeats, "play each measure once, in order, without repeats or jumps"),
     Flag("--literal", &PlayOptions::literal, "every note as written, one level per dynamic: no marks played"),
@@ -459,11 +479,10 @@ const OptionRow<PlayOptions> kOptions[] = {
     Flag("--help", &PlayOptions::help, "this list"),
 };
 
-// The one argument that is not an option: the score.
+// The arguments that are not options: the scores.
 bool TakeScore(const std::string& arg, PlayOptions* o, std::string* error) {
-    if (!o->score.empty()) return Fail(error, arg, "only one score can be opened (already " + o->score + ")");
     if (arg.empty()) return Fail(error, "SCORE", "the score path is empty");
-    o->score = arg;
+    o->scores.push_back(arg);
     return true;
 }
 
@@ -493,6 +512,7 @@ bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions* o, std:
     *o = PlayOptions();
     if (!ParseOptionRows(args, kOptions, o, TakeScore, error)) return false;
     if (o->interactive && o->headless) return Fail(error, "--interactive", "cannot be combined with --headless");
+    if (o->scores.size() == 1 && o->scoresFrom.empty()) o->score = o->scores[0];
     return true;
 }
 
@@ -504,11 +524,14 @@ std::string MidiPathForPlay(const std::string& path, int playNumber) {
 
 std::string PlayUsage() {
     std::string usage =
-        "usage: FINALE.EXE [SCORE] [OPTIONS]\n"
+        "usage: FINALE.EXE [SCORE...] [OPTIONS]\n"
         "Opens a MusicXML score (.musicxml, .xml, .mxl) in the stand-in host, chooses the playback\n"
         "plug-in's menu item, works its dialog with the actions given, and prints one line per play.\n"
         "Without a score: the sample score and a script that plays every scope once.\n"
         "With a score and no actions: the full score from measure 1 to the end.\n"
+        "With many scores (or --scores-from), each is played as if given alone, as many at once as\n"
+        "--jobs says, its lines under a line \"score: SCORE\"; --midi DIR/ and --wav DIR/ write\n"
+        "DIR/NAME.mid, NAME the score's file name without its extension.\n"
         "\n"
         "Options:\n";
     usage += OptionHelp(kOptions);

@@ -40,7 +40,10 @@ struct SelectOption {
 };
 
 struct PlayOptions {
-    std::string score;               // empty: the sample score with its built-in script
+    std::string score;               // the score of this run; empty: the sample score with its built-in script
+    std::vector<std::string> scores; // every score named, in order; more than one: each is a run of its own
+    std::string scoresFrom;          // --scores-from: a file of more scores, one a line ("-" standard input)
+    int32_t jobs = 0;                // --jobs: the runs of many scores at once; 0 one a core
     bool actionsGiven = false;       // --do or --script was given
     std::vector<Action> actions;
     std::vector<StaffSetOption> staffSets;
@@ -53,8 +56,8 @@ struct PlayOptions {
     int32_t hostVersion = 0;
     bool languageGiven = false;
     int32_t language = 0;
-    std::string midi;                // empty: no MIDI files
-    std::string wav;                 // empty: no audio files, unless listening
+    std::string midi;                // empty: no MIDI files; "DIR/": DIR/NAME.mid, NAME the score's
+    std::string wav;                 // empty: no audio files, unless listening; "DIR/" as for midi
     bool listen = false;             // the run command plays each audio file
     bool noRepeats = false;          // MIDI files play each measure once, in order
     bool literal = false;            // MIDI files hold the notes as written, the marks not played
@@ -65,8 +68,9 @@ struct PlayOptions {
     bool help = false;
 };
 
-// Reads the arguments after the program name (and the script file that --script names); "--" ends
-// the options, so that a score whose name starts with '-' can follow it. On a malformed one, false
+// Reads the arguments after the program name (and the script file that --script names, but not the
+// list --scores-from names, which run/play_scores reads); "--" ends the options, so that a score
+// whose name starts with '-' can follow it. On a malformed one, false
 // with "WHAT: what is wrong" in *error, WHAT naming the option, the file and line, or the action.
 // Action names and their keywords are read in any case.
 bool ParsePlayOptions(const std::vector<std::string>& args, PlayOptions* options, std::string* error);

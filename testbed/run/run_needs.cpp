@@ -34,6 +34,20 @@ bool Append(const std::string& path, const std::string& text, const wchar_t* mod
 
 std::string RunFolder() { return Variable(kRunFolderVariable); }
 
+std::string NeedWord(const std::string& text) {
+    std::string word;
+    for (char c : text) {
+        switch (c) {
+        case '\\': word += "\\\\"; break;
+        case '\t': word += "\\t"; break;
+        case '\n': word += "\\n"; break;
+        case '\r': word += "\\r"; break;
+        default: word += c;
+        }
+    }
+    return word;
+}
+
 bool Given(const std::string& need) {
     std::string given = " " + Variable(kGivenVariable) + " ";
     return given.find(" " + FirstWord(need) + " ") != std::string::npos;

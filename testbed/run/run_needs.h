@@ -20,6 +20,10 @@ std::string RunFolder();
 // Whether the shell started this program again with that need (its first word) given.
 bool Given(const std::string& need);
 
+// A need's word as the shell reads it back (printf %b): tabs, line ends and backslashes written as
+// \t, \n, \r and \\, so that a word may hold any of them.
+std::string NeedWord(const std::string& text);
+
 // Asks for the needs not given yet (a need is its words joined by tabs); true when there was one,
 // and the program is to end with kExitAsks.
 bool AskFirst(const std::vector<std::string>& needs);

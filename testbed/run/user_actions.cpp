@@ -187,7 +187,7 @@ void WatchStatusText(const char* text) {
 // Presses Play and tells what came of it: the play the host was asked for, which has printed its
 // line already, or a run that scanned and found no music; the plug-in's refusal, with its beep,
 // fails the action, as a script needs to know.
-bool PressPlay(const Action& action, PlayRun*, std::string* error) {
+bool PressPlay(const Action& action, PlayRun* run, std::string* error) {
     HWND button;
     if (!Reachable(PluginDialog(), IDC_PLAY_BUTTON, "Play button", action, error, &button)) return false;
     uint32_t beeps = Host().errorBeeps;
@@ -195,7 +195,10 @@ bool PressPlay(const Action& action, PlayRun*, std::string* error) {
     HoldPlay();
     gScan = ScanWatch();
     Host().onStatusText = WatchStatusText;
+    // The scan's progress is drawn when someone sees it; a picture is taken only after the press.
+    if (!run->watched) StatusBarSeen(false);
     PressButton(button);
+    StatusBarSeen(true);
     // The plug-in's run is over when the click returns; what the host says of the play comes after.
     Host().onStatusText = nullptr;
     PumpMessages();
@@ -267,10 +270,7 @@ bool WriteScreenshot(const std::string& path, std::string* error) {
         return false;
     }
     std::vector<uint8_t> png = EncodePng(width, height, rgb);
-    if (!WriteWholeFile(path, png.data(), png.size(), error)) {
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, png.data(), png.size(), error);
 }
 
 }  // namespace testbed

@@ -10,6 +10,7 @@ namespace testbed {
 
 struct PlayRun {
     PluginEntryPoints plugin = {};
+    bool watched = false;  // someone sees the host's window as the plug-in plays: by hand, or heard at once
 };
 
 // Performs one action with its row's handler; false with "ORIGIN: ACTION: what is wrong" in *error

@@ -187,9 +187,8 @@ within "$(awk -v e="$ends" -v s="$sent" 'BEGIN { print e - s }')" -1 0.5 ||
     fail "window closed: the sound went on after the window was closed"
 grep -q " line ended 0" "$log" || fail "window closed: the run did not end with 0: $(cat "$work/closed.err")"
 sleep 0.3
-for exe in /proc/[0-9]*/exe; do
-    [ "$(readlink "$exe" 2>/dev/null)" = "$build/live/orvo-live" ] && fail "window closed: a player was left: ${exe%/exe}"
-done
+left=$(players_left)
+[ -z "$left" ] || fail "window closed: a player was left: $left"
 
 # ---- the play cursor: the measure sounding marked, moving with the sound ------------------------
 # The window's pictures at 0.8 s and 3.5 s into the sample's measures 1 to 3 (2.5 s each at its

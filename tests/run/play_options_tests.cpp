@@ -27,7 +27,7 @@ const OptionError kOptionErrors[] = {
     {{"--frobnicate"}, "--frobnicate: unknown option (--help lists them)"},
     {{"-x"}, "-x: unknown option (--help lists them)"},
     {{"-h"}, "-h: unknown option (--help lists them)"},
-    {{"a.xml", "b.xml"}, "b.xml: only one score can be opened (already a.xml)"},
+    {{"a.xml", "--jobs", "0"}, "--jobs: expected a number of runs from 1 to 1024, got \"0\""},
     {{"--select"}, "--select: needs a value"},
     {{"--select", "2-4"}, "--select: expected SLOTS:MEASURES such as 2-4:5-12, got \"2-4\""},
     {{"--select", "4-2:5-12"}, "--select: expected SLOTS:MEASURES such as 2-4:5-12, got \"4-2:5-12\""},
@@ -46,7 +46,7 @@ const OptionError kOptionErrors[] = {
     // The codes the host has texts for alone: 1, 6, 8 and 11 are none of them.
     {{"--language", "1"}, LANGUAGE_ERROR "1\""},
     {{"--language", "11"}, LANGUAGE_ERROR "11\""},
-    {{"--midi", "out.wav"}, "--midi: expected FILE.mid, got \"out.wav\""},
+    {{"--midi", "out.wav"}, "--midi: expected FILE.mid or a folder DIR/, got \"out.wav\""},
     {{"--midi", ".mid"}, "--midi: a file name is needed, got \".mid\""},
     {{"--midi", "out/.MID"}, "--midi: a file name is needed, got \"out/.MID\""},
     {{"--wav", ""}, "--wav: a file name is needed"},
@@ -83,7 +83,7 @@ const OptionError kOptionErrors[] = {
      "--host-version: expected a version number such as 2001, got \"-99999999999\""},
     {{"--do", "event 99999999999"}, "--do: event 99999999999: expected a host event number"},
     {{"--do", "rows 1,99999999999"}, "--do: rows 1,99999999999: expected row numbers from 1 to 32767 such as 1,3,4"},
-    {{"--", "a.xml", "--help"}, "--help: only one score can be opened (already a.xml)"},
+    {{"--scores-from", "a.txt", "--scores-from", "b.txt"}, "--scores-from: is given twice"},
 };
 
 TEST(PlayOptionsTest, AMalformedOptionOrActionIsRefusedWithALineNamingIt) {

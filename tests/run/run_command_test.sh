@@ -21,9 +21,10 @@ sections=("$@")
 . "$source/tests/support/shell_test.sh"
 begin_shell_test run-command-test "$source" "$build"
 
-# Processes whose environment names the copy: its wine server, Wine's helpers, the display, runs.
+# Processes whose environment names the copy or a slot of it: their wine servers, Wine's helpers,
+# the displays, runs.
 copy_processes() {
-    grep -lzx "WINEPREFIX=$prefix" /proc/[0-9]*/environ 2>/dev/null | while read -r environ; do
+    grep -lzxE "WINEPREFIX=$prefix(-session/slot-[0-9]+/prefix)?" /proc/[0-9]*/environ 2>/dev/null | while read -r environ; do
         local pid=${environ#/proc/}
         pid=${pid%/environ}
         [ "$pid" = $$ ] || echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
@@ -32,27 +33,8 @@ copy_processes() {
 
 sample_staff_1=$'play 1-9 staves 1 (Flute) list 0\nscan: 5 tests, status text restored'
 
-# A fixture whose only music is in its last measure: a scan of all 400 measures takes seconds.
 long=$work/long.musicxml
-{
-    printf '<?xml version="1.0" encoding="UTF-8"?>\n<score-partwise version="3.1"><part-list>'
-    printf '<score-part id="P1"><part-name>Solo</part-name></score-part></part-list><part id="P1">'
-    printf '<measure number="1"><attributes><divisions>1</divisions></attributes><note><rest/><duration>4</duration></note></measure>'
-    for m in $(seq 2 399); do printf '<measure number="%d"><note><rest/><duration>4</duration></note></measure>' "$m"; done
-    printf '<measure number="400"><note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration></note></measure>'
-    printf '</part></score-partwise>\n'
-} >"$long"
-long_last=$'play 400-400 staves 1 (Solo) list 0\nscan: 4 tests, status text restored'
-long_two_plays=(--do "scope full; start 1; stop 1; play; stop end; play")
-
-# Waits until the run writing FILE has printed its first play's scan and is in its second, long one.
-wait_for_long_scan() {
-    for _ in $(seq 600); do
-        grep -q '^scan:' "$1" && break
-        sleep 0.05
-    done
-    sleep 0.5
-}
+write_long_score "$long"
 
 section_script() {
     # --help: from the host's tables, and no display for it, whether the text is kept or not.
@@ -67,9 +49,9 @@ section_script() {
         copy_processes | grep -q Xvfb && fail "--help ($pass) started a display"
     done
 
-    # A wine server that something else left behind, kept forever and with no display of ours: the run
-    # neither waits for it nor uses its desktop.
-    WINEPREFIX=$prefix wineserver -p >/dev/null 2>&1
+    # A wine server that something else left behind in the slot the next run takes, kept forever and
+    # with no display of ours: the run neither waits for it nor uses its desktop.
+    WINEPREFIX=$prefix-session/slot-1/prefix wineserver -p >/dev/null 2>&1
     out=$(timeout 60 "$run" play "$sample" --do "scope staff; row 1; play")
     status=$?
     [ $status = 0 ] && [ "$out" = "$sample_staff_1" ] || fail "after a server left behind: status $status, out '$out'"
@@ -78,16 +60,16 @@ section_script() {
     # are out, the second play is scanning.
     timeout 120 "$run" play "$long" "${long_two_plays[@]}" >"$work/killed.out" 2>&1 &
     killed=$!
-    wait_for_long_scan "$work/killed.out"
+    wait_after_first_play "$work/killed.out"
     kill -TERM $killed
     wait $killed
     status=$?
     [ $status != 0 ] || fail "the killed run ended with 0"
     grep -q '^scan: 1 tests' "$work/killed.out" || fail "the killed run printed nothing of its first play: $(cat "$work/killed.out")"
-    grep -q "scan: 400 tests" "$work/killed.out" && fail "the run was not killed in its long scan; make the fixture longer"
+    grep -q "scan: $((long_measures + 1)) tests" "$work/killed.out" && fail "the run was not killed in its long scan; make the fixture longer"
     sleep 1
     copy_processes | grep -qi 'FINALE.EXE' && fail "the killed run's host is still running: $(copy_processes | grep -i FINALE.EXE)"
-    out=$(timeout 60 "$run" play "$long" --do "scope full; start 398; stop end; play")
+    out=$(timeout 60 "$run" play "$long" "${long_tail[@]}")
     status=$?
     [ $status = 0 ] && [ "$out" = "$long_last" ] || fail "the run after the killed one: status $status, out '$out'"
 
@@ -153,27 +135,27 @@ section_edges() {
     mkdir -p "$work/tmp"
     TMPDIR=$work/tmp "$run" play "$long" "${long_two_plays[@]}" >"$work/killed.out" 2>&1 &
     local killed=$!
-    wait_for_long_scan "$work/killed.out"
+    wait_after_first_play "$work/killed.out"
     kill -KILL $killed
     wait $killed 2>/dev/null
     sleep 2
     copy_processes | grep -qi 'FINALE.EXE' && fail "the host of run.sh killed outright still runs: $(copy_processes | grep -i FINALE.EXE)"
-    out=$(TMPDIR=$work/tmp timeout 60 "$run" play "$long" --do "scope full; start 398; stop end; play" 2>"$work/after.err")
+    out=$(TMPDIR=$work/tmp timeout 60 "$run" play "$long" "${long_tail[@]}" 2>"$work/after.err")
     status=$?
     [ $status = 0 ] && [ "$out" = "$long_last" ] ||
         fail "the run after run.sh killed outright: status $status, out '$out', err '$(cat "$work/after.err")'"
-    left=$(ls -A "$work/tmp"; ls -A "$prefix-session" | grep -vx 'display\|keeper\|lock')
+    left=$(ls -A "$work/tmp"; cd "$prefix-session" && ls -d slot-*/run.* 2>/dev/null)
     [ -z "$left" ] || fail "run.sh killed outright left behind: $left"
 
     # SIGINT to a run started from a script whose shell ignores it (as a script's background job
     # does): a run cut short does not end with 0.
     setsid bash -c 'trap "" INT; exec "$@"' sh "$run" play "$long" "${long_two_plays[@]}" >"$work/interrupted.out" 2>&1 &
     local interrupted=$!
-    wait_for_long_scan "$work/interrupted.out"
+    wait_after_first_play "$work/interrupted.out"
     kill -INT -- -$interrupted
     wait $interrupted
     status=$?
-    grep -q '^play 400-400' "$work/interrupted.out" && fail "the run was not interrupted in its long scan; make the fixture longer"
+    grep -q "^play $long_measures-$long_measures" "$work/interrupted.out" && fail "the run was not interrupted in its long scan; make the fixture longer"
     [ $status != 0 ] || fail "a run cut short by SIGINT, its shell ignoring it, ended with 0: $(cat "$work/interrupted.out")"
 
     # A keeping time that is not a number of seconds is refused before anything starts.

@@ -45,10 +45,11 @@ PULSE_SERVER=unix:$work/no-server DISPLAY=$user timeout 120 "$run" play "$sample
     >"$work/desktop.out" 2>"$work/desktop.err" &
 run_pid=$!
 if wait_for_window "$user"; then
-    if [ -s "$prefix-session/display" ]; then
-        read -r virtual <"$prefix-session/display"
+    for kept in "$prefix-session"/slot-*/display; do
+        [ -s "$kept" ] || continue
+        read -r virtual <"$kept"
         host_window_on "$virtual" && fail "the window is on the virtual display $virtual too"
-    fi
+    done
     [ -s "$work/desktop.err" ] && fail "the run on a desktop said '$(cat "$work/desktop.err")'"
     for _ in $(seq 100); do [ -s "$work/desktop.out" ] && break; sleep 0.05; done
     [ "$(cat "$work/desktop.out")" = "no sound server: the plays are not heard; start PulseAudio or PipeWire to hear them" ] ||

@@ -34,17 +34,22 @@ step_failed() {
 need_packages() {
     local purpose=$1 states missing=() packages=() set p
     shift
+    # What was found installed is there still while the package database has not changed since:
+    # this runs before every command, and the query takes longer than the rest of a run's shell.
+    local found="$build/.built-packages-${*// /-}"
+    [ "$found" -nt /var/lib/dpkg/status ] && return 0
     # shellcheck disable=SC2206
     for set in "$@"; do packages+=(${package_sets[$set]}); done
-    # One query for all of them first: this runs before every command.
+    # One query for all of them first.
     if states=$(dpkg-query -W -f='${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null) &&
         ! grep -qv '^ii' <<<"$states"; then
+        found_packages "$found"
         return 0
     fi
     for p in "${packages[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
-    [ ${#missing[@]} = 0 ] && return 0
+    [ ${#missing[@]} = 0 ] && { found_packages "$found"; return 0; }
     mkdir -p "$logs"
     local log=$logs/install.log
     say "installing ${#missing[@]} packages for $purpose (log: $log)"
@@ -54,13 +59,20 @@ need_packages() {
         as_root apt-get update -q &&
             as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
     } >>"$log" 2>&1 </dev/null || step_failed "installing ${#missing[@]} packages for $purpose" "$log"
+    found_packages "$found"
 }
+
+# The mark of packages found, once there is a build folder to keep it in.
+found_packages() { [ ! -d "$build" ] || touch "$1"; }
 
 # build TARGET...: configured once, and built only when a source is newer than the last build of
 # these targets (or of everything), so that a run that changes only its actions waits for no build
-# check; no target builds everything. Quiet but for one line, its output in the log.
+# check; no target builds everything. Quiet but for one line, its output in the log. The runs that
+# the tests make (ORVO_BUILD_UNDER_TEST) never build.
 build() {
     local stamp="$build/.built-${*:-all}" all="$build/.built-all" log=$logs/build.log mark t targets=()
+    # The tests run this build's programs; none of their runs may build it under the others.
+    [ "${ORVO_BUILD_UNDER_TEST:-}" != "$build" ] || return 0
     stamp=${stamp// /-}
     local newer=("$here/CMakeLists.txt" "$here/cmake" "$here/plugin" "$here/testbed" "$here/tests" "$here/packaging"
                  "$here/LICENSE")

@@ -10,24 +10,34 @@ run_folder=""
 # Where each start of the host appends its start and end, for a play (ORVO_HOST_TIMES).
 host_times=""
 # Given again only by this shell, never by the caller's environment.
-unset ORVO_RUN_FOLDER ORVO_RUN_GIVEN ORVO_RUN_KEEP ORVO_LIVE_FOLDER ORVO_LIVE_WHY ORVO_RUN_ARGUMENTS ORVO_RUN_FDS
+unset ORVO_RUN_FOLDER ORVO_RUN_GIVEN ORVO_RUN_KEEP ORVO_LIVE_FOLDER ORVO_LIVE_WHY ORVO_RUN_ARGUMENTS ORVO_RUN_FDS \
+    ORVO_RUN_SCORE
 
 host_exe="$build/host/FINALE.EXE"
 # The host's answer that needs no run, its help, kept beside it: the arguments it answers on the
 # first line, the text after them.
 host_answer="$host_exe.help"
 
-# open_run_folder: this run's own folder, which goes when the run ends, or with the next run when
-# this one was killed (lock_runs).
+# open_run_folder: this run's own folder in its slot, which goes when the run ends, or with the
+# next run of the slot when this one was killed (clear_killed_run).
 open_run_folder() {
-    run_folder=$session/run.$$
-    rm -rf "$run_folder"
+    run_folder=$session/run.$BASHPID
+    [ ! -e "$run_folder" ] || rm -rf "$run_folder"
     mkdir "$run_folder"
     trap 'stop_render; stop_live; rm -rf "$run_folder"' EXIT
 }
 
 # What a program may ask for first. Each gives it before the program starts again; giving the
-# user's desktop changes how it is started (run_program's launch).
+# user's desktop changes how it is started (run_program's launch). The slot where the settings of
+# --keep-settings are kept comes first, before anything is given in the run's folder.
+give_home() {
+    [ "$slot" = home ] && return 0
+    rm -rf "$run_folder"
+    release_slot
+    take_slot home
+    start_session
+    open_run_folder
+}
 give_desktop() {
     check_user_display
     launch=on_user_display
@@ -37,7 +47,8 @@ give_live() {
     build_live
     start_live "$run_folder"
 }
-# give_rows, the bench's, is testbed/bench/run_command_rows.sh's.
+# give_rows, the bench's, is testbed/bench/run_command_rows.sh's; give_scores and give_score,
+# the plays of many scores, are scores.sh's.
 
 # launch_program LAUNCH PROGRAM ARGUMENT...: one start of the program under LAUNCH (in_session,
 # on_user_display), timed for a play.
@@ -78,21 +89,27 @@ run_program() {
         "give_${words[0]}" "${words[@]:1}"
         given+="${words[0]} "
     done
+    # Many scores: each is a run of its own (scores.sh), after this one.
+    [ ${#scores_asked[@]} = 0 ] || return $asks_status
     status=0
     ORVO_RUN_FOLDER=$run_folder ORVO_RUN_GIVEN=${given% } launch_program "$launch" "$@" || status=$?
     return $status
 }
 
-# run_in_session PROGRAM [ARGUMENT...]: a program of the build in the kept session, in its turn.
+# run_in_session PROGRAM [ARGUMENT...]: a program of the build in the kept session of a slot of
+# its own; the plays of many scores it asked for then go, each in a slot of its own.
 run_in_session() {
     local status=0
-    lock_runs
-    make_prefix
+    take_slot
     start_session
     open_run_folder
     run_program in_session wine "$@" || status=$?
     stop_live
-    unlock_runs
+    release_slot
+    if [ ${#scores_asked[@]} -gt 0 ]; then
+        status=0
+        play_scores "$@" || status=$?
+    fi
     return $status
 }
 
@@ -100,8 +117,7 @@ run_in_session() {
 # else without any: a desktop without a display must not serve the next run, which needs one.
 keep_host_answer() {
     [ "$host_answer" -nt "$host_exe" ] && return 0
-    lock_runs
-    make_prefix
+    take_slot
     local server=0 display=() new
     start_server || server=$?
     if [ $server = 2 ] && keeper_alive; then
@@ -112,7 +128,7 @@ keep_host_answer() {
     launch_program env -u DISPLAY -u XAUTHORITY "${display[@]}" ORVO_RUN_KEEP="$new" wine "$host_exe" \
         </dev/null >/dev/null 2>&1 9>&- || true
     if [ ${#display[@]} = 0 ]; then wineserver -k </dev/null >/dev/null 2>&1 9>&- || true; fi
-    unlock_runs
+    release_slot
     if [ -s "$new" ]; then mv -f "$new" "$host_answer"; else rm -f "$new"; fi
 }
 

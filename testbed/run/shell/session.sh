@@ -1,87 +1,38 @@
 # shellcheck shell=bash
-# Sourced by run.sh: Wine with the build's own prefix, the runs' turns on it, and the session they
-# share: a wine server and a virtual display kept between runs, or the user's own display for a
-# window by hand; and the build's programs as children that end with the run however it ends.
+# Sourced by run.sh: Wine with the build's own prefix, and the session of each slot that runs take
+# (slots.sh): a wine server and a virtual display kept between runs, or the user's own display for
+# a window by hand; and the build's programs as children that end with the run however it ends.
 
-# Wine with the build's own prefix, and the folder where its runs keep what they share: their lock,
-# the kept display, the host that runs and each run's own folder.
+# Wine with the build's own prefix (ORVO_WINEPREFIX names another), and the folder beside it that
+# holds its slots; each slot's prefix and session are set when a run takes it.
 wine_env() {
-    export WINEPREFIX="${ORVO_WINEPREFIX:-$build/wineprefix}" WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml="
+    base_prefix=${ORVO_WINEPREFIX:-$build/wineprefix}
+    pool=$base_prefix-session
+    export WINEARCH=win32 WINEDLLOVERRIDES="mscoree,mshtml="
     export WINEDEBUG="${WINEDEBUG:--all}"
     # Wine keeps its server's socket under TMPDIR: one place for every run, whatever the caller's
     # TMPDIR, or a run could start a second server on the same prefix and registry.
     export TMPDIR=/tmp
-    session="$WINEPREFIX-session"
-    mkdir -p "$session"
+    [ -d "$pool" ] || mkdir -p "$pool"
 }
 
-# One run at a time per prefix: runs share its registry, so one run's dialog settings must never
-# meet another's. The lock is this shell's own; no program started below inherits it (9>&-), so a
-# run that is killed never leaves it held; its host ends with it (see in_session), and the next run
-# waits for that.
-lock_runs() {
-    exec 9>"$session/lock"
-    if ! flock -n 9; then
-        say "waiting for the other run of this build to end"
-        flock 9
-    fi
-    local pid
-    pid=$(cat "$session/host" 2>/dev/null) || pid=""
-    if [ -n "$pid" ] && grep -qa 'FINALE\|\.exe' "/proc/$pid/cmdline" 2>/dev/null; then
-        say "waiting for the host of a run that was killed to end"
-        while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
-    fi
-    rm -f "$session/host"
-    # The folders of runs that were killed.
-    local folder
-    for folder in "$session"/run.*; do
-        [ -d "$folder" ] && ! kill -0 "${folder##*.}" 2>/dev/null && rm -rf "$folder"
-    done
-    return 0
-}
-unlock_runs() { exec 9>&-; }
-
-# The prefix, created once and quietly, with the server it needs already started, so that no
-# program's output ever goes to a server that Wine would start on its own.
-make_prefix() {
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        say "creating the Wine prefix $WINEPREFIX"
-        wineserver -p"$kept_for" </dev/null >/dev/null 2>&1 9>&- || true
-        env -u DISPLAY wineboot -i </dev/null >/dev/null 2>&1 9>&- || true
-        # Without a window manager, Wine would wait on every hidden window for one to answer. A
-        # crash prints its backtrace and ends the program instead of waiting in a dialog.
-        if ! { wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f &&
-               wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f; } \
-             </dev/null >/dev/null 2>&1 9>&-; then
-            say "the Wine prefix $WINEPREFIX cannot be set up"
-            exit 1
-        fi
-        # Its desktop has no display; the first run starts a server whose desktop has one.
-        wineserver -k </dev/null >/dev/null 2>&1 9>&- || true
-    fi
-    # This Wine looks for its own TrueType fonts (Marlett for the caption buttons, Tahoma behind
-    # "MS Shell Dlg") beside the system's fonts rather than where fonts-wine puts them; in the
-    # prefix's Fonts folder it finds them.
-    local fonts="$WINEPREFIX/drive_c/windows/Fonts"
-    if [ -d /usr/share/wine/fonts ] && [ -d "$fonts" ]; then
-        for f in /usr/share/wine/fonts/*.ttf; do [ -e "$fonts/${f##*/}" ] || ln -s "$f" "$fonts/"; done
-    fi
-}
-
-# ---- the kept session: a wine server and a virtual display ----------------------------------------
+# ---- the kept session of a slot: a wine server and a virtual display --------------------------------
 # The server is Wine's own persistent one (wineserver -p N): it ends N seconds after its last
-# program. A keeper holds the display (xvfb-run) for as long as that server lives
-# (wineserver -w), so the display ends with it. Both are started in sessions of their own, so that
-# Ctrl-C or a timeout that ends a run leaves them to serve the next one. The server's desktop
-# stays on the display of the program that started it, so a server without the keeper's display
-# is never used for a run that needs one.
+# program. A keeper (display_keeper.sh) holds the display for as long as that server lives and no
+# run holds the slot. Both are started in sessions of their own, so that Ctrl-C or a timeout that
+# ends a run leaves them to serve the next one. The server's desktop stays on the display of the
+# program that started it, so a server without the keeper's display is never used for a run that
+# needs one.
 
-# The keeper that holds the display, if it is still there.
+keeper_script="$here/testbed/run/shell/display_keeper.sh"
+
+# The keeper that holds the display, if it is still there. Read without a program started: a run
+# asks it every time.
 keeper_alive() {
-    local pid
-    pid=$(cat "$session/keeper" 2>/dev/null) || return 1
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null && grep -qa xvfb-run "/proc/$pid/cmdline" 2>/dev/null &&
-        [ -s "$session/display" ]
+    local pid words=()
+    [ -s "$session/display" ] && [ -f "$session/keeper" ] && read -r pid <"$session/keeper" && [ -n "$pid" ] &&
+        [ -r "/proc/$pid/cmdline" ] && mapfile -d '' words <"/proc/$pid/cmdline" 2>/dev/null &&
+        [[ ${words[1]:-} == */display_keeper.sh ]]
 }
 
 read_display() { { read -r session_display && read -r session_auth; } <"$session/display"; }
@@ -96,47 +47,62 @@ start_server() {
     esac
 }
 
+# The slot's kept server and display, started when they are not there; the run holds the slot, so
+# neither ends under it.
 start_session() {
-    local status=0 attempt keeper
+    local status=0
     start_server || status=$?
-    if [ $status = 2 ]; then
-        if keeper_alive; then read_display; return 0; fi
-        stop_session
-        start_server || true
+    if ! keeper_alive; then
+        # A server that something else left, without the keeper's display.
+        if [ $status = 2 ]; then
+            stop_session
+            start_server || true
+        fi
+        start_keeper
+        status=0
     fi
+    read_display
+    # Wine's helpers (its services, the desktop) start with the first program of a server and
+    # outlive it, holding that program's output open: a throwaway program starts them, on the
+    # display.
+    [ $status = 2 ] || DISPLAY=$session_display XAUTHORITY=$session_auth wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- ||
+        true
+}
+
+start_keeper() {
+    local keeper
     rm -f "$session/display"
-    for attempt in 1 2 3; do
-        setsid xvfb-run -a -s "-screen 0 1280x1024x24" \
-            bash -c 'printf "%s\n%s\n" "$DISPLAY" "$XAUTHORITY" >"$1.new" && mv "$1.new" "$1"; exec wineserver -w' \
-            keeper "$session/display" </dev/null >/dev/null 2>&1 9>&- &
-        keeper=$!
-        echo "$keeper" >"$session/keeper"
-        # Two xvfb-run -a starting at once can pick the same display number; the loser ends.
-        for _ in $(seq 500); do
-            if [ -s "$session/display" ]; then read_display; return 0; fi
-            kill -0 "$keeper" 2>/dev/null || break
-            sleep 0.02
-        done
+    setsid "$keeper_script" "$session" </dev/null >/dev/null 2>&1 9>&- &
+    keeper=$!
+    echo "$keeper" >"$session/keeper"
+    for _ in $(seq 500); do
+        [ -s "$session/display" ] && return 0
+        kill -0 "$keeper" 2>/dev/null || break
+        sleep 0.02
     done
     say "the virtual display cannot be started"
     exit 1
 }
 
-# Ends the kept server (and so its display), for a run that must start from nothing.
+# Ends the slot's kept server and its display, for a run that must start from nothing.
 stop_session() {
     wineserver -k </dev/null >/dev/null 2>&1 9>&- || true
     local pid
     pid=$(cat "$session/keeper" 2>/dev/null) || pid=""
-    for _ in $(seq 250); do
-        [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || break
-        sleep 0.02
-    done
+    if [ -n "$pid" ] && grep -qa display_keeper "/proc/$pid/cmdline" 2>/dev/null; then
+        kill -TERM "$pid" 2>/dev/null || true
+        for _ in $(seq 250); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.02
+        done
+    fi
     rm -f "$session/display" "$session/keeper"
 }
 
 # A program of the build as a child that a signal to this script ends too, and that ends by
 # itself when this script is killed outright (setpriv --pdeathsig: the signal comes when its parent
-# goes). Its pid is kept while it runs, so that the next run can wait for it.
+# goes). Its pid is kept while it runs, so that the next run of the slot can wait for it; the file
+# is emptied after, without a program started.
 child=""
 as_child() {
     local status=0
@@ -144,32 +110,24 @@ as_child() {
     child=$!
     echo "$child" >"$session/host"
     wait "$child" || status=$?
-    rm -f "$session/host"
+    : >"$session/host"
     child=""
     return $status
 }
 in_session() { DISPLAY=$session_display XAUTHORITY=$session_auth as_child "$@"; }
 on_signal() {
     stop_live
+    stop_scores
     if [ -n "$child" ]; then
         kill -TERM "$child" 2>/dev/null || true
         wait "$child" 2>/dev/null || true
-        rm -f "$session/host"
+        : >"$session/host"
     fi
     exit "$1"
 }
 trap 'on_signal 130' INT
 trap 'on_signal 143' TERM
 trap 'on_signal 129' HUP
-
-# The tests' own display and server, as ever: a fresh one for the whole run, ended after it. Wine's
-# helper processes outlive the first program and would hold its output pipe open, so a throwaway
-# program starts them first.
-in_display() {
-    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c \
-        'wineserver -p"$1"; wine cmd /c exit >/dev/null 2>&1; shift; "$@"; status=$?; wineserver -k; exit $status' \
-        in_display "$kept_for" "$@" 9>&-
-}
 
 # ---- the user's own display ----------------------------------------------------------------------
 
