@@ -135,6 +135,8 @@ bool OpenInteractiveView(const PluginEntryPoints& plugin) {
 }
 
 int RunInteractiveView() {
+    // Closed while a script's actions ran: nobody is left to wait for.
+    if (!IsWindow(Host().mainWindow)) return 0;
     gView.running = true;
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
@@ -157,13 +159,6 @@ void CloseInteractiveView() {
     }
     if (gView.mainProc) TellPlays(false);
     gView = InteractiveView();
-}
-
-int RunInteractiveSession(const PluginEntryPoints& plugin) {
-    if (!OpenInteractiveView(plugin)) return 1;
-    int status = RunInteractiveView();
-    CloseInteractiveView();
-    return status;
 }
 
 }  // namespace testbed

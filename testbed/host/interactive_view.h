@@ -16,14 +16,11 @@ namespace testbed {
 // Call after StartHost, with the document in place and the plug-in loaded and initialised. From
 // then on the host tells each play in its log and status bar. False when there is no main window.
 bool OpenInteractiveView(const PluginEntryPoints& plugin);
-// Dispatches the host's messages until the person closes the main window; returns 0 then.
+// Dispatches the host's messages until the person closes the main window (at once when it is
+// closed already); returns 0 then.
 int RunInteractiveView();
 // Gives the main window its own procedure back; the window stays.
 void CloseInteractiveView();
-
-// Open, run, close: the whole interactive session of a host program. The caller terminates and
-// unloads the plug-in afterwards as usual.
-int RunInteractiveSession(const PluginEntryPoints& plugin);
 
 // The menu command that invokes the plug-in's item of that index.
 UINT PluginMenuCommand(int index);
