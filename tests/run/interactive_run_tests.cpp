@@ -101,8 +101,10 @@ TEST_F(PlayRunTest, ByHandTheDialogOfAScriptOpensBelowTheMenuBar) {
     RECT box = {};
     POINT client = {0, 0};
     bool drove = false;
-    RunResult r = RunHost({SampleScore(), "--interactive", "--do", "close; open"}, [&](const RunningHost& run) {
+    RunResult r = RunHost({SampleScore(), "--interactive", "--do", "close; open; play"}, [&](const RunningHost& run) {
         HWND main = WindowOf(run.process, "TestbedFinaleMain");
+        // The dialog the script opened again, once its play is out.
+        for (int tries = 0; tries < 200 && run.Printed().find("play ") == std::string::npos; ++tries) Sleep(50);
         HWND dialog = main ? WindowOf(run.process, "#32770") : nullptr;
         if (!dialog) return;
         GetWindowRect(dialog, &box);

@@ -65,15 +65,14 @@ launch_program() {
 # would not start at all. Paths of this shell's open files (/dev/fd/N, a process substitution's)
 # are this shell's, which the program reaches by ORVO_RUN_FDS: Wine opens a file in its server.
 run_program() {
-    local launch=$1 status=0 asks ask words given=""
+    local launch=$1 status=0 asks ask words given="" handed=()
     shift
     rm -f "$run_folder/needs"
     if [ "${arguments_in_file:-0}" = 1 ]; then
-        : >"$run_folder/arguments"
-        [ $# -le 2 ] || printf '%s\0' "${@:3}" >"$run_folder/arguments"
+        handed=("${@:3}")
         set -- "$1" "$2"
-        export ORVO_RUN_ARGUMENTS=$run_folder/arguments
     fi
+    hand_arguments "${handed[@]}"
     export ORVO_RUN_FDS=/proc/$$/fd
     ORVO_RUN_FOLDER=$run_folder launch_program "$launch" "$@" || status=$?
     [ $status = $asks_status ] && [ -s "$run_folder/needs" ] || return $status
@@ -91,9 +90,20 @@ run_program() {
     done
     # Many scores: each is a run of its own (scores.sh), after this one.
     [ ${#scores_asked[@]} = 0 ] || return $asks_status
+    # What was given may have moved the run to another slot's folder (give_home).
+    hand_arguments "${handed[@]}"
     status=0
     ORVO_RUN_FOLDER=$run_folder ORVO_RUN_GIVEN=${given% } launch_program "$launch" "$@" || status=$?
     return $status
+}
+
+# hand_arguments ARGUMENT...: the host's arguments in a file of this run's folder, when it takes
+# them so (arguments_in_file=1).
+hand_arguments() {
+    [ "${arguments_in_file:-0}" = 1 ] || return 0
+    : >"$run_folder/arguments"
+    [ $# = 0 ] || printf '%s\0' "$@" >"$run_folder/arguments"
+    export ORVO_RUN_ARGUMENTS=$run_folder/arguments
 }
 
 # run_in_session PROGRAM [ARGUMENT...]: a program of the build in the kept session of a slot of
