@@ -28,25 +28,16 @@ const int kKeyRoom = 2;      // keys shown beyond the highest and the lowest pla
 const int kRowRoom = kRollWidestPicture - kMargin - kGutter - kRightRoom;  // pixels of music a row holds
 const int kScaleTries = 40;  // each 5% fewer pixels a second, before rows are cut by time alone
 
-// The document's names and a MIDI file's track names are in the system's code page.
-std::wstring FromAnsi(const std::string& text) {
-    int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(n), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], n);
-    return wide;
-}
-
-
 // The plan's staves as the score names them, instrument and staff, when the file is the plan's;
-// else the file's own track names.
+// else the file's own track names (in the system's code page, as the document keeps its names).
 std::vector<std::wstring> StaffNames(const MidiOutline& file, const PlayPlan& plan) {
     std::vector<std::wstring> names;
     if (plan.staves.size() != file.staves.size()) {
-        for (const std::string& name : file.staves) names.push_back(FromAnsi(name));
+        for (const std::string& name : file.staves) names.push_back(WideFromAnsi(name));
         return names;
     }
     for (const StaffMusic* staff : plan.staves) {
-        std::wstring name = staff->instrument.empty() ? FromAnsi(staff->name) : WideFromUtf8(staff->instrument);
+        std::wstring name = staff->instrument.empty() ? WideFromAnsi(staff->name) : WideFromUtf8(staff->instrument);
         if (staff->partStaves > 1 && !staff->instrument.empty()) name += L", staff " + std::to_wstring(staff->staffOfPart);
         names.push_back(name);
     }

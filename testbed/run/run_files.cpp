@@ -6,13 +6,7 @@
 
 namespace testbed {
 
-std::string Utf8FromAnsi(const std::string& text) {
-    if (text.empty()) return text;
-    int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
-    return Utf8FromWide(wide);
-}
+std::string Utf8FromAnsi(const std::string& text) { return Utf8FromWide(WideFromAnsi(text)); }
 
 std::vector<std::string> CommandLineArguments() {
     // From the file the run command names, NUL after each: a command line holds 32767 characters.

@@ -74,13 +74,21 @@ std::wstring ShortNameIn(const std::wstring& folder, const std::wstring& name) {
 
 }  // namespace
 
-std::wstring WideFromUtf8(const std::string& text) {
+namespace {
+
+std::wstring WideFrom(UINT codePage, const std::string& text) {
     if (text.empty()) return std::wstring();
-    int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    int size = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
+    if (size > 0) MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
     return wide;
 }
+
+}  // namespace
+
+std::wstring WideFromUtf8(const std::string& text) { return WideFrom(CP_UTF8, text); }
+
+std::wstring WideFromAnsi(const std::string& text) { return WideFrom(CP_ACP, text); }
 
 std::string Utf8FromWide(const std::wstring& text) {
     if (text.empty()) return std::string();

@@ -12,6 +12,8 @@ namespace testbed {
 // UTF-8 and UTF-16, both ways; text that is not well formed is replaced, never cut.
 std::wstring WideFromUtf8(const std::string& text);
 std::string Utf8FromWide(const std::wstring& text);
+// The system's code page, in which the document keeps its names, to UTF-16.
+std::wstring WideFromAnsi(const std::string& text);
 
 // A path as the wide file functions take it, naming exactly the file the user named. A path with
 // a drive or a leading '\' is a Windows path and is taken as it is. Any other is a Linux path,
