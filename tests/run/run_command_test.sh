@@ -7,9 +7,9 @@
 #   edges:  --interactive with no display, run.sh killed outright, SIGINT where the caller's shell
 #           ignores it, a bad ORVO_KEEP_SECONDS, bench without the shared scores, the first run on
 #           a fresh machine (its package tool and build faked on PATH); a --do longer than a
-#           command line, pipes as the score, links, devices and a full disk as the outputs, a
-#           render too long or too large for its disk and one interrupted, --listen with no sound
-#           server, and the fuzzer's arguments;
+#           command line, pipes as the score, a name outside ASCII in the C locale, links,
+#           devices and a full disk as the outputs, a render too long or too large for its disk
+#           and one interrupted, --listen with no sound server, and the fuzzer's arguments;
 #   commands: each command the README names, once, on a small input;
 # and after each, nothing outliving the short time the server and display are kept.
 #   run_command_test.sh SOURCE_DIR BUILD_DIR SCORES_DIR [SECTION...]
@@ -205,6 +205,13 @@ files_at_the_edges() {
     status=$?
     [ $status = 1 ] && [[ $err == "FINALE.EXE: /dev/fd/"*": is larger than the 128 MB a score may take" ]] ||
         fail "a pipe of 140 MB: status $status, '$err'"
+
+    # A name outside ASCII from a shell in the C locale, as on a bare machine: the file named.
+    cp "$sample" "$folder/Étude 日本.musicxml"
+    out=$(LC_ALL=C LANG=C timeout 60 "$run" play "$folder/Étude 日本.musicxml" --midi "$folder/Étude.mid" \
+        --do "scope staff; row 1; play" 2>&1)
+    [ "$out" = "$sample_staff_1" ] && [ "$(head -c 4 "$folder/Étude.mid")" = MThd ] ||
+        fail "a name outside ASCII in the C locale: '$out'"
 
     # Through a link to a file: the file is written and the link stays; to a device: refused.
     echo older >"$folder/target.mid"

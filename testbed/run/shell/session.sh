@@ -13,6 +13,9 @@ wine_env() {
     # Wine keeps its server's socket under TMPDIR: one place for every run, whatever the caller's
     # TMPDIR, or a run could start a second server on the same prefix and registry.
     export TMPDIR=/tmp
+    # Wine takes file names in the locale's character set: in the C locale of a bare machine a
+    # name outside ASCII would reach no file.
+    [ "$(locale charmap 2>/dev/null)" = UTF-8 ] || export LC_ALL=C.UTF-8
     [ -d "$pool" ] || mkdir -p "$pool"
 }
 
