@@ -10,6 +10,7 @@
 
 #include "fuzz/score_forms.h"
 #include "support/midi_reader.h"
+#include "support/score_xml.h"
 #include "support/test_files.h"
 #include "listen/piano_roll.h"
 #include "score/score_import.h"
@@ -21,45 +22,15 @@ namespace {
 
 // ---- plays of small scores -----------------------------------------------------------------------
 
-// A note of `duration` divisions, sounding with the one before it when a chord's, on a staff of
-// its part when one is given.
-std::string Note(const std::string& step, int octave, int duration, bool chord = false, int staff = 0) {
-    return "<note>" + std::string(chord ? "<chord/>" : "") + "<pitch><step>" + step + "</step><octave>" +
-           std::to_string(octave) + "</octave></pitch><duration>" + std::to_string(duration) + "</duration>" +
-           (staff ? "<staff>" + std::to_string(staff) + "</staff>" : "") + "</note>";
+// A score in 4/4 at `divisions` a quarter.
+ScoreXml FourFour(int divisions = 1) {
+    ScoreXml score;
+    score.Divisions(divisions).Time(4, 4);
+    return score;
 }
 
-// A measure with its printed number, or none when the number is empty; the first sets 4/4 at
-// `divisions` a quarter.
-std::string Measure(const std::string& number, const std::string& inside, bool first, int divisions = 1) {
-    std::string xml = number.empty() ? "<measure>" : "<measure number=\"" + number + "\">";
-    if (first)
-        xml += "<attributes><divisions>" + std::to_string(divisions) +
-               "</divisions><time><beats>4</beats><beat-type>4</beat-type></time></attributes>";
-    return xml + inside + "</measure>";
-}
-
-struct Part {
-    std::string name;
-    std::string measures;
-};
-
-// Parts in a part list, with `groups` the part list's text around them: "{N}" stands for the
-// score-part of parts[N].
-std::string Score(const std::vector<Part>& parts, std::string list = "") {
-    std::string xml = "<?xml version=\"1.0\"?><score-partwise><part-list>";
-    if (list.empty())
-        for (size_t p = 0; p < parts.size(); ++p) list += "{" + std::to_string(p) + "}";
-    for (size_t p = 0; p < parts.size(); ++p) {
-        std::string id = "P" + std::to_string(p + 1), key = "{" + std::to_string(p) + "}";
-        list.replace(list.find(key), key.size(),
-                     "<score-part id=\"" + id + "\"><part-name>" + parts[p].name + "</part-name></score-part>");
-    }
-    xml += list + "</part-list>";
-    for (size_t p = 0; p < parts.size(); ++p)
-        xml += "<part id=\"P" + std::to_string(p + 1) + "\">" + parts[p].measures + "</part>";
-    return xml + "</score-partwise>";
-}
+// The white key `index` steps above C0, as written: 14 is C2.
+std::string WhiteKey(int index) { return std::string(1, "CDEFGAB"[index % 7]) + std::to_string(index / 7); }
 
 // The whole score played on every staff, its MIDI file written and drawn back.
 struct DrawnPlay {
@@ -133,9 +104,11 @@ const NumberCase kNumberCases[] = {
 };
 
 std::string NumberedScore(const std::vector<std::string>& printed) {
-    std::string measures;
-    for (size_t m = 0; m < printed.size(); ++m) measures += Measure(printed[m], Note("C", 5, 4), m == 0);
-    return Score({{"Flute", measures}});
+    ScoreXml score = FourFour();
+    score.Part("Flute");
+    for (const std::string& number : printed)
+        (number.empty() ? score.Unnumbered() : score.Numbered(number)).Measure(Note("C5", 4));
+    return score.Bytes();
 }
 
 class PianoRollNumberTest : public ::testing::TestWithParam<NumberCase> {};
@@ -198,13 +171,10 @@ double Apart(const RollColour& p, const RollColour& q) {
 // the first two by the white line through them.
 TEST(PianoRollStaffTest, ThirtyTwoStavesHaveColoursOfTheirOwn) {
     const int staves = 34;
-    std::vector<Part> parts;
-    for (int p = 0; p < staves; ++p) {
-        const char* const steps[] = {"C", "D", "E", "F", "G", "A", "B"};
-        parts.push_back({"Viola " + std::to_string(p + 1), Measure("1", Note(steps[p % 7], 2 + p / 7, 4), true)});
-    }
+    ScoreXml score = FourFour();
+    for (int p = 0; p < staves; ++p) score.Part("Viola " + std::to_string(p + 1)).Measure(Note(WhiteKey(14 + p), 4));
     DrawnPlay drawn;
-    ASSERT_TRUE(DrawWhole(Score(parts), &drawn));
+    ASSERT_TRUE(DrawWhole(score.Bytes(), &drawn));
     std::vector<RollColour> seen;
     for (int p = 0; p < staves; ++p) seen.push_back(NoteAt(drawn.picture, 1, drawn.music.staves[p].notes.at(0).pitch));
     const double kPlainlyApart = 12;  // the smallest difference a glance tells is about 2
@@ -225,26 +195,22 @@ TEST(PianoRollStaffTest, ThirtyTwoStavesHaveColoursOfTheirOwn) {
 // Players counted by number under their group's name, a part of two staves, and names that say
 // the instrument already: the legend reads as one of parts named plainly so does.
 TEST(PianoRollStaffTest, TheLegendNamesInstrumentAndStaff) {
-    const std::string one = Measure("1", Note("C", 4, 4), true),
-                      two = "<measure number=\"1\"><attributes><divisions>1</divisions><staves>2</staves></attributes>" +
-                            Note("C", 4, 4) + "<backup><duration>4</duration></backup>" + Note("C", 3, 4, false, 2) +
-                            "</measure>";
-    const std::vector<Part> grouped = {{"1\n2", one}, {"3 4", one}, {"Trumpets in C", one}, {"3", one},
-                                       {"Harp", two},  {"Violin I", one}, {"II", one}};
-    auto Group = [](const char* number, const std::string& name, const std::string& inside) {
-        return std::string("<part-group number=\"") + number + "\" type=\"start\"><group-name>" + name +
-               "</group-name></part-group>" + inside + "<part-group number=\"" + number + "\" type=\"stop\"/>";
-    };
-    std::string list =
-        Group("1", "Brass", Group("2", "Horns in F", "{0}{1}") + Group("2", "1\n2", "{2}") + Group("2", "Trombones", "{3}")) +
-        "{4}" + Group("1", "Violins", "{5}{6}");
+    const std::string one = Note("C4", 4);
+    ScoreXml grouped = FourFour();
+    grouped.GroupStart(1, "Brass")
+        .GroupStart(2, "Horns in F").Part("1\n2").Measure(one).Part("3 4").Measure(one).GroupStop(2)
+        .GroupStart(2, "1\n2").Part("Trumpets in C").Measure(one).GroupStop(2)
+        .GroupStart(2, "Trombones").Part("3").Measure(one).GroupStop(2)
+        .GroupStop(1)
+        .Part("Harp").Staves(2).Measure(one + Backup(4) + Note("C3", 4).Staff(2))
+        .GroupStart(1, "Violins").Part("Violin I").Measure(one).Part("II").Measure(one).GroupStop(1);
     const std::vector<std::string> legend = {"Horns in F 1 2", "Horns in F 3 4", "Trumpets in C", "Trombones 3",
                                              "Harp, staff 1",  "Harp, staff 2",  "Violin I",      "Violins II"};
-    std::vector<Part> plain;
-    for (const std::string& name : legend) plain.push_back({name, one});
+    ScoreXml plain = FourFour();
+    for (const std::string& name : legend) plain.Part(name).Measure(one);
     DrawnPlay named, reference;
-    ASSERT_TRUE(DrawWhole(Score(grouped, list), &named));
-    ASSERT_TRUE(DrawWhole(Score(plain), &reference));
+    ASSERT_TRUE(DrawWhole(grouped.Bytes(), &named));
+    ASSERT_TRUE(DrawWhole(plain.Bytes(), &reference));
     ASSERT_EQ(legend.size(), named.music.staves.size());
     for (size_t s = 0; s < legend.size(); ++s) EXPECT_EQ(legend[s], reference.music.staves[s].instrument);
     EXPECT_EQ("Horns in F", named.music.staves[0].instrument.substr(0, 10)) << "the innermost group that names it";
@@ -281,11 +247,10 @@ class PianoRollRowTest : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(PianoRollRowTest, ALongPlayIsLaidOutInRows) {
     const RowCase& c = GetParam();
-    std::string measures, sixteenths;
-    for (int n = 0; n < 16; ++n) sixteenths += Note(n % 2 ? "E" : "C", 5, 1);
-    for (int m = 1; m <= c.measures; ++m) measures += Measure(std::to_string(m), sixteenths, m == 1, 4);
+    std::string sixteenths;
+    for (int n = 0; n < 16; ++n) sixteenths += Note(n % 2 ? "E5" : "C5", 1);
     DrawnPlay drawn;
-    ASSERT_TRUE(DrawWhole(Score({{"Flute", measures}}), &drawn));
+    ASSERT_TRUE(DrawWhole(FourFour(4).Part("Flute").Measures(c.measures, sixteenths).Bytes(), &drawn));
     const RollPicture& picture = drawn.picture;
     const RollScale& scale = picture.scale;
     EXPECT_LE(picture.width, kRollWidestPicture);
@@ -343,12 +308,10 @@ int StickHeight(const RollPicture& picture, int x, RollColour colour) {
 
 TEST_P(PianoRollLevelTest, TwoLevelsAreToldApart) {
     const LevelCase& c = GetParam();
-    auto Dynamic = [](const char* mark) {
-        return std::string("<direction><direction-type><dynamics><") + mark + "/></dynamics></direction-type></direction>";
-    };
-    std::string measures = Measure("1", Dynamic(c.softer) + Note("C", 5, 4), true) + Measure("2", Dynamic(c.louder) + Note("C", 5, 4), false);
+    ScoreXml score = FourFour();
+    score.Part("Flute").Measure(Dynamic(c.softer) + Note("C5", 4)).Measure(Dynamic(c.louder) + Note("C5", 4));
     DrawnPlay drawn;
-    ASSERT_TRUE(DrawWhole(Score({{"Flute", measures}}), &drawn));
+    ASSERT_TRUE(DrawWhole(score.Bytes(), &drawn));
     const RollPicture& picture = drawn.picture;
     const RollScale& scale = picture.scale;
     ASSERT_EQ(2u, drawn.music.staves[0].notes.size());
@@ -374,16 +337,11 @@ INSTANTIATE_TEST_SUITE_P(Dynamics, PianoRollLevelTest, ::testing::ValuesIn(kLeve
 // notes in 9 hours (within the longest play written), a MIDI file of some 80 MB, drawn from the
 // file read a piece at a time.
 TEST(PianoRollSizeTest, AHugePlayIsDrawnInBoundedMemory) {
-    const char* const steps[] = {"C", "D", "E", "F", "G", "A", "B"};
-    std::string chord;
-    for (int k = 0; k < 40; ++k) chord += Note(steps[(14 + k) % 7], (14 + k) / 7, 1, k > 0);
-    std::string measures;
-    for (int m = 1; m <= 4096; ++m)
-        measures += Measure(std::to_string(m), "<barline location=\"left\"><repeat direction=\"forward\"/></barline>" + chord +
-                                                   "<barline location=\"right\"><repeat direction=\"backward\" times=\"64\"/></barline>",
-                            m == 1, 4);
+    std::string chord = Note(WhiteKey(14), 1);
+    for (int k = 1; k < 40; ++k) chord += Note(WhiteKey(14 + k), 1).Chord().Xml();
     DrawnPlay drawn;
-    ASSERT_TRUE(DrawWhole(Score({{"Organ", measures}}), &drawn));
+    std::string xml = FourFour(4).Part("Organ").Measures(4096, ForwardRepeat() + chord + BackwardRepeat(64)).Bytes();
+    ASSERT_TRUE(DrawWhole(xml, &drawn));
     const RollPicture& picture = drawn.picture;
     ASSERT_EQ(4096u * 64, picture.measureX.size());
     EXPECT_LE(picture.width, kRollWidestPicture);

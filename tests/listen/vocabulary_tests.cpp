@@ -22,21 +22,6 @@ namespace {
 
 // ---- the scores of the rows: one part, 4/4, a 16th a division --------------------------------------
 
-// A <note> of a pitch written by name ("C4", "F#5", "Bb3") lasting `sixteenths`, with more inside it.
-std::string N(const std::string& pitch, int sixteenths, const std::string& more = "", const std::string& attributes = "") {
-    std::string alter = pitch.size() == 3 ? (pitch[1] == '#' ? "<alter>1</alter>" : "<alter>-1</alter>") : "";
-    return "<note" + attributes + "><pitch><step>" + pitch.substr(0, 1) + "</step>" + alter + "<octave>" +
-           pitch.substr(pitch.size() - 1) + "</octave></pitch><duration>" + std::to_string(sixteenths) + "</duration>" +
-           more + "</note>";
-}
-std::string Rest(int sixteenths) { return "<note><rest/><duration>" + std::to_string(sixteenths) + "</duration></note>"; }
-std::string Notations(const std::string& inside) { return "<notations>" + inside + "</notations>"; }
-std::string Ornament(const std::string& inside) { return Notations("<ornaments>" + inside + "</ornaments>"); }
-std::string Technical(const std::string& inside) { return Notations("<technical>" + inside + "</technical>"); }
-std::string Sound(const std::string& inside) { return "<direction><direction-type><words> </words></direction-type>" + inside + "</direction>"; }
-const char kForward[] = "<barline location=\"left\"><repeat direction=\"forward\"/></barline>";
-const char kBackward[] = "<barline location=\"right\"><repeat direction=\"backward\"/></barline>";
-
 // The part plays General MIDI program `program` (from 1; 0 names none).
 std::string Score(int program, const std::vector<std::string>& measures, int staves) {
     ScoreXml score;
@@ -79,139 +64,141 @@ struct Row {
 };
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
-const std::string kChord = "<chord/>";
-std::string Arpeggiate(const std::string& attributes = "") { return Notations("<arpeggiate" + attributes + "/>"); }
+const char kArpeggiate[] = "<arpeggiate/>";
+const char kArpeggiateDown[] = "<arpeggiate direction=\"down\"/>";
 
 const Row kRows[] = {
     {"ArpeggioRollsFromTheBottomEachNoteHeldToTheChordsEnd", 0,
-     {N("C4", 4, Arpeggiate()) + N("E4", 4, kChord + Arpeggiate()) + N("G4", 4, kChord + Arpeggiate()) + Rest(12)},
+     {Note("C4", 4).Notations(kArpeggiate) + Note("E4", 4).Chord().Notations(kArpeggiate) +
+      Note("G4", 4).Chord().Notations(kArpeggiate) + Rest(12)},
      {{60, 0, 442}, {64, 30, 412}, {67, 60, 382}}, {}, {}, 0, {{60, 0, 4}, {64, 0, 4}, {67, 0, 4}}},
     {"ArpeggioDownRollsFromTheTop", 0,
-     {N("C4", 4, Arpeggiate(" direction=\"down\"")) + N("E4", 4, kChord + Arpeggiate(" direction=\"down\"")) +
-      N("G4", 4, kChord + Arpeggiate(" direction=\"down\"")) + Rest(12)},
+     {Note("C4", 4).Notations(kArpeggiateDown) + Note("E4", 4).Chord().Notations(kArpeggiateDown) +
+      Note("G4", 4).Chord().Notations(kArpeggiateDown) + Rest(12)},
      {{67, 0, 442}, {64, 30, 412}, {60, 60, 382}}},
     {"ArpeggioOverBothStavesOfAPianoRollsAsOne", 1,
-     {N("E4", 4, "<staff>1</staff>" + Arpeggiate()) + N("G4", 4, kChord + "<staff>1</staff>" + Arpeggiate()) +
-      Rest(12) + "<backup><duration>16</duration></backup>" + N("C3", 4, "<staff>2</staff>" + Arpeggiate()) + Rest(12)},
+     {Note("E4", 4).Staff(1).Notations(kArpeggiate) + Note("G4", 4).Chord().Staff(1).Notations(kArpeggiate) + Rest(12) +
+      Backup(16) + Note("C3", 4).Staff(2).Notations(kArpeggiate) + Rest(12)},
      {{48, 0, 442}, {64, 30, 412}, {67, 60, 382}}, {{0, 0xC0, 0, 0}, {0, 0xC0, 0, 0}}, {}, 0, {}, 2},
     {"NonArpeggiateChordIsStruckTogetherBesideARolledOne", 1,
-     {N("E4", 4, "<staff>1</staff>" + Arpeggiate()) + N("G4", 4, kChord + "<staff>1</staff>" + Arpeggiate()) +
-      Rest(12) + "<backup><duration>16</duration></backup>" +
-      N("C3", 4, "<staff>2</staff>" + Notations("<non-arpeggiate type=\"bottom\"/>")) +
-      N("E3", 4, kChord + "<staff>2</staff>" + Notations("<non-arpeggiate type=\"top\"/>")) + Rest(12)},
+     {Note("E4", 4).Staff(1).Notations(kArpeggiate) + Note("G4", 4).Chord().Staff(1).Notations(kArpeggiate) + Rest(12) +
+      Backup(16) + Note("C3", 4).Staff(2).Notations("<non-arpeggiate type=\"bottom\"/>") +
+      Note("E3", 4).Chord().Staff(2).Notations("<non-arpeggiate type=\"top\"/>") + Rest(12)},
      {{48, 0, 442}, {52, 0, 442}, {64, 0, 442}, {67, 30, 412}}, {{0, 0xC0, 0, 0}, {0, 0xC0, 0, 0}}, {}, 0, {}, 2},
     {"GlissandoOnAPianoGoesOverTheWhiteKeysBetween", 1,
-     {N("C4", 8, Notations("<glissando type=\"start\"/>")) + N("C5", 4, Notations("<glissando type=\"stop\"/>")) + Rest(4)},
+     {Note("C4", 8).Notations("<glissando type=\"start\"/>") + Note("C5", 4).Notations("<glissando type=\"stop\"/>") +
+      Rest(4)},
      {{60, 0, 131}, {62, 131, 131}, {64, 262, 131}, {65, 393, 131}, {67, 524, 131}, {69, 655, 131}, {71, 786, 136},
       {72, 960, 442}},
      {{0, 0xC0, 0, 0}}, {}, 0, {{60, 0, 8}, {72, 8, 4}}},
     {"GlissandoOnAGuitarGoesOverEveryFretBetween", 27,
-     {N("C4", 8, Notations("<glissando type=\"start\"/>")) + N("E4", 4, Notations("<glissando type=\"stop\"/>")) + Rest(4)},
+     {Note("C4", 8).Notations("<glissando type=\"start\"/>") + Note("E4", 4).Notations("<glissando type=\"stop\"/>") +
+      Rest(4)},
      {{60, 0, 230}, {61, 230, 230}, {62, 460, 230}, {63, 690, 232}, {64, 960, 442}}, {{0, 0xC0, 26, 0}}},
     {"SlideOnAViolinBendsIntoTheNextNoteWhichSoundsInTune", 41,
-     {N("C4", 8, Notations("<slide type=\"start\"/>")) + N("G4", 4, Notations("<slide type=\"stop\"/>")) + Rest(4)},
+     {Note("C4", 8).Notations("<slide type=\"start\"/>") + Note("G4", 4).Notations("<slide type=\"stop\"/>") + Rest(4)},
      {{60, 0, 959}, {67, 960, 442}},
      {{0, 0xC0, 40, 0}, {0, 0xB0, 101, 0}, {0, 0xB0, 100, 0}, {0, 0xB0, 6, 7}, {0, 0xB0, 38, 0}, {0, 0xB0, 101, 127},
       {0, 0xB0, 100, 127}},
      {{0, 0}, {240, 0}, {480, 350}, {720, 700}, {958, 700}, {959, 0}, {960, 0}}, 7, {{60, 0, 8}, {67, 8, 4}}},
     {"BendRisesWithinTheNoteByItsSemitonesTheRangeSetToHoldThem", 25,
-     {N("E4", 4, Technical("<bend><bend-alter>3.5</bend-alter></bend>")) + Rest(12)},
+     {Note("E4", 4).Technical("<bend><bend-alter>3.5</bend-alter></bend>") + Rest(12)},
      {{64, 0, 442}},
      {{0, 0xC0, 24, 0}, {0, 0xB0, 101, 0}, {0, 0xB0, 100, 0}, {0, 0xB0, 6, 4}, {0, 0xB0, 38, 0}, {0, 0xB0, 101, 127},
       {0, 0xB0, 100, 127}},
      {{0, 0}, {120, 0}, {240, 175}, {360, 350}, {441, 350}, {442, 0}}, 4, {{64, 0, 4}}},
     {"PreBendIsStruckBentAndItsReleaseComesBack", 25,
-     {N("E4", 4, Technical("<bend><bend-alter>2</bend-alter><pre-bend/></bend>"
-                           "<bend><bend-alter>-2</bend-alter><release/></bend>")) + Rest(12)},
+     {Note("E4", 4).Technical("<bend><bend-alter>2</bend-alter><pre-bend/></bend>"
+                              "<bend><bend-alter>-2</bend-alter><release/></bend>") + Rest(12)},
      {{64, 0, 442}},
      {{0, 0xC0, 24, 0}, {0, 0xB0, 101, 0}, {0, 0xB0, 100, 0}, {0, 0xB0, 6, 2}, {0, 0xB0, 38, 0}, {0, 0xB0, 101, 127},
       {0, 0xB0, 100, 127}},
      {{0, 200}, {120, 200}, {240, 100}, {360, 0}, {442, 0}}, 2},
     {"ReleaseOnATiedNoteComesBackFromTheBendBeforeIt", 25,
-     {N("E4", 4, "<tie type=\"start\"/>" + Technical("<bend><bend-alter>1</bend-alter></bend>")) +
-      N("E4", 4, "<tie type=\"stop\"/>" + Technical("<bend><bend-alter>-1</bend-alter><release/></bend>")) + Rest(8)},
+     {Note("E4", 4).Tie("start").Technical("<bend><bend-alter>1</bend-alter></bend>") +
+      Note("E4", 4).Tie("stop").Technical("<bend><bend-alter>-1</bend-alter><release/></bend>") + Rest(8)},
      {{64, 0, 922}},
      {{0, 0xC0, 24, 0}, {0, 0xB0, 101, 0}, {0, 0xB0, 100, 0}, {0, 0xB0, 6, 2}, {0, 0xB0, 38, 0}, {0, 0xB0, 101, 127},
       {0, 0xB0, 100, 127}},
      {{0, 0}, {240, 50}, {360, 100}, {480, 100}, {720, 50}, {840, 0}, {921, 0}}, 2},
     {"UnmeasuredTremoloRollsEvenlyThroughTheNote", 0,
-     {N("C4", 8, Ornament("<tremolo type=\"unmeasured\">0</tremolo>")) + Rest(8)}, Even(60, 0, 922, 15), {}, {}, 0,
+     {Note("C4", 8).Ornaments("<tremolo type=\"unmeasured\">0</tremolo>") + Rest(8)}, Even(60, 0, 922, 15), {}, {}, 0,
      {{60, 0, 8}}},
     {"TremoloOfEightMarksStrikesNoFasterThanAHand", 0,
-     {N("C4", 4, Ornament("<tremolo type=\"single\">8</tremolo>")) + Rest(12)}, Even(60, 0, 442, 14), {}},
-    {"SchleiferRisesFromTwoStepsBelow", 0, {N("E4", 4, Ornament("<schleifer/>")) + Rest(12)},
+     {Note("C4", 4).Ornaments("<tremolo type=\"single\">8</tremolo>") + Rest(12)}, Even(60, 0, 442, 14), {}},
+    {"SchleiferRisesFromTwoStepsBelow", 0, {Note("E4", 4).Ornaments("<schleifer/>") + Rest(12)},
      {{60, 0, 60}, {62, 60, 60}, {64, 120, 322}}, {}},
-    {"ShakeIsPlayedAsATrill", 0, {N("E4", 4, Ornament("<shake/>")) + Rest(12)}, Even(64, 0, 442, 7, 65), {}},
-    {"HaydnOrnamentIsPlayedAsATurn", 0, {N("E4", 4, Ornament("<haydn/>")) + Rest(12)},
+    {"ShakeIsPlayedAsATrill", 0, {Note("E4", 4).Ornaments("<shake/>") + Rest(12)}, Even(64, 0, 442, 7, 65), {}},
+    {"HaydnOrnamentIsPlayedAsATurn", 0, {Note("E4", 4).Ornaments("<haydn/>") + Rest(12)},
      {{65, 0, 60}, {64, 60, 60}, {62, 120, 60}, {64, 180, 262}}, {}},
-    {"DelayedInvertedTurnTurnsAtTheEnd", 0, {N("E4", 4, Ornament("<delayed-inverted-turn/>")) + Rest(12)},
+    {"DelayedInvertedTurnTurnsAtTheEnd", 0, {Note("E4", 4).Ornaments("<delayed-inverted-turn/>") + Rest(12)},
      {{64, 0, 202}, {62, 202, 60}, {64, 262, 60}, {65, 322, 60}, {64, 382, 60}}, {}},
-    {"InvertedVerticalTurnIsPlayedAsAnInvertedTurn", 0, {N("E4", 4, Ornament("<inverted-vertical-turn/>")) + Rest(12)},
+    {"InvertedVerticalTurnIsPlayedAsAnInvertedTurn", 0,
+     {Note("E4", 4).Ornaments("<inverted-vertical-turn/>") + Rest(12)},
      {{62, 0, 60}, {64, 60, 60}, {65, 120, 60}, {64, 180, 262}}, {}},
-    {"LongMordentAlternatesTwice", 0, {N("E4", 4, Ornament("<mordent long=\"yes\"/>")) + Rest(12)},
+    {"LongMordentAlternatesTwice", 0, {Note("E4", 4).Ornaments("<mordent long=\"yes\"/>") + Rest(12)},
      {{64, 0, 60}, {62, 60, 60}, {64, 120, 60}, {62, 180, 60}, {64, 240, 202}}, {}},
     {"NaturalHarmonicTouchedOnAViolinSoundsItsPartial", 41,
-     {N("A4", 4, Technical("<harmonic><natural/><touching-pitch/></harmonic>")) + Rest(12)}, {{81, 0, 442}},
+     {Note("A4", 4).Technical("<harmonic><natural/><touching-pitch/></harmonic>") + Rest(12)}, {{81, 0, 442}},
      {{0, 0xC0, 40, 0}}, {}, 0, {{69, 0, 4}}},
     {"ArtificialHarmonicSoundsTwoOctavesAboveItsStoppedNote", 41,
-     {N("C4", 4, Technical("<harmonic><artificial/><base-pitch/></harmonic>")) +
-      N("F4", 4, kChord + Technical("<harmonic><artificial/><touching-pitch/></harmonic>")) + Rest(12)},
+     {Note("C4", 4).Technical("<harmonic><artificial/><base-pitch/></harmonic>") +
+      Note("F4", 4).Chord().Technical("<harmonic><artificial/><touching-pitch/></harmonic>") + Rest(12)},
      {{84, 0, 442}}, {{0, 0xC0, 40, 0}}, {}, 0, {{60, 0, 4}, {65, 0, 4}}},
     {"AHarmonicAboveTheHighestKeyIsNotHeard", 41,
-     {N("C8", 4, Technical("<harmonic><artificial/><base-pitch/></harmonic>")) +
-      N("F8", 4, kChord + Technical("<harmonic><artificial/><touching-pitch/></harmonic>")) + Rest(12)},
+     {Note("C8", 4).Technical("<harmonic><artificial/><base-pitch/></harmonic>") +
+      Note("F8", 4).Chord().Technical("<harmonic><artificial/><touching-pitch/></harmonic>") + Rest(12)},
      {}, {{0, 0xC0, 40, 0}}, {}, 0, {{108, 0, 4}, {113, 0, 4}}},
     {"HarmonicWrittenAtItsSoundingPitchSoundsAsWritten", 41,
-     {N("E6", 4, Technical("<harmonic><natural/><sounding-pitch/></harmonic>")) + Rest(12)}, {{88, 0, 442}},
+     {Note("E6", 4).Technical("<harmonic><natural/><sounding-pitch/></harmonic>") + Rest(12)}, {{88, 0, 442}},
      {{0, 0xC0, 40, 0}}},
     {"SwingOfEighthsPlacesTheOffBeatsAsItsRatioSaysUntilStraight", 0,
-     {Sound("<sound><swing><first>2</first><second>1</second><swing-type>eighth</swing-type></swing></sound>") +
-          N("C4", 2, "<type>eighth</type>") + N("D4", 2, "<type>eighth</type>") + N("E4", 2, "<type>eighth</type>") +
-          N("F4", 2, "<type>eighth</type>") + N("G4", 4, "<type>quarter</type>") + N("A4", 2) + N("B4", 2),
-      Sound("<sound><swing><straight/></swing></sound>") + N("C4", 2, "<type>eighth</type>") +
-          N("D4", 2, "<type>eighth</type>") + Rest(12)},
+     {SoundDirection("", "<swing><first>2</first><second>1</second><swing-type>eighth</swing-type></swing>") +
+          Note("C4", 2).Type("eighth") + Note("D4", 2).Type("eighth") + Note("E4", 2).Type("eighth") +
+          Note("F4", 2).Type("eighth") + Note("G4", 4).Type("quarter") + Note("A4", 2) + Note("B4", 2),
+      SoundDirection("", "<swing><straight/></swing>") + Note("C4", 2).Type("eighth") + Note("D4", 2).Type("eighth") +
+          Rest(12)},
      {{60, 0, 282}, {62, 320, 122}, {64, 480, 282}, {65, 800, 122}, {67, 960, 442}, {69, 1440, 202}, {71, 1680, 202},
       {60, 1920, 202}, {62, 2160, 202}},
      {}},
     {"SwingOfSixteenthsThreeToOne", 0,
-     {Sound("<sound><swing><first>3</first><second>1</second><swing-type>16th</swing-type></swing></sound>") +
-      N("C4", 1, "<type>16th</type>") + N("D4", 1, "<type>16th</type>") + N("E4", 1, "<type>16th</type>") +
-      N("F4", 1, "<type>16th</type>") + Rest(12)},
+     {SoundDirection("", "<swing><first>3</first><second>1</second><swing-type>16th</swing-type></swing>") +
+      Note("C4", 1).Type("16th") + Note("D4", 1).Type("16th") + Note("E4", 1).Type("16th") + Note("F4", 1).Type("16th") +
+      Rest(12)},
      {{60, 0, 142}, {62, 180, 45}, {64, 240, 142}, {65, 420, 45}}, {}},
     {"MuteOfASoundGivesATrumpetItsMutedProgramUntilOff", 57,
-     {Sound("<sound><play><mute>straight</mute></play></sound>") + N("C4", 16),
-      Sound("<sound><play><mute>off</mute></play></sound>") + N("C4", 16)},
+     {SoundDirection("", "<play><mute>straight</mute></play>") + Note("C4", 16),
+      SoundDirection("", "<play><mute>off</mute></play>") + Note("C4", 16)},
      {{60, 0, 1882}, {60, 1920, 1882}}, {{0, 0xC0, 56, 0}, {0, 0xC0, 59, 0}, {1920, 0xC0, 56, 0}}},
-    {"MuteOnOneNoteIsThatNotesAlone", 57, {N("C4", 8, "<play><mute>cup</mute></play>") + N("D4", 8)},
+    {"MuteOnOneNoteIsThatNotesAlone", 57, {Note("C4", 8).Play("<mute>cup</mute>") + Note("D4", 8)},
      {{60, 0, 922}, {62, 960, 922}}, {{0, 0xC0, 56, 0}, {0, 0xC0, 59, 0}, {960, 0xC0, 56, 0}}},
-    {"PalmMuteGivesAGuitarItsMutedProgram", 28, {N("C4", 8, "<play><mute>palm</mute></play>") + N("D4", 8)},
+    {"PalmMuteGivesAGuitarItsMutedProgram", 28, {Note("C4", 8).Play("<mute>palm</mute>") + Note("D4", 8)},
      {{60, 0, 922}, {62, 960, 922}}, {{0, 0xC0, 27, 0}, {0, 0xC0, 28, 0}, {960, 0xC0, 27, 0}}},
     {"MutedViolinPlaysOpenForGeneralMidiHasNoMutedStrings", 41,
-     {Sound("<sound><play><mute>straight</mute></play></sound>") + N("C4", 16)}, {{60, 0, 1882}}, {{0, 0xC0, 40, 0}}},
+     {SoundDirection("", "<play><mute>straight</mute></play>") + Note("C4", 16)}, {{60, 0, 1882}}, {{0, 0xC0, 40, 0}}},
     {"PedalsOfASoundAreTheirControllersTheSoundWinningOverThePedalMark", 1,
-     {"<sound damper-pedal=\"yes\" soft-pedal=\"50\" sostenuto-pedal=\"yes\"/>" + N("C4", 16),
-      "<direction><direction-type><pedal type=\"stop\"/></direction-type>"
-      "<sound damper-pedal=\"no\" soft-pedal=\"no\" sostenuto-pedal=\"no\"/></direction>" + N("C4", 16)},
+     {Sound("damper-pedal=\"yes\" soft-pedal=\"50\" sostenuto-pedal=\"yes\"") + Note("C4", 16),
+      Pedal("stop").Sound("damper-pedal=\"no\" soft-pedal=\"no\" sostenuto-pedal=\"no\"") + Note("C4", 16)},
      {{60, 0, 1882}, {60, 1920, 1882}},
      {{0, 0xC0, 0, 0}, {0, 0xB0, 64, 127}, {0, 0xB0, 67, 64}, {0, 0xB0, 66, 127}, {1920, 0xB0, 64, 0},
       {1920, 0xB0, 67, 0}, {1920, 0xB0, 66, 0}}},
     {"AttackAndReleaseMoveTheOnsetAndTheEndByTheirDivisions", 0,
-     {N("C4", 4, "", " attack=\"1\" release=\"-1\"") + N("D4", 4, "", " release=\"2\"") + N("E4", 4, "", " attack=\"-1\"") +
-      N("F4", 4)},
+     {Note("C4", 4).Attack(1).Release(-1) + Note("D4", 4).Release(2) + Note("E4", 4).Attack(-1) + Note("F4", 4)},
      {{60, 120, 240}, {62, 480, 720}, {64, 840, 562}, {65, 1440, 442}}, {}, {}, 0,
      {{60, 0, 4}, {62, 4, 4}, {64, 8, 4}, {65, 12, 4}}},
     {"TimeOnlyNotesAreHeardOnThePassesTheyName", 0,
-     {std::string(kForward) + N("C4", 8, "", " time-only=\"1\"") + N("E4", 8, "", " time-only=\"2\"") + kBackward},
+     {ForwardRepeat() + Note("C4", 8).TimeOnly("1") + Note("E4", 8).TimeOnly("2") + BackwardRepeat()},
      {{60, 0, 922}, {64, 2880, 922}}, {}, {}, 0, {{60, 0, 8}, {64, 8, 8}, {60, 16, 8}, {64, 24, 8}}},
     {"TimeOnlyToCodaIsTakenTheSecondTime", 0,
-     {kForward + N("C#4", 16), "<sound tocoda=\"c\" time-only=\"2\"/>" + N("D4", 16), N("D#4", 16) + kBackward,
-      "<sound coda=\"c\"/>" + N("E4", 16)},
+     {ForwardRepeat() + Note("C#4", 16), Sound("tocoda=\"c\" time-only=\"2\"") + Note("D4", 16),
+      Note("D#4", 16) + BackwardRepeat(), Sound("coda=\"c\"") + Note("E4", 16)},
      {{61, 0, 1882}, {62, 1920, 1882}, {63, 3840, 1882}, {61, 5760, 1882}, {62, 7680, 1882}, {64, 9600, 1882}}, {}},
     {"TimeOnlyFineEndsThePieceTheSecondTime", 0,
-     {kForward + N("C#4", 16), "<sound fine=\"yes\" time-only=\"2\"/>" + N("D4", 16), N("D#4", 16) + kBackward},
+     {ForwardRepeat() + Note("C#4", 16), Sound("fine=\"yes\" time-only=\"2\"") + Note("D4", 16),
+      Note("D#4", 16) + BackwardRepeat()},
      {{61, 0, 1882}, {62, 1920, 1882}, {63, 3840, 1882}, {61, 5760, 1882}, {62, 7680, 1882}}, {}},
     {"TimeOnlyPedalIsPressedOnItsPassAlone", 0,
-     {kForward + std::string("<sound damper-pedal=\"yes\" time-only=\"2\"/>") + N("C4", 16) + kBackward},
+     {ForwardRepeat() + Sound("damper-pedal=\"yes\" time-only=\"2\"") + Note("C4", 16) + BackwardRepeat()},
      {{60, 0, 1882}, {60, 1920, 1882}}, {{1920, 0xB0, 64, 127}}},
 };
 
@@ -310,7 +297,7 @@ TEST(LongNoteStrikesTest, EveryStrikeOfAVeryLongOrnamentedNoteIsWrittenInOrder) 
         Document doc;
         ScoreMusic music;
         std::string error, path = temp.Path("long.mid");
-        std::string xml = Score(0, {N("E4", 80000, Ornament(c.ornament))}, 1);
+        std::string xml = Score(0, {Note("E4", 80000).Ornaments(c.ornament)}, 1);
         ASSERT_TRUE(OpenScore(temp.Write("long.musicxml", xml), ImportOptions(), &doc, &music, &error)) << error;
         ASSERT_TRUE(WritePlayMidi(music, PlayOf(1, 1, {1}), MidiOptions(), path, &error)) << error;
         std::string bytes = ReadFileBytes(path);

@@ -14,13 +14,15 @@ std::string operator+(const MeasureElement& a, const std::string& b) { return a.
 
 namespace {
 
-std::string Element(const std::string& name, int value) {
-    return "<" + name + ">" + std::to_string(value) + "</" + name + ">";
-}
+std::string Element(const std::string& name, const std::string& text) { return "<" + name + ">" + text + "</" + name + ">"; }
+std::string Element(const std::string& name, int value) { return Element(name, std::to_string(value)); }
 
+std::string PitchXml(const std::string& step, const std::string& alter, const std::string& octave) {
+    return "<pitch>" + Element("step", step) + (alter.empty() ? "" : Element("alter", alter)) + Element("octave", octave) +
+           "</pitch>";
+}
 std::string PitchXml(char step, int alter, int octave) {
-    return std::string("<pitch><step>") + step + "</step>" + (alter ? Element("alter", alter) : std::string()) +
-           Element("octave", octave) + "</pitch>";
+    return PitchXml(std::string(1, step), alter ? std::to_string(alter) : "", std::to_string(octave));
 }
 
 // "C4", "F#5", "Bb4": the step, its sharps or flats, the octave.
@@ -45,6 +47,10 @@ NoteXml Note(const std::string& pitch, int duration) {
     char step;
     int alter, octave;
     ReadPitch(pitch, &step, &alter, &octave);
+    return NoteXml(PitchXml(step, alter, octave), duration);
+}
+
+NoteXml WrittenNote(const std::string& step, const std::string& alter, const std::string& octave, int duration) {
     return NoteXml(PitchXml(step, alter, octave), duration);
 }
 
@@ -73,8 +79,12 @@ NoteXml& NoteXml::Voice(const std::string& voice) { voice_ = voice; return *this
 NoteXml& NoteXml::Staff(int staff) { staff_ = staff; return *this; }
 NoteXml& NoteXml::Tie(const std::string& type) { ties_.push_back(type); return *this; }
 NoteXml& NoteXml::Instrument(const std::string& id) { instrument_ = id; return *this; }
-NoteXml& NoteXml::Dynamics(int percent) { dynamics_ = percent; return *this; }
-NoteXml& NoteXml::Hidden() { hidden_ = true; return *this; }
+NoteXml& NoteXml::Dynamics(const std::string& percent) { attributes_ += " dynamics=\"" + percent + "\""; return *this; }
+NoteXml& NoteXml::Hidden() { attributes_ += " print-object=\"no\""; return *this; }
+NoteXml& NoteXml::Attack(int divisions) { attributes_ += " attack=\"" + std::to_string(divisions) + "\""; return *this; }
+NoteXml& NoteXml::Release(int divisions) { attributes_ += " release=\"" + std::to_string(divisions) + "\""; return *this; }
+NoteXml& NoteXml::TimeOnly(const std::string& passes) { attributes_ += " time-only=\"" + passes + "\""; return *this; }
+NoteXml& NoteXml::Type(const std::string& type) { type_ = type; return *this; }
 NoteXml& NoteXml::Slash() { grace_ = grace_.value_or("") + " slash=\"yes\""; return *this; }
 NoteXml& NoteXml::StealTimePrevious(int percent) {
     grace_ = grace_.value_or("") + " steal-time-previous=\"" + std::to_string(percent) + "\"";
@@ -85,12 +95,10 @@ NoteXml& NoteXml::StealTimeFollowing(int percent) {
     return *this;
 }
 NoteXml& NoteXml::Notations(const std::string& xml) { notations_ += xml; return *this; }
+NoteXml& NoteXml::Play(const std::string& xml) { play_ += xml; return *this; }
 
 std::string NoteXml::Xml() const {
-    std::string xml = "<note";
-    if (dynamics_) xml += " dynamics=\"" + std::to_string(*dynamics_) + "\"";
-    if (hidden_) xml += " print-object=\"no\"";
-    xml += ">";
+    std::string xml = "<note" + attributes_ + ">";
     if (grace_) xml += "<grace" + *grace_ + "/>";
     if (cue_) xml += "<cue/>";
     if (chord_) xml += "<chord/>";
@@ -98,15 +106,20 @@ std::string NoteXml::Xml() const {
     if (duration_ >= 0) xml += Element("duration", duration_);
     for (const std::string& type : ties_) xml += "<tie type=\"" + type + "\"/>";
     if (!instrument_.empty()) xml += "<instrument id=\"" + instrument_ + "\"/>";
-    if (!voice_.empty()) xml += "<voice>" + voice_ + "</voice>";
+    if (!voice_.empty()) xml += Element("voice", voice_);
+    if (!type_.empty()) xml += Element("type", type_);
     if (staff_) xml += Element("staff", *staff_);
-    if (!notations_.empty()) xml += "<notations>" + notations_ + "</notations>";
+    if (!notations_.empty()) xml += Element("notations", notations_);
+    if (!play_.empty()) xml += Element("play", play_);
     return xml + "</note>";
 }
 
 DirectionXml& DirectionXml::And(const std::string& types) { types_.push_back(types); return *this; }
 DirectionXml& DirectionXml::Staff(int staff) { staff_ = Element("staff", staff); return *this; }
-DirectionXml& DirectionXml::Sound(const std::string& attributes) { sound_ = testbed::Sound(attributes); return *this; }
+DirectionXml& DirectionXml::Sound(const std::string& attributes, const std::string& inside) {
+    sound_ = testbed::Sound(attributes, inside);
+    return *this;
+}
 std::string DirectionXml::Xml() const {
     std::string xml = "<direction>";
     for (const std::string& types : types_) xml += "<direction-type>" + types + "</direction-type>";
@@ -122,8 +135,14 @@ DirectionXml Metronome(const std::string& beatUnit, const std::string& perMinute
 }
 DirectionXml Wedge(const std::string& type) { return DirectionXml("<wedge type=\"" + type + "\"/>"); }
 DirectionXml Pedal(const std::string& type) { return DirectionXml("<pedal type=\"" + type + "\"/>"); }
+DirectionXml SoundDirection(const std::string& attributes, const std::string& inside) {
+    return DirectionXml().Sound(attributes, inside);
+}
 
-std::string Sound(const std::string& attributes) { return "<sound " + attributes + "/>"; }
+std::string Sound(const std::string& attributes, const std::string& inside) {
+    std::string open = "<sound" + (attributes.empty() ? "" : " " + attributes);
+    return inside.empty() ? open + "/>" : open + ">" + inside + "</sound>";
+}
 std::string Backup(int duration) { return "<backup>" + Element("duration", duration) + "</backup>"; }
 std::string Forward(int duration) { return "<forward>" + Element("duration", duration) + "</forward>"; }
 std::string ForwardRepeat() { return "<barline location=\"left\"><repeat direction=\"forward\"/></barline>"; }
@@ -141,14 +160,15 @@ std::string EndingStop(const std::string& number, const std::string& type) {
 // ---- the score ---------------------------------------------------------------------------------
 
 bool ScoreXml::Attributes::Empty() const {
-    return !divisions && !fifths && !beats && !staves && !diatonic && clefs.empty();
+    return !divisions && !fifths && !beats && !staves && clefs.empty() && transpose.empty();
 }
 
 void ScoreXml::Attributes::Take(const Attributes& more) {
     for (auto field : {&Attributes::divisions, &Attributes::fifths, &Attributes::beats, &Attributes::beatType,
-                       &Attributes::staves, &Attributes::diatonic, &Attributes::chromatic})
+                       &Attributes::staves})
         if (more.*field) this->*field = more.*field;
     clefs += more.clefs;
+    if (!more.transpose.empty()) transpose = more.transpose;
 }
 
 std::string ScoreXml::Attributes::Xml() const {
@@ -158,10 +178,7 @@ std::string ScoreXml::Attributes::Xml() const {
     if (fifths) xml += "<key>" + Element("fifths", *fifths) + "</key>";
     if (beats) xml += "<time>" + Element("beats", *beats) + Element("beat-type", beatType.value_or(4)) + "</time>";
     if (staves) xml += Element("staves", *staves);
-    xml += clefs;
-    if (diatonic) xml += "<transpose>" + Element("diatonic", *diatonic) + Element("chromatic", chromatic.value_or(0)) +
-                         "</transpose>";
-    return xml + "</attributes>";
+    return xml + clefs + transpose + "</attributes>";
 }
 
 ScoreXml& ScoreXml::Encoding(const std::string& name) { encoding_ = name; return *this; }
@@ -223,12 +240,17 @@ ScoreXml& ScoreXml::Clef(const std::string& sign, int line, int staff) {
     return *this;
 }
 ScoreXml& ScoreXml::Transpose(int diatonic, int chromatic) {
-    Pending().diatonic = diatonic;
-    Pending().chromatic = chromatic;
+    Pending().transpose = Element("transpose", Element("diatonic", diatonic) + Element("chromatic", chromatic));
+    return *this;
+}
+ScoreXml& ScoreXml::Transpose(const std::string& chromatic, const std::string& octaveChange) {
+    Pending().transpose = Element("transpose", Element("chromatic", chromatic) +
+                                                   (octaveChange.empty() ? "" : Element("octave-change", octaveChange)));
     return *this;
 }
 
 ScoreXml& ScoreXml::NumberedFrom(int first) { parts_.back().nextNumber = first; return *this; }
+ScoreXml& ScoreXml::Numbered(const std::string& number) { parts_.back().printedNumber = number; return *this; }
 ScoreXml& ScoreXml::NewSystem() { parts_.back().newSystem = true; return *this; }
 
 ScoreXml& ScoreXml::Measure(const std::string& music) {
@@ -236,11 +258,13 @@ ScoreXml& ScoreXml::Measure(const std::string& music) {
     Attributes attributes;
     if (!part.measured) attributes = everyFirst_;
     attributes.Take(part.pending);
-    part.body += "<measure number=\"" + std::to_string(part.nextNumber++) + "\">" +
+    std::string number = part.printedNumber ? *part.printedNumber : std::to_string(part.nextNumber++);
+    part.body += (number.empty() ? "<measure>" : "<measure number=\"" + number + "\">") +
                  (part.newSystem ? "<print new-system=\"yes\"/>" : "") + attributes.Xml() + music + "</measure>\n";
     part.pending = Attributes();
     part.measured = true;
     part.newSystem = false;
+    part.printedNumber.reset();
     return *this;
 }
 

@@ -5,7 +5,8 @@
 // A measure's music is its XML in the order written: notes, directions, barlines and any raw XML a
 // test needs exactly. The file is one line for the declaration, one for the root element, one for
 // the part list, one for each part's start and one for each measure, so that a reason naming a line
-// names the same line in every score; it is written in the encoding it declares.
+// names the same line in every score (text a test gives is written as given, line ends and all); it
+// is written in the encoding it declares.
 #pragma once
 #include <optional>
 #include <string>
@@ -39,8 +40,15 @@ public:
     NoteXml& Staff(int staff);
     NoteXml& Tie(const std::string& type);  // "start" or "stop"; a note tied on both sides takes both
     NoteXml& Instrument(const std::string& id);
-    NoteXml& Dynamics(int percent);         // the note's own loudness, in percent of forte
+    NoteXml& Dynamics(int percent) { return Dynamics(std::to_string(percent)); }
+    NoteXml& Dynamics(const std::string& percent);  // the note's own loudness, in percent of forte
     NoteXml& Hidden();                      // print-object="no": not printed, yet heard
+    // Divisions by which the note is struck after its place and let go after its end; the only
+    // passes of a repeat that it is heard on ("1", "1, 3").
+    NoteXml& Attack(int divisions);
+    NoteXml& Release(int divisions);
+    NoteXml& TimeOnly(const std::string& passes);
+    NoteXml& Type(const std::string& type);  // the note value as printed: "eighth", "16th", ...
     // A grace note with a slash, or stealing that percentage of its neighbour's time.
     NoteXml& Slash();
     NoteXml& StealTimePrevious(int percent);
@@ -49,6 +57,9 @@ public:
     NoteXml& Notations(const std::string& xml);
     NoteXml& Articulations(const std::string& xml) { return Notations("<articulations>" + xml + "</articulations>"); }
     NoteXml& Ornaments(const std::string& xml) { return Notations("<ornaments>" + xml + "</ornaments>"); }
+    NoteXml& Technical(const std::string& xml) { return Notations("<technical>" + xml + "</technical>"); }
+    // How the note is played, as <play> holds it: "<mute>cup</mute>".
+    NoteXml& Play(const std::string& xml);
 
     std::string Xml() const override;
 
@@ -57,9 +68,9 @@ private:
     std::string sound_;
     int duration_;
     std::optional<std::string> grace_;  // the <grace> element's attributes
-    bool chord_ = false, cue_ = false, hidden_ = false;
-    std::string voice_, instrument_, notations_;
-    std::optional<int> staff_, dynamics_;
+    bool chord_ = false, cue_ = false;
+    std::string attributes_, voice_, type_, instrument_, notations_, play_;
+    std::optional<int> staff_;
     std::vector<std::string> ties_;
 };
 
@@ -69,6 +80,9 @@ NoteXml Rest(int duration);
 NoteXml Grace(int key);
 NoteXml Grace(const std::string& pitch);
 NoteXml Unpitched(const std::string& display, int duration);  // display as "C4"
+// A note whose step, alteration (none when empty) and octave are the texts a file writes, however
+// odd: " +1 ", "sharp", "10".
+NoteXml WrittenNote(const std::string& step, const std::string& alter, const std::string& octave, int duration);
 
 // A <direction>: what it shows (words, a dynamic mark, a metronome mark, a wedge, a pedal, or any
 // direction type), the staff it stands on and the <sound> it makes.
@@ -78,10 +92,13 @@ public:
     // One more <direction-type> of the same direction, as "rit." with its dashes.
     DirectionXml& And(const std::string& types);
     DirectionXml& Staff(int staff);
-    DirectionXml& Sound(const std::string& attributes);  // tempo="60", dynamics="100", segno="s1", ...
+    // tempo="60", dynamics="100", segno="s1", ...; what the <sound> holds, as "<swing>...</swing>".
+    DirectionXml& Sound(const std::string& attributes, const std::string& inside = "");
     std::string Xml() const override;
 
 private:
+    friend DirectionXml SoundDirection(const std::string& attributes, const std::string& inside);
+    DirectionXml() = default;
     std::vector<std::string> types_;
     std::string staff_, sound_;
 };
@@ -92,9 +109,11 @@ DirectionXml Dynamic(const std::string& mark);  // "p", "ff", "sfz", ...
 DirectionXml Metronome(const std::string& beatUnit, const std::string& perMinute, bool dotted = false);
 DirectionXml Wedge(const std::string& type);    // "crescendo", "diminuendo", "stop"
 DirectionXml Pedal(const std::string& type);    // "start", "change", "stop"
+// A direction of a <sound> alone, with no direction type.
+DirectionXml SoundDirection(const std::string& attributes, const std::string& inside = "");
 
 // A <sound> of its own among a measure's music, and the rest of what a measure holds.
-std::string Sound(const std::string& attributes);
+std::string Sound(const std::string& attributes, const std::string& inside = "");
 std::string Backup(int duration);
 std::string Forward(int duration);
 std::string ForwardRepeat();
@@ -135,9 +154,15 @@ public:
     ScoreXml& Staves(int staves);
     ScoreXml& Clef(const std::string& sign, int line, int staff = 0);  // staff 0: no number
     ScoreXml& Transpose(int diatonic, int chromatic);
+    // A transposition as a file writes its numbers, however odd, with no diatonic step.
+    ScoreXml& Transpose(const std::string& chromatic, const std::string& octaveChange = "");
 
     // ---- the current part's measures -------------------------------------------------------------
     ScoreXml& NumberedFrom(int first);  // its measures are numbered from `first` on (1 unless given)
+    // The next measure's number as printed ("12a", "X1"), or none; the count goes on past it as if
+    // it were not there.
+    ScoreXml& Numbered(const std::string& number);
+    ScoreXml& Unnumbered() { return Numbered(""); }
     ScoreXml& NewSystem();              // the next measure starts a system
     ScoreXml& Measure(const std::string& music = "");
     ScoreXml& Measures(int count, const std::string& music = "");
@@ -150,8 +175,8 @@ public:
 
 private:
     struct Attributes {
-        std::optional<int> divisions, fifths, beats, beatType, staves, diatonic, chromatic;
-        std::string clefs;
+        std::optional<int> divisions, fifths, beats, beatType, staves;
+        std::string clefs, transpose;
         bool Empty() const;
         void Take(const Attributes& more);
         std::string Xml() const;
@@ -159,6 +184,7 @@ private:
     struct PartXml {
         std::string id, body;
         int nextNumber = 1;
+        std::optional<std::string> printedNumber;  // the next measure's, "" for none
         bool measured = false;
         bool newSystem = false;
         Attributes pending;

@@ -18,33 +18,22 @@
 namespace testbed {
 namespace {
 
-// Two measures of a flute: measure 1 holds `first` after its divisions, measure 2 holds `second`;
-// `instrument` is what the part's <midi-instrument> holds.
-std::string TwoMeasures(const std::string& first, const std::string& second, const std::string& instrument = "") {
+// A flute of a quarter a division; `instrument` is what the part's <midi-instrument> holds.
+ScoreXml Flute(const std::string& instrument = "") {
     ScoreXml score;
     score.Part("Flute");
     if (!instrument.empty()) score.Instrument(instrument);
-    return score.Divisions(1).Measure(first).Measure(second).Bytes();
+    score.Divisions(1);
+    return score;
 }
 
-// A quarter note of step, alteration (none when empty) and octave as a hostile file writes them,
-// which the builder's notes never are.
-std::string WrittenNote(const std::string& step, const std::string& alter, const std::string& octave) {
-    return "<note><pitch><step>" + step + "</step>" + (alter.empty() ? "" : "<alter>" + alter + "</alter>") +
-           "<octave>" + octave + "</octave></pitch><duration>1</duration></note>";
+// Two measures of a flute: measure 1 holds `first` after its divisions, measure 2 holds `second`.
+std::string TwoMeasures(const std::string& first, const std::string& second, const std::string& instrument = "") {
+    return Flute(instrument).Measure(first).Measure(second).Bytes();
 }
+
 const std::string kMiddleC = Note("C4", 1);
 const std::string kD = Note("D4", 1);
-
-// A <transpose> of the numbers as the file writes them.
-std::string WrittenTranspose(const std::string& chromatic, const std::string& octaveChange = "") {
-    return "<attributes><transpose><chromatic>" + chromatic + "</chromatic>" +
-           (octaveChange.empty() ? "" : "<octave-change>" + octaveChange + "</octave-change>") +
-           "</transpose></attributes>";
-}
-
-// A direction of a <sound> alone.
-std::string SoundDirection(const std::string& attributes) { return "<direction>" + Sound(attributes) + "</direction>"; }
 
 // The line, from 1, of the first `text` in `xml`.
 int LineOf(const std::string& xml, const std::string& text) {
@@ -87,21 +76,20 @@ const char kOctaves[] = "a whole number from 0 to 9";
 const char kSemitones[] = "a number of semitones";
 
 const Refused kRefused[] = {
-    {"OctaveOfLetters", TwoMeasures(kMiddleC, WrittenNote("D", "", "abc")), "octave", "abc", kOctaves},
-    {"OctaveBelowNought", TwoMeasures(WrittenNote("C", "", "-5"), kMiddleC), "octave", "-5", kOctaves},
-    {"OctaveAboveNine", TwoMeasures(WrittenNote("C", "", "10"), kMiddleC), "octave", "10", kOctaves},
-    {"OctaveOfAFraction", TwoMeasures(WrittenNote("C", "", "4.5"), kMiddleC), "octave", "4.5", kOctaves},
-    {"EmptyOctave", TwoMeasures(WrittenNote("C", "", ""), kMiddleC), "octave", "", kOctaves},
-    {"AlterOfAWord", TwoMeasures(WrittenNote("F", "sharp", "4"), kMiddleC), "alter", "sharp", kSemitones},
-    {"AlterNaN", TwoMeasures(WrittenNote("F", "NaN", "4"), kMiddleC), "alter", "NaN", kSemitones},
-    {"AlterWithAnExponent", TwoMeasures(WrittenNote("F", "1e3", "4"), kMiddleC), "alter", "1e3", kSemitones},
-    {"ChromaticOfWords", TwoMeasures(WrittenTranspose("minus two") + kMiddleC, kMiddleC), "chromatic", "minus two",
-     kSemitones},
-    {"OctaveChangeOfAFraction", TwoMeasures(WrittenTranspose("-2", "0.5") + kMiddleC, kMiddleC), "octave-change", "0.5",
-     "a whole number of octaves"},
+    {"OctaveOfLetters", TwoMeasures(kMiddleC, WrittenNote("D", "", "abc", 1)), "octave", "abc", kOctaves},
+    {"OctaveBelowNought", TwoMeasures(WrittenNote("C", "", "-5", 1), kMiddleC), "octave", "-5", kOctaves},
+    {"OctaveAboveNine", TwoMeasures(WrittenNote("C", "", "10", 1), kMiddleC), "octave", "10", kOctaves},
+    {"OctaveOfAFraction", TwoMeasures(WrittenNote("C", "", "4.5", 1), kMiddleC), "octave", "4.5", kOctaves},
+    {"EmptyOctave", TwoMeasures(WrittenNote("C", "", "", 1), kMiddleC), "octave", "", kOctaves},
+    {"AlterOfAWord", TwoMeasures(WrittenNote("F", "sharp", "4", 1), kMiddleC), "alter", "sharp", kSemitones},
+    {"AlterNaN", TwoMeasures(WrittenNote("F", "NaN", "4", 1), kMiddleC), "alter", "NaN", kSemitones},
+    {"AlterWithAnExponent", TwoMeasures(WrittenNote("F", "1e3", "4", 1), kMiddleC), "alter", "1e3", kSemitones},
+    {"ChromaticOfWords", Flute().Transpose("minus two").Measure(kMiddleC).Measure(kMiddleC).Bytes(), "chromatic",
+     "minus two", kSemitones},
+    {"OctaveChangeOfAFraction", Flute().Transpose("-2", "0.5").Measure(kMiddleC).Measure(kMiddleC).Bytes(),
+     "octave-change", "0.5", "a whole number of octaves"},
     {"DisplayOctaveOfLetters",
-     TwoMeasures("<note><unpitched><display-step>E</display-step><display-octave>four</display-octave></unpitched>"
-                 "<duration>1</duration></note>",
+     TwoMeasures(NoteXml("<unpitched><display-step>E</display-step><display-octave>four</display-octave></unpitched>", 1),
                  kMiddleC),
      "display-octave", "four", kOctaves},
 };
@@ -146,15 +134,20 @@ TEST_P(ReadNumberTest, GivesTheKeysTempoAndVolumeOfTheMusic) {
 
 const Read kRead[] = {
     // Keys: a microtone to the nearest, half a semitone away from the note as written.
-    {"SpacesAndSignsAroundNumbers", TwoMeasures(WrittenNote("C", " +1 ", " 4 "), WrittenNote("C", "-1.0", "+4")), {61, 59}, {120}, {}},
-    {"QuarterTones", TwoMeasures(WrittenNote("C", "0.5", "4"), WrittenNote("C", "-0.5", "4")), {61, 59}, {120}, {}},
-    {"AWholeTransposition", TwoMeasures(WrittenTranspose("-2.0", "-1") + kMiddleC, kD), {46, 48}, {120}, {}},
+    {"SpacesAndSignsAroundNumbers", TwoMeasures(WrittenNote("C", " +1 ", " 4 ", 1), WrittenNote("C", "-1.0", "+4", 1)),
+     {61, 59}, {120}, {}},
+    {"QuarterTones", TwoMeasures(WrittenNote("C", "0.5", "4", 1), WrittenNote("C", "-0.5", "4", 1)), {61, 59}, {120}, {}},
+    {"AWholeTransposition", Flute().Transpose("-2.0", "-1").Measure(kMiddleC).Measure(kD).Bytes(), {46, 48}, {120}, {}},
     // Beyond MIDI's keys no note sounds, however far.
-    {"AlterOfAThousand", TwoMeasures(WrittenNote("C", "1000", "4"), kD), {62}, {120}, {}},
-    {"ATranspositionBeyondEveryKey", TwoMeasures(kMiddleC, WrittenTranspose("-2147483648", "-100000") + kD), {60}, {120}, {}},
-    {"AboveTheHighestKey", TwoMeasures(WrittenNote("G", "", "9"), WrittenNote("G", "1", "9")), {127}, {120}, {}},
-    {"TransposedAboveTheHighestKey", TwoMeasures(WrittenTranspose("12") + WrittenNote("B", "", "9"), kD), {74}, {120}, {}},
-    {"TransposedBelowTheLowestKey", TwoMeasures(WrittenTranspose("-13") + WrittenNote("C", "", "0"), WrittenNote("D", "", "0")), {1}, {120}, {}},
+    {"AlterOfAThousand", TwoMeasures(WrittenNote("C", "1000", "4", 1), kD), {62}, {120}, {}},
+    {"ATranspositionBeyondEveryKey", Flute().Measure(kMiddleC).Transpose("-2147483648", "-100000").Measure(kD).Bytes(),
+     {60}, {120}, {}},
+    {"AboveTheHighestKey", TwoMeasures(WrittenNote("G", "", "9", 1), WrittenNote("G", "1", "9", 1)), {127}, {120}, {}},
+    {"TransposedAboveTheHighestKey", Flute().Transpose("12").Measure(WrittenNote("B", "", "9", 1)).Measure(kD).Bytes(),
+     {74}, {120}, {}},
+    {"TransposedBelowTheLowestKey",
+     Flute().Transpose("-13").Measure(WrittenNote("C", "", "0", 1)).Measure(WrittenNote("D", "", "0", 1)).Bytes(), {1},
+     {120}, {}},
     // Tempos: written as words, by a metronome or by a <sound>; none that is no tempo.
     {"ATempoInWords", TwoMeasures(kMiddleC, Words("\xE2\x99\xA9 = 72") + kD), {60, 62}, {120, 72}, {}},
     {"ANegativeTempoInWords", TwoMeasures(kMiddleC, Words("\xE2\x99\xA9 = -5") + kD), {60, 62}, {120}, {}},
@@ -184,9 +177,8 @@ TEST(HostileLevelTest, ADynamicThatIsNoLevelLeavesTheLevelAsItWas) {
     } cases[] = {{"100", 90}, {"1e9", 80}, {"NaN", 80}, {"-5", 80}, {"5000", 80}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dynamics);
-        std::string note = kD;
-        note.replace(0, 6, std::string("<note dynamics=\"") + c.dynamics + "\">");
-        std::string xml = TwoMeasures(SoundDirection(std::string("dynamics=\"") + c.dynamics + "\"") + kMiddleC, note);
+        std::string xml = TwoMeasures(SoundDirection(std::string("dynamics=\"") + c.dynamics + "\"") + kMiddleC,
+                                      Note("D4", 1).Dynamics(c.dynamics));
         Document doc;
         ScoreMusic music;
         std::string error;
