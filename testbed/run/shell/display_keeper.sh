@@ -21,7 +21,8 @@ setpriv --pdeathsig TERM Xvfb -displayfd 3 -auth "$auth.server" -screen 0 1280x1
 xvfb=$!
 trap 'kill "$xvfb" $waiting 2>/dev/null; rm -f "$number" "$auth.server"' EXIT
 trap 'exit 143' TERM INT HUP
-for _ in $(seq 500); do
+# A server that lives is waited for: on a loaded machine its start can take many seconds.
+for _ in $(seq 3000); do
     [ -s "$number" ] && break
     kill -0 "$xvfb" 2>/dev/null || exit 1
     sleep 0.02

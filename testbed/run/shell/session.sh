@@ -78,7 +78,8 @@ start_keeper() {
     setsid "$keeper_script" "$session" </dev/null >/dev/null 2>&1 9>&- &
     keeper=$!
     echo "$keeper" >"$session/keeper"
-    for _ in $(seq 500); do
+    # As long as the keeper lives, its display is coming (display_keeper.sh bounds the wait).
+    for _ in $(seq 3500); do
         [ -s "$session/display" ] && return 0
         kill -0 "$keeper" 2>/dev/null || break
         sleep 0.02
