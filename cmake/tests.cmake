@@ -7,6 +7,11 @@ set(GTEST_ROOT /usr/src/googletest/googletest CACHE PATH "GoogleTest sources")
 add_library(gtest STATIC ${GTEST_ROOT}/src/gtest-all.cc)
 target_include_directories(gtest SYSTEM PUBLIC ${GTEST_ROOT}/include PRIVATE ${GTEST_ROOT})
 target_compile_options(gtest PRIVATE -w)
+# Its thread-safe form starts a watcher thread for the first thread that reports; a test program
+# that ends while that thread is still starting crashes inside Wine at its exit. Every test reports
+# from the one thread.
+target_compile_definitions(gtest PUBLIC GTEST_IS_THREADSAFE=0)
+target_compile_options(gtest PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/gtest_one_thread.h)
 
 # Companion variants for the loader's failure cases, each a real DLL in a folder of its own.
 set(VARIANTS ${CMAKE_BINARY_DIR}/companion-variants)
