@@ -14,15 +14,15 @@ give_rows() {
     if [ ! -f "$score" ]; then
         local missing="no $scores"
         [ -d "$scores" ] && missing="$scores holds no ${score##*/}"
-        say "bench: $missing, the shared score the run command's rows play; set ORVO_SCORES_DIR to the shared scores' folder, or leave those rows out with --part play|lists|memory"
+        say "bench: $missing, the shared score the run command's rows play; set ORVO_SCORES_DIR to the shared scores' folder, or leave those rows out with --part play|lists|memory|import"
         exit 1
     fi
     bench_runs=$1
     bench_score="$(cd "${score%/*}" && pwd)/${score##*/}"
 }
 
-# The median of the numbers on standard input.
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'; }
+# The median of the numbers on standard input; a blank line (a list's last line end) is none.
+median() { sort -g | awk 'NF { v[++n] = $1 } END { if (n) print v[int((n + 1) / 2)] }'; }
 
 # bench_row LABEL MODE FORGET ARGUMENT...: the whole command's wall time and the host program's
 # inside it, medians of $bench_runs runs. Cold: no server or display kept from an earlier run, nor

@@ -395,6 +395,12 @@ section_commands() {
     out=$(ORVO_SCORES_DIR=$scores timeout 200 "$run" bench --quick --part run 2>&1)
     status=$?
     [ $status = 0 ] && grep -q '^\./run\.sh play --help, warm' <<<"$out" || fail "bench --quick --part run: status $status, '$out'"
+    # The runs at once are timed, also from a single round.
+    local at_once
+    at_once=$(grep -E '^[0-9]+ plays started at once' <<<"$out")
+    [[ $at_once =~ \ ([0-9]+\.[0-9]+)\ s\ +([0-9]+\.[0-9]+)\ s\ +[0-9]+\.[0-9]x$ ]] &&
+        [ "${BASH_REMATCH[1]}" != 0.00 ] && [ "${BASH_REMATCH[2]}" != 0.00 ] ||
+        fail "bench --quick --part run, the plays at once: '$at_once'"
 }
 
 for section in "${sections[@]}"; do "section_$section"; done
