@@ -15,9 +15,6 @@ say() { echo "wine-run.sh: $*" >&2; }
 . "$here/testbed/run/shell/session.sh"
 # shellcheck source=testbed/run/shell/slots.sh
 . "$here/testbed/run/shell/slots.sh"
-# What a run of ./run.sh ends besides its program, which this one has not.
-stop_live() { :; }
-stop_scores() { :; }
 
 # Wine checks block tails and freed blocks only for programs whose image options ask for it (tail,
 # free, parameter and whole-heap checks); WINEDEBUG=warn+heap then reports each fault. Every test

@@ -64,7 +64,7 @@ void PutLocal(std::string& archive, const ZipMember& m, const Packed& p, bool st
         for (int k = 0; k < 4; ++k) Put32(extra, 0);
     }
     Put32(archive, 0x04034b50);
-    archive += streamed ? Common(m, p, streamed, 0, kInZip64, kInZip64, 20)
+    archive += streamed ? Common(m, p, streamed, 0, kInZip64, kInZip64, static_cast<uint32_t>(extra.size()))
                         : Common(m, p, streamed, p.crc, static_cast<uint32_t>(p.data.size()), p.size, 0);
     archive += m.name + extra + p.data;
     if (!streamed) return;

@@ -30,7 +30,7 @@ struct HostRecords {
     PluginDialogProc dialogProc;     // the plug-in's five-cell procedure for it
     std::vector<MessageBoxRecord> messageBoxes;  // captured instead of shown
     bool statusUnseen;               // the status bar draws no text until it is seen again
-    bool statusUndrawn;              // and a text was set meanwhile
+    bool statusUndrawn;              // and a paint was held back meanwhile
 };
 HostRecords gHost;
 

@@ -431,7 +431,6 @@ void GatherPlays(const PartOnGrid& p, const std::vector<Placed>& placed, TickGri
 
 // The numbers the score prints, where it prints one, else the measure's place.
 void NameMeasures(const RawScore& score, int measures, ScoreMusic* music) {
-    music->measureNumbers.clear();
     for (int m = 1; m <= measures; ++m) {
         bool printed = m <= static_cast<int>(score.measureNumbers.size()) && !score.measureNumbers[m - 1].empty();
         music->measureNumbers.push_back(printed ? Utf8FromWide(score.measureNumbers[m - 1]) : std::to_string(m));
@@ -452,7 +451,6 @@ bool BuildMusic(const ImportedNotes& notes, const Document& doc, ScoreMusic* mus
     music->ticksPerQuarter = TicksPerQuarter(score);
     TickGrid tick(music->ticksPerQuarter);
     std::vector<double> start = CommonMeasureStarts(notes);
-    music->measureStart.clear();
     for (double q : start) music->measureStart.push_back(tick(q));
 
     TimeMarks marks;

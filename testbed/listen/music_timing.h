@@ -43,6 +43,16 @@ struct ScoreNote {
     bool sforzando : 1;     // struck by a sforzando (or fp) on it
 };
 
+// The widest bend a part's pitch-bend range is set to, in semitones; a glide wider goes over the
+// keys between.
+const int kMostBendSemitones = 24;
+
+// Whether a MIDI key is one of the keyboard's black keys.
+inline bool BlackKey(int key) {
+    int pitchClass = ((key % 12) + 12) % 12;
+    return pitchClass == 1 || pitchClass == 3 || pitchClass == 6 || pitchClass == 8 || pitchClass == 10;
+}
+
 // What a note asks of a player beyond its marks, for the few that ask it (ScoreNote::played):
 // found by its staff, onset, key and layer.
 const int kMostBendMoves = 4;

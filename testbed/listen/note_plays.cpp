@@ -11,7 +11,6 @@ namespace testbed {
 
 namespace {
 
-const int kMostBendSemitones = 24;  // beyond this a slide goes over the keys between
 
 // The part's NotePlays as they are made, by raw note.
 class Plays {

@@ -15,18 +15,12 @@ namespace {
 
 const int kBendStepsPerSemitone = 16;  // a bend moves in steps this fine, or one a tick
 const int kMostBendSteps = 64;
-const int kMostBendRange = 24;
-
-bool Black(int key) {
-    int pc = ((key % 12) + 12) % 12;
-    return pc == 1 || pc == 3 || pc == 6 || pc == 8 || pc == 10;
-}
 
 // The next key of a glissando's colour from `key` toward `to`.
 int NextKey(int key, int to, int colour) {
     int step = to > key ? 1 : -1;
     do key += step;
-    while (colour != 0 && key != to && Black(key) != (colour == 2));
+    while (colour != 0 && key != to && BlackKey(key) != (colour == 2));
     return key;
 }
 
@@ -57,7 +51,7 @@ bool StrikeRun::Start(const ScoreNote& note, const NotePlay* play, uint8_t key, 
     if (play && (play->glide == kGlideKeys || play->glide == kGlideWhiteKeys) && to != key) {
         // A glissando: the note, then every key between it and the next (of its colour) evenly.
         glideTo_ = static_cast<int8_t>(to - key);
-        colour_ = play->glide == kGlideKeys ? 0 : Black(key) && Black(to) ? 2 : 1;
+        colour_ = play->glide == kGlideKeys ? 0 : BlackKey(key) && BlackKey(to) ? 2 : 1;
         count_ = 1;
         for (int k = NextKey(key, to, colour_); k != to; k = NextKey(k, to, colour_)) ++count_;
         pattern_ = "g";
@@ -140,7 +134,7 @@ int BendRange(const ScoreMusic& music, size_t staff) {
         for (int j = 0; j < p.bendMoves; ++j) most = std::max<int>(most, std::abs(p.bendTo[j]));
     }
     if (most < 0) return 0;
-    return std::max(2, std::min(kMostBendRange, (most + 99) / 100));
+    return std::max(2, std::min(kMostBendSemitones, (most + 99) / 100));
 }
 
 uint16_t BendValue(int cents, int range) {

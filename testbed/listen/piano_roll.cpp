@@ -44,9 +44,6 @@ const wchar_t* const kNamedLevels[] = {L"p", L"mf", L"ff"};
 const int kAxisSteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 1200, 1800, 3600, 7200, 18000, 36000, 86400};
 const int kAxisLabelRoom = 56;
 
-// C, C#, D, ... B.
-const bool kBlackKeys[12] = {false, true, false, true, false, false, true, false, true, false, true, false};
-bool BlackKey(int key) { return kBlackKeys[key % 12]; }
 
 std::wstring Number(double value) { return std::to_wstring(static_cast<long long>(std::floor(value + 0.5))); }
 std::wstring HoursMinutesSeconds(int seconds) {

@@ -72,10 +72,8 @@ class Timeline:
         windows = len(self.pending) // (2 * WINDOW)
         for w in range(windows):
             chunk = self.pending[w * 2 * WINDOW:(w + 1) * 2 * WINDOW]
-            peak = max(abs(int.from_bytes(chunk[i:i + 2], "little", signed=True))
-                       for i in range(0, len(chunk), 8))
             at = now - (windows - 1 - w) * WINDOW / RATE
-            if peak > THRESHOLD:
+            if loud_at(chunk):
                 if not self.loud:
                     self.out.write("%.3f sound\n" % at)
                     self.loud = True
@@ -91,9 +89,8 @@ class Timeline:
         while self.loud and time.monotonic() < end:
             data = os.read(rec.stdout.fileno(), 65536)
             now = time.monotonic() - t0
-            for i in range(0, len(data) - 1, 8):
-                if abs(int.from_bytes(data[i:i + 2], "little", signed=True)) > THRESHOLD:
-                    self.last_loud = now
+            if loud_at(data):
+                self.last_loud = now
         if self.loud:
             self.out.write("%.3f quiet\n" % self.last_loud)
 

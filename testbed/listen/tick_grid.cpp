@@ -2,6 +2,7 @@
 #include "listen/tick_grid.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace testbed {
 
@@ -11,22 +12,13 @@ const int kMostTicksPerQuarter = 32767;  // what a MIDI file header can carry
 const int kDefaultTicksPerQuarter = 960;
 const int kGraceTicksPerQuarter = 32;    // room for grace notes of a 32nd and shorter
 
-long long Gcd(long long a, long long b) {
-    while (b != 0) {
-        long long t = a % b;
-        a = b;
-        b = t;
-    }
-    return a;
-}
-
 }  // namespace
 
 // The smallest count of ticks per quarter every <divisions> divides, raised for grace notes.
 int TicksPerQuarter(const RawScore& score) {
     long long ticks = 1;
     for (long long d : score.divisionsSeen) {
-        ticks = ticks / Gcd(ticks, d) * d;
+        ticks = ticks / std::gcd(ticks, d) * d;
         if (ticks > kMostTicksPerQuarter) break;
     }
     if (ticks > kMostTicksPerQuarter || score.divisionsSeen.empty()) ticks = kDefaultTicksPerQuarter;

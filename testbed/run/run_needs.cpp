@@ -59,8 +59,7 @@ bool AskFirst(const std::vector<std::string>& needs) {
     for (const std::string& need : needs)
         if (!Given(need)) asked += need + "\n";
     if (asked.empty()) return false;
-    // Asked even when the file cannot be written: the shell then finds nothing it can give, and
-    // says so.
+    // Asked even when the file cannot be written: the shell then finds no need in it, and says so.
     Append(RunFolder() + kNeedsFile, asked, L"ab");
     return true;
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "score/model_terms.h"
+#include "score/named_files.h"
 #include "score/xml_walk.h"
 #include "score/zip_archive.h"
 
@@ -50,11 +51,7 @@ bool ReadMxl(const std::vector<uint8_t>& archive, std::vector<uint8_t>* xml, std
         *error = "META-INF/container.xml names no MusicXML root file";
         return false;
     }
-    std::string rootName;
-    int size = WideCharToMultiByte(CP_UTF8, 0, handler.rootFile.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    rootName.resize(static_cast<size_t>(size));
-    WideCharToMultiByte(CP_UTF8, 0, handler.rootFile.c_str(), -1, &rootName[0], size, nullptr, nullptr);
-    rootName.resize(static_cast<size_t>(size > 0 ? size - 1 : 0));
+    std::string rootName = Utf8FromWide(handler.rootFile);
     for (const ZipEntry& e : entries)
         if (e.name == rootName) return ExtractZipEntry(archive, e, xml, error);
     *error = "the root file " + Shown(rootName) + " named in META-INF/container.xml is not in the archive";

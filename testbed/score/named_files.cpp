@@ -212,11 +212,11 @@ FileKind KindOfFile(const std::wstring& path) {
     return type == FILE_TYPE_CHAR ? FileKind::Device : type == FILE_TYPE_PIPE ? FileKind::Pipe : FileKind::File;
 }
 
-namespace {
-
 std::string TooLarge(size_t mostBytes) {
     return "is larger than the " + std::to_string(mostBytes >> 20) + " MB a score may take";
 }
+
+namespace {
 
 // A pipe tells no size: it is read to its end, or until it holds more than a score may.
 bool ReadPipe(HANDLE pipe, size_t mostBytes, std::vector<uint8_t>* bytes, std::string* problem) {

@@ -15,6 +15,9 @@ std::string Utf8FromWide(const std::wstring& text);
 // The system's code page, in which the document keeps its names, to UTF-16.
 std::wstring WideFromAnsi(const std::string& text);
 
+// The reason a file larger than a score may be is refused.
+std::string TooLarge(size_t mostBytes);
+
 // A path as the wide file functions take it, naming exactly the file the user named. A path with
 // a drive or a leading '\' is a Windows path and is taken as it is. Any other is a Linux path,
 // relative to the current folder unless it starts with '/'. It goes through Wine's "\\?\unix"

@@ -28,7 +28,8 @@ struct RawNote {
     uint16_t marks;      // NoteMark bits of its notations
     bool slash;          // a grace note written with a slash: an acciaccatura
     uint8_t ornament;    // an Ornament
-    uint8_t tremolo;     // beams of a tremolo on it (on one note, or between it and its partner), 1..4; 0 none
+    uint8_t tremolo;     // beams of a tremolo on it (on one note, or between it and its partner), 1..8;
+                         // kUnmeasuredTremolo for an unmeasured roll; 0 none
     int8_t upper, lower; // semitones to the notes above and below it in the key (or as its accidental marks say);
                          // a schleifer, with no note above, keeps in upper the note two steps below
     uint8_t arpeggio;    // an Arpeggio

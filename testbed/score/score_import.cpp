@@ -73,7 +73,7 @@ std::string ReadFileBytes(const std::string& path) {
 bool ImportScoreBytes(std::vector<uint8_t> bytes, const std::string& name, const ImportOptions& options, Document* doc,
                       ImportedNotes* notes, std::string* error) {
     if (bytes.size() > kMostXmlBytes) {
-        *error = "is larger than the " + std::to_string(kMostXmlBytes >> 20) + " MB a score may take";
+        *error = TooLarge(kMostXmlBytes);
         return false;
     }
     bool zipped = bytes.size() >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && bytes[2] == 3 && bytes[3] == 4;

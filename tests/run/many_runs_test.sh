@@ -13,8 +13,6 @@ set -uo pipefail
 source=$1 build=$2 section=$3
 . "$source/tests/support/shell_test.sh"
 begin_shell_test many-runs-test "$source" "$build"
-sample_staff_1=$'play 1-9 staves 1 (Flute) list 0\nscan: 5 tests, status text restored'
-
 # same_files FOLDER_A FOLDER_B NAME...: each file is there in both, byte for byte the same.
 same_files() {
     local a=$1 b=$2 name

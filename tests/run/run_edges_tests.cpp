@@ -13,8 +13,6 @@
 namespace testbed {
 namespace {
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 struct Refusal {
     const char* actions;
     const char* why;  // what the line says the dialog held

@@ -12,8 +12,6 @@
 namespace testbed {
 namespace {
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 // The wiring of --midi: one file per play, numbered from the second on; what is in them is the
 // MIDI writer's own matter. Checking the file before the run leaves nothing behind.
 TEST_F(PlayRunTest, EachPlayWritesItsOwnMidiFile) {

@@ -46,6 +46,8 @@ begin_shell_test() {
     copy_prefix "$build" "$prefix"
     run=$source/run.sh
     sample=$source/testbed/sample/sample-score.musicxml
+    # What a play of the sample's first staff prints (scope staff; row 1; play).
+    sample_staff_1=$'play 1-9 staves 1 (Flute) list 0\nscan: 5 tests, status text restored'
 }
 
 start_desktop() {

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "host/host_runtime.h"
+#include "run/run_files.h"
 #include "score/named_files.h"
 
 namespace testbed {
@@ -22,13 +23,6 @@ bool ScoresPresent() {
 
 namespace {
 
-// "Z:\a\b" as Linux names it: "/a/b".
-std::string LinuxOf(const std::string& windowsPath) {
-    std::string linux = windowsPath.substr(2);
-    std::replace(linux.begin(), linux.end(), '\\', '/');
-    return linux;
-}
-
 // Removes the folder and everything under it, each entry by its Linux name.
 void RemoveTree(const std::string& windowsFolder) {
     WIN32_FIND_DATAW entry;
@@ -38,11 +32,11 @@ void RemoveTree(const std::string& windowsFolder) {
             std::string name = Utf8FromWide(entry.cFileName);
             if (name == "." || name == "..") continue;
             if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(windowsFolder + "\\" + name);
-            else DeleteFileW(WidePath(LinuxOf(windowsFolder) + "/" + name).c_str());
+            else DeleteFileW(WidePath(testbed::LinuxPath(windowsFolder) + "/" + name).c_str());
         } while (FindNextFileW(find, &entry));
         FindClose(find);
     }
-    RemoveDirectoryW(WidePath(LinuxOf(windowsFolder)).c_str());
+    RemoveDirectoryW(WidePath(testbed::LinuxPath(windowsFolder)).c_str());
 }
 
 }  // namespace
@@ -58,7 +52,7 @@ TempFolder::TempFolder() {
 
 TempFolder::~TempFolder() { RemoveTree(folder_); }
 
-std::string TempFolder::LinuxFolder() const { return LinuxOf(folder_); }
+std::string TempFolder::LinuxFolder() const { return testbed::LinuxPath(folder_); }
 
 std::string TempFolder::Write(const std::string& name, const std::string& bytes) const {
     HANDLE file = OpenWideFile(WidePath(LinuxPath(name)), GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
@@ -75,5 +69,7 @@ std::string ArtifactPath(const std::string& name) {
     CreateDirectoryA(folder.c_str(), nullptr);
     return folder + "\\" + name;
 }
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace testbed

@@ -47,4 +47,7 @@ private:
 // A picture left in the build's artifacts folder for a person to look at.
 std::string ArtifactPath(const std::string& name);
 
+// Whether a file or folder of that (Windows or Linux) name is there.
+bool Exists(const std::string& path);
+
 }  // namespace testbed

@@ -3,7 +3,7 @@
 # and the build, configured once and run only when a source has changed. Quiet but for one line a
 # step; the package tool's and the build's own words go to their logs.
 
-# Each package once, in the set of what needs it.
+# The packages each part of the work needs; a package two parts need is in both sets.
 declare -A package_sets=(
     [build]="g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev cmake make googletest
              wine wine32:i386 xvfb xauth x11-utils fonts-wine fonts-liberation libz-mingw-w64-dev"

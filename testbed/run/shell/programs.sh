@@ -75,7 +75,11 @@ run_program() {
     hand_arguments "${handed[@]}"
     export ORVO_RUN_FDS=/proc/$$/fd
     ORVO_RUN_FOLDER=$run_folder launch_program "$launch" "$@" || status=$?
-    [ $status = $asks_status ] && [ -s "$run_folder/needs" ] || return $status
+    [ $status = $asks_status ] || return $status
+    if [ ! -s "$run_folder/needs" ]; then
+        say "${2##*/} asked for what its run needs, and the run's folder holds none of it"
+        return 1
+    fi
     mapfile -t asks <"$run_folder/needs"
     rm -f "$run_folder/needs"
     for ask in "${asks[@]}"; do

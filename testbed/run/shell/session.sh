@@ -119,9 +119,10 @@ as_child() {
     return $status
 }
 in_session() { DISPLAY=$session_display XAUTHORITY=$session_auth as_child "$@"; }
+# What else a run started ends with it, where the part that starts it is sourced (live.sh, scores.sh).
 on_signal() {
-    stop_live
-    stop_scores
+    local stop
+    for stop in stop_live stop_scores; do ! declare -F "$stop" >/dev/null || "$stop"; done
     if [ -n "$child" ]; then
         kill -TERM "$child" 2>/dev/null || true
         wait "$child" 2>/dev/null || true
