@@ -31,8 +31,6 @@ copy_processes() {
     done
 }
 
-sample_staff_1=$'play 1-9 staves 1 (Flute) list 0\nscan: 5 tests, status text restored'
-
 long=$work/long.musicxml
 write_long_score "$long"
 
@@ -392,6 +390,11 @@ section_commands() {
     status=$?
     [ $status = 0 ] && grep -q '^Invert on 300 rows' <<<"$out" && grep -qx '== lists: the dialog openings and Invert' <<<"$out" ||
         fail "bench --quick --part lists: status $status, '$out'"
+    # The run command's rows play the shared scores; without them the bench says so (section_edges).
+    if [ ! -d "$scores" ]; then
+        echo "note: no shared scores at $scores, so bench --part run is not tried"
+        return
+    fi
     out=$(ORVO_SCORES_DIR=$scores timeout 200 "$run" bench --quick --part run 2>&1)
     status=$?
     [ $status = 0 ] && grep -q '^\./run\.sh play --help, warm' <<<"$out" || fail "bench --quick --part run: status $status, '$out'"
